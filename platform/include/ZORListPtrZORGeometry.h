@@ -1,0 +1,57 @@
+// ZORListPtrZORGeometry: the platform's list of geometry pointers.
+//
+// Positions run from 1 to Size(); a position outside that range throws
+// std::out_of_range and changes nothing. Null entries are allowed and count.
+// The list neither takes nor gives back references: whoever puts a geometry
+// in a list decides what the entry means (a report, for instance, holds one
+// reference for each non-null entry of its own list).
+//
+// Copying: intentionally copyable (same pointers, same order, own storage).
+// Threads: one thread at a time per list.
+#ifndef ZORListPtrZORGeometry_h
+#define ZORListPtrZORGeometry_h
+
+#include <vector>
+
+#include "ZORCollec.h"
+#include "ZORPlatformExport.h"
+
+class ZORGeometry;
+
+class ZOR_PLATFORM_API ZORListPtrZORGeometry {
+ public:
+  // iInitialCapacity is a hint, as for ZORRawCollPV.
+  explicit ZORListPtrZORGeometry(int iInitialCapacity = 0);
+  ZORListPtrZORGeometry(const ZORListPtrZORGeometry& iOther);
+  ZORListPtrZORGeometry& operator=(const ZORListPtrZORGeometry& iOther);
+  // Disposes of the list alone: the geometries are neither released nor
+  // deleted.
+  virtual ~ZORListPtrZORGeometry();
+
+  // Adds one pointer, null included, at the end.
+  void Append(ZORGeometry* iGeometry);
+  // Adds every entry of another list at the end, in order, nulls included.
+  // The other list is unchanged; appending a list to itself doubles it.
+  void Append(const ZORListPtrZORGeometry& iOther);
+
+  ZORGeometry*& operator[](int iPosition);
+  ZORGeometry* operator[](int iPosition) const;
+
+  // Removes every entry; iHandling says whether the storage is kept.
+  void RemoveAll(ZORCollec::MemoryHandling iHandling);
+  // Makes room for iCount entries in all, so that appending up to that many
+  // cannot fail for lack of memory.
+  void Reserve(int iCount);
+  // Exchanges the contents of two lists; never fails.
+  void Swap(ZORListPtrZORGeometry& iOther) noexcept;
+
+  // The number of entries, null entries included.
+  int Size() const noexcept;
+
+ private:
+  std::size_t CheckedIndex(int iPosition) const;
+
+  std::vector<ZORGeometry*> _Entries;
+};
+
+#endif

@@ -1,0 +1,17 @@
+// Export macro of the platform library. Everything the platform headers
+// promise carries ZOR_PLATFORM_API; the rest of the library is built with
+// hidden visibility and stays out of the dynamic symbol table.
+#ifndef ZORPlatformExport_h
+#define ZORPlatformExport_h
+
+#if defined(_WIN32)
+#if defined(ZOR_PLATFORM_BUILDING)
+#define ZOR_PLATFORM_API __declspec(dllexport)
+#else
+#define ZOR_PLATFORM_API __declspec(dllimport)
+#endif
+#else
+#define ZOR_PLATFORM_API __attribute__((visibility("default")))
+#endif
+
+#endif

@@ -1,0 +1,45 @@
+// ZORString: a narrow text, used for catalog names and message keys.
+//
+// Intentionally copyable. Short texts (keys and catalog names are short) are
+// kept inside the object, so making one from a literal does not allocate.
+// Threads: none of its own.
+#ifndef ZORString_h
+#define ZORString_h
+
+#include <cstddef>
+#include <string_view>
+
+#include "ZORPlatformExport.h"
+
+class ZOR_PLATFORM_API ZORString {
+ public:
+  ZORString() noexcept;
+  // A copy of the terminated string; null gives the empty string.
+  ZORString(const char* iText);
+  ZORString(const char* iText, std::size_t iLength);
+  ZORString(const ZORString& iOther);
+  ZORString(ZORString&& iOther) noexcept;
+  ZORString& operator=(const ZORString& iOther);
+  ZORString& operator=(ZORString&& iOther) noexcept;
+  ~ZORString();
+
+  // The bytes, terminated; may hold NUL bytes before the end.
+  const char* CastToCharPtr() const noexcept;
+  std::size_t GetLengthInBytes() const noexcept;
+  std::string_view View() const noexcept;
+
+  bool operator==(const ZORString& iOther) const noexcept;
+  bool operator!=(const ZORString& iOther) const noexcept;
+
+ private:
+  static constexpr std::size_t kInline = 87;
+
+  void Assign(const char* iText, std::size_t iLength);
+  void Free() noexcept;
+
+  char* _Data;  // _Inline, or a heap block for long texts
+  std::size_t _Length;
+  char _Inline[kInline + 1];
+};
+
+#endif

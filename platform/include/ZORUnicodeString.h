@@ -1,0 +1,67 @@
+// ZORUnicodeString: the platform's text, UTF-8 inside.
+//
+// Value semantics: a copy or an assigned text is equal to its source, and
+// later changes to one never show in the other. Intentionally copyable and
+// movable.
+//
+// Numbers are written by BuildFromNum exactly as printf writes them in the C
+// locale, whatever the process locale: a report's text must read the same on
+// every host.
+//
+// Threads: none of its own; one thread at a time per text.
+// Failures: allocation failures throw std::bad_alloc and leave the text as it
+// was (strong guarantee), in every operation.
+#ifndef ZORUnicodeString_h
+#define ZORUnicodeString_h
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+
+#include "ZORPlatformExport.h"
+
+class ZOR_PLATFORM_API ZORUnicodeString {
+ public:
+  ZORUnicodeString() noexcept;
+  // UTF-8 text; null gives the empty text.
+  ZORUnicodeString(const char* iUTF8);
+  // UTF-8 text of a given length in bytes, which may hold NUL bytes.
+  ZORUnicodeString(const char* iUTF8, std::size_t iLength);
+  ZORUnicodeString(const ZORUnicodeString& iOther);
+  ZORUnicodeString(ZORUnicodeString&& iOther) noexcept;
+  ZORUnicodeString& operator=(const ZORUnicodeString& iOther);
+  ZORUnicodeString& operator=(ZORUnicodeString&& iOther) noexcept;
+  ~ZORUnicodeString();
+
+  // Adds the other text at the end; returns this text.
+  ZORUnicodeString& Append(const ZORUnicodeString& iOther);
+
+  // Makes this text the number written with iFormat, which must be a single
+  // printf conversion for the argument's type, with optional flags, width and
+  // precision (at most 3 digits each) and literal text around it ("%%" for a
+  // percent sign): e, E, f, F, g, G, a or A for a double; d or i for an int.
+  // Returns 0 on success; any other format is refused: the result is nonzero
+  // and the text is left empty. "%g" and "%d" take a fast path.
+  int BuildFromNum(double iValue, const char* iFormat);
+  int BuildFromNum(int iValue, const char* iFormat);
+
+  // Replaces, left to right, every occurrence of iFind by iReplacement. The
+  // replacement is never searched again, and an empty iFind changes nothing.
+  void ReplaceAll(const ZORUnicodeString& iFind, const ZORUnicodeString& iReplacement);
+
+  // The text as UTF-8.
+  std::string ConvertToUTF8() const;
+  // A view of the UTF-8 bytes, valid until the text is next changed.
+  std::string_view View() const noexcept;
+  // The length in bytes of the UTF-8 form.
+  std::size_t GetLengthInBytes() const noexcept;
+  bool IsEmpty() const noexcept;
+
+  bool operator==(const ZORUnicodeString& iOther) const noexcept;
+  bool operator!=(const ZORUnicodeString& iOther) const noexcept;
+
+ private:
+  std::string _UTF8;
+};
+
+#endif
