@@ -9,6 +9,7 @@
 class ZOR_PLATFORM_API ZORBody : public ZORGeometry {
  public:
   ZORBody() noexcept;
+  // Also answers "ZORBody" and "ZORGeometry".
   int QueryInterface(const char* iInterfaceName, void** oObject) override;
 
  protected:

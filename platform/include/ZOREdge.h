@@ -9,6 +9,7 @@
 class ZOR_PLATFORM_API ZOREdge : public ZORGeometry {
  public:
   ZOREdge() noexcept;
+  // Also answers "ZOREdge" and "ZORGeometry".
   int QueryInterface(const char* iInterfaceName, void** oObject) override;
 
  protected:

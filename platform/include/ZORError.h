@@ -31,8 +31,9 @@ class ZOR_PLATFORM_API ZORError : public ZORBaseUnknown, public std::exception {
   // The third argument is reserved and must be null.
   [[noreturn]] virtual void Throw(const char* iFile, int iLine, void* iReserved);
 
-  // Where the error was raised: the file given to Throw (empty before), and
-  // the line (0 before).
+  // Where the error was raised: the file given to Throw (empty before, and
+  // for a null file), and the line (0 before). A path longer than 255 bytes
+  // keeps its end behind "...", cut on a whole UTF-8 character.
   const char* GetFile() const noexcept;
   int GetLine() const noexcept;
 

@@ -14,6 +14,7 @@
 class ZOR_PLATFORM_API ZORGeometry : public ZORBaseUnknown {
  public:
   ZORGeometry() noexcept;
+  // Also answers "ZORGeometry".
   int QueryInterface(const char* iInterfaceName, void** oObject) override;
 
  protected:

@@ -1,7 +1,9 @@
 // ZORString: a narrow text, used for catalog names and message keys.
 //
-// Intentionally copyable. Short texts (keys and catalog names are short) are
-// kept inside the object, so making one from a literal does not allocate.
+// Intentionally copyable and movable; self-assignment is harmless. Texts of
+// up to 87 bytes (keys and catalog names are short) are kept inside the
+// object, so making one from a literal does not allocate; longer ones live in
+// a heap block that the object owns.
 // Threads: none of its own.
 #ifndef ZORString_h
 #define ZORString_h
@@ -16,6 +18,8 @@ class ZOR_PLATFORM_API ZORString {
   ZORString() noexcept;
   // A copy of the terminated string; null gives the empty string.
   ZORString(const char* iText);
+  // iLength bytes; a null pointer with a nonzero length throws
+  // std::invalid_argument.
   ZORString(const char* iText, std::size_t iLength);
   ZORString(const ZORString& iOther);
   ZORString(ZORString&& iOther) noexcept;

@@ -25,7 +25,8 @@ class ZOR_PLATFORM_API ZORUnicodeString {
   ZORUnicodeString() noexcept;
   // UTF-8 text; null gives the empty text.
   ZORUnicodeString(const char* iUTF8);
-  // UTF-8 text of a given length in bytes, which may hold NUL bytes.
+  // UTF-8 text of a given length in bytes, which may hold NUL bytes. A null
+  // pointer with a nonzero length throws std::invalid_argument.
   ZORUnicodeString(const char* iUTF8, std::size_t iLength);
   ZORUnicodeString(const ZORUnicodeString& iOther);
   ZORUnicodeString(ZORUnicodeString&& iOther) noexcept;

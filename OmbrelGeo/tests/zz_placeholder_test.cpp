@@ -1,0 +1,1 @@
+int ombrel_probe_placeholder;

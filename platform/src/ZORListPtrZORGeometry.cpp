@@ -1,0 +1,66 @@
+#include "ZORListPtrZORGeometry.h"
+
+#include <algorithm>
+#include <iterator>
+
+#include "ZORCollectionIndex.h"
+
+namespace {
+const char kName[] = "ZORListPtrZORGeometry";
+}
+
+ZORListPtrZORGeometry::ZORListPtrZORGeometry(int iInitialCapacity) {
+  _Entries.reserve(ZORCollectionIndex::InitialCapacity(iInitialCapacity));
+}
+
+ZORListPtrZORGeometry::ZORListPtrZORGeometry(const ZORListPtrZORGeometry& iOther) = default;
+
+// As for ZORRawCollPV: unchanged on bad_alloc.
+ZORListPtrZORGeometry& ZORListPtrZORGeometry::operator=(const ZORListPtrZORGeometry& iOther) =
+    default;
+
+ZORListPtrZORGeometry::~ZORListPtrZORGeometry() = default;
+
+void ZORListPtrZORGeometry::Append(ZORGeometry* iGeometry) {
+  ZORCollectionIndex::CheckGrowth(kName, _Entries.size(), 1);
+  _Entries.push_back(iGeometry);
+}
+
+void ZORListPtrZORGeometry::Append(const ZORListPtrZORGeometry& iOther) {
+  const std::size_t added = iOther._Entries.size();
+  ZORCollectionIndex::CheckGrowth(kName, _Entries.size(), added);
+  // Room first: the copy below then neither fails nor moves the storage, which
+  // also makes appending a list to itself well defined.
+  _Entries.reserve(_Entries.size() + added);
+  std::copy_n(iOther._Entries.begin(), added, std::back_inserter(_Entries));
+}
+
+ZORGeometry*& ZORListPtrZORGeometry::operator[](int iPosition) {
+  return _Entries[CheckedIndex(iPosition)];
+}
+
+ZORGeometry* ZORListPtrZORGeometry::operator[](int iPosition) const {
+  return _Entries[CheckedIndex(iPosition)];
+}
+
+void ZORListPtrZORGeometry::RemoveAll(ZORCollec::MemoryHandling iHandling) {
+  if (iHandling == ZORCollec::FreeAllocatedMemory) {
+    std::vector<ZORGeometry*>().swap(_Entries);
+  } else {
+    _Entries.clear();
+  }
+}
+
+void ZORListPtrZORGeometry::Reserve(int iCount) {
+  if (iCount > 0) _Entries.reserve(static_cast<std::size_t>(iCount));
+}
+
+void ZORListPtrZORGeometry::Swap(ZORListPtrZORGeometry& iOther) noexcept {
+  _Entries.swap(iOther._Entries);
+}
+
+int ZORListPtrZORGeometry::Size() const noexcept { return static_cast<int>(_Entries.size()); }
+
+std::size_t ZORListPtrZORGeometry::CheckedIndex(int iPosition) const {
+  return ZORCollectionIndex::Checked(kName, iPosition, _Entries.size());
+}

@@ -1,0 +1,88 @@
+#include "ZORString.h"
+
+#include <cstring>
+#include <limits>
+#include <new>
+#include <stdexcept>
+#include <utility>
+
+ZORString::ZORString() noexcept : _Data(_Inline), _Length(0), _Inline{} {}
+
+ZORString::ZORString(const char* iText) : ZORString() {
+  if (iText != nullptr) Assign(iText, std::strlen(iText));
+}
+
+ZORString::ZORString(const char* iText, std::size_t iLength) : ZORString() {
+  if (iText == nullptr) {
+    if (iLength != 0) throw std::invalid_argument("ZORString: null text of nonzero length");
+    return;
+  }
+  Assign(iText, iLength);
+}
+
+ZORString::ZORString(const ZORString& iOther) : ZORString() {
+  Assign(iOther._Data, iOther._Length);
+}
+
+ZORString::ZORString(ZORString&& iOther) noexcept : ZORString() { *this = std::move(iOther); }
+
+ZORString& ZORString::operator=(const ZORString& iOther) {
+  if (this != &iOther) Assign(iOther._Data, iOther._Length);
+  return *this;
+}
+
+ZORString& ZORString::operator=(ZORString&& iOther) noexcept {
+  if (this == &iOther) return *this;
+  Free();
+  if (iOther._Data == iOther._Inline) {
+    std::memcpy(_Inline, iOther._Inline, iOther._Length + 1);
+    _Data = _Inline;
+  } else {
+    _Data = iOther._Data;  // the heap block changes hands
+  }
+  _Length = iOther._Length;
+  iOther._Data = iOther._Inline;
+  iOther._Length = 0;
+  iOther._Inline[0] = '\0';
+  return *this;
+}
+
+ZORString::~ZORString() { Free(); }
+
+const char* ZORString::CastToCharPtr() const noexcept { return _Data; }
+
+std::size_t ZORString::GetLengthInBytes() const noexcept { return _Length; }
+
+std::string_view ZORString::View() const noexcept { return std::string_view(_Data, _Length); }
+
+bool ZORString::operator==(const ZORString& iOther) const noexcept {
+  return _Length == iOther._Length && std::memcmp(_Data, iOther._Data, _Length) == 0;
+}
+
+bool ZORString::operator!=(const ZORString& iOther) const noexcept { return !(*this == iOther); }
+
+// Strong guarantee: the new block is made before the old one is given back.
+// iText may point into this string's own bytes.
+void ZORString::Assign(const char* iText, std::size_t iLength) {
+  if (iLength <= kInline) {
+    std::memmove(_Inline, iText, iLength);
+    _Inline[iLength] = '\0';
+    Free();
+    _Data = _Inline;
+  } else {
+    if (iLength >= static_cast<std::size_t>(std::numeric_limits<std::ptrdiff_t>::max())) {
+      throw std::length_error("ZORString: text too long");
+    }
+    char* block = new char[iLength + 1];
+    std::memcpy(block, iText, iLength);
+    block[iLength] = '\0';
+    Free();
+    _Data = block;
+  }
+  _Length = iLength;
+}
+
+void ZORString::Free() noexcept {
+  if (_Data != _Inline) delete[] _Data;
+  _Data = _Inline;
+}

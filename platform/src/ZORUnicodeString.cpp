@@ -1,0 +1,304 @@
+#include "ZORUnicodeString.h"
+
+#include <locale.h>
+
+#include <charconv>
+#include <cstdio>
+#include <new>
+#include <stdexcept>
+#include <utility>
+#include <vector>
+
+namespace {
+
+// ---------------------------------------------------------------------------
+// Number formats
+
+// What a validated format is made of: literal text before and after one
+// conversion, and the conversion itself, ready for snprintf.
+struct CheckedFormat {
+  std::size_t specBegin = 0;  // where the conversion starts in the format
+  std::size_t specEnd = 0;    // one past its conversion letter
+  char spec[16] = {};         // the conversion alone, terminated
+};
+
+bool IsDigit(char iChar) noexcept { return iChar >= '0' && iChar <= '9'; }
+
+// Accepts literal text ("%%" for a percent sign) around exactly one
+// conversion: '%', flags among "-+ #0" (each at most once), a width of at
+// most 3 digits, a precision of '.' and at most 3 digits, and a conversion
+// letter for the argument's type. Anything else is refused, so no format
+// reaches snprintf that could read an argument it was not given.
+bool CheckFormat(const char* iFormat, bool iForDouble, CheckedFormat& oChecked) noexcept {
+  if (iFormat == nullptr) return false;
+  bool found = false;
+  std::size_t i = 0;
+  while (iFormat[i] != '\0') {
+    if (iFormat[i] != '%') {
+      ++i;
+      continue;
+    }
+    if (iFormat[i + 1] == '%') {
+      i += 2;
+      continue;
+    }
+    if (found) return false;  // a second conversion
+    std::size_t j = i + 1;
+
+    static const char kFlags[] = "-+ #0";
+    unsigned int seenFlags = 0;
+    bool alternate = false;
+    for (;;) {
+      unsigned int bit = 0;
+      for (unsigned int f = 0; f < sizeof kFlags - 1; ++f) {
+        if (iFormat[j] == kFlags[f]) bit = 1u << f;
+      }
+      if (bit == 0) break;
+      if ((seenFlags & bit) != 0) return false;
+      seenFlags |= bit;
+      if (iFormat[j] == '#') alternate = true;
+      ++j;
+    }
+
+    std::size_t digits = 0;
+    while (IsDigit(iFormat[j])) {
+      if (++digits > 3) return false;
+      ++j;
+    }
+    if (iFormat[j] == '.') {
+      ++j;
+      digits = 0;
+      while (IsDigit(iFormat[j])) {
+        if (++digits > 3) return false;
+        ++j;
+      }
+    }
+
+    const char letter = iFormat[j];
+    bool fits = false;
+    if (iForDouble) {
+      for (const char* l = "eEfFgGaA"; *l != '\0'; ++l) fits = fits || letter == *l;
+    } else {
+      // '#' with d or i is undefined for printf.
+      fits = (letter == 'd' || letter == 'i') && !alternate;
+    }
+    if (!fits) return false;  // also a lone '%', '*', length modifiers, %s, %n...
+
+    found = true;
+    oChecked.specBegin = i;
+    oChecked.specEnd = j + 1;
+    const std::size_t specLength = oChecked.specEnd - oChecked.specBegin;
+    if (specLength >= sizeof oChecked.spec) return false;  // cannot happen: bounded above
+    for (std::size_t k = 0; k < specLength; ++k) oChecked.spec[k] = iFormat[i + k];
+    oChecked.spec[specLength] = '\0';
+    i = j + 1;
+  }
+  return found;
+}
+
+// The C locale, made once for the process; uselocale() puts it in force for
+// the calling thread only, so other threads and the host's setting are
+// untouched.
+locale_t CLocale() {
+  static const locale_t cLocale = [] {
+    const locale_t made = newlocale(LC_ALL_MASK, "C", locale_t{});
+    if (made == locale_t{}) throw std::bad_alloc();  // the next call tries again
+    return made;
+  }();
+  return cLocale;
+}
+
+class ThreadLocaleScope {
+ public:
+  explicit ThreadLocaleScope(locale_t iLocale) noexcept : _Previous(uselocale(iLocale)) {}
+  ~ThreadLocaleScope() { uselocale(_Previous); }
+  ThreadLocaleScope(const ThreadLocaleScope&) = delete;
+  ThreadLocaleScope& operator=(const ThreadLocaleScope&) = delete;
+
+ private:
+  locale_t _Previous;
+};
+
+// Room for the longest conversion that CheckFormat lets through: "%.999f" of
+// -DBL_MAX is 1310 characters, a width is at most 999.
+constexpr std::size_t kConversionRoom = 2048;
+
+// Makes oText the format's literal text with its one conversion written out;
+// oText changes only on success.
+template <typename Number>
+int FormatChecked(const char* iFormat, const CheckedFormat& iChecked, Number iValue,
+                  std::string& oText) {
+  char converted[kConversionRoom];
+  int written = 0;
+  {
+    ThreadLocaleScope inC(CLocale());
+#if defined(__GNUC__)
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wformat-nonliteral"
+#endif
+    // The conversion was checked by CheckFormat and fits Number.
+    written = std::snprintf(converted, sizeof converted, iChecked.spec, iValue);
+#if defined(__GNUC__)
+#pragma GCC diagnostic pop
+#endif
+  }
+  if (written < 0 || static_cast<std::size_t>(written) >= sizeof converted) return -1;
+
+  std::string text;
+  text.reserve(iChecked.specBegin + static_cast<std::size_t>(written) +
+               std::char_traits<char>::length(iFormat + iChecked.specEnd));
+  auto addLiteral = [&text](const char* iBegin, const char* iEnd) {
+    for (const char* p = iBegin; p != iEnd; ++p) {
+      text.push_back(*p);
+      if (*p == '%') ++p;  // "%%" stands for one percent sign
+    }
+  };
+  addLiteral(iFormat, iFormat + iChecked.specBegin);
+  text.append(converted, static_cast<std::size_t>(written));
+  const char* rest = iFormat + iChecked.specEnd;
+  addLiteral(rest, rest + std::char_traits<char>::length(rest));
+  oText.swap(text);
+  return 0;
+}
+
+// ---------------------------------------------------------------------------
+// Search
+
+// Finds non-overlapping occurrences of a pattern in linear time. Short
+// patterns use the library's search, whose worst case is the pattern's length
+// times the text's, still linear for a short pattern; long ones use
+// Knuth-Morris-Pratt so that a pathological text cannot make it quadratic.
+class Searcher {
+ public:
+  explicit Searcher(std::string_view iPattern) : _Pattern(iPattern) {
+    if (_Pattern.size() <= kShortPattern) return;
+    _Fallback.assign(_Pattern.size(), 0);
+    std::size_t k = 0;
+    for (std::size_t q = 1; q < _Pattern.size(); ++q) {
+      while (k > 0 && _Pattern[q] != _Pattern[k]) k = _Fallback[k - 1];
+      if (_Pattern[q] == _Pattern[k]) ++k;
+      _Fallback[q] = k;
+    }
+  }
+
+  std::size_t Find(std::string_view iText, std::size_t iFrom) const noexcept {
+    if (_Fallback.empty()) return iText.find(_Pattern, iFrom);
+    std::size_t matched = 0;
+    for (std::size_t i = iFrom; i < iText.size(); ++i) {
+      while (matched > 0 && iText[i] != _Pattern[matched]) matched = _Fallback[matched - 1];
+      if (iText[i] == _Pattern[matched]) ++matched;
+      if (matched == _Pattern.size()) return i + 1 - matched;
+    }
+    return std::string_view::npos;
+  }
+
+ private:
+  static constexpr std::size_t kShortPattern = 16;
+  std::string_view _Pattern;
+  std::vector<std::size_t> _Fallback;
+};
+
+}  // namespace
+
+ZORUnicodeString::ZORUnicodeString() noexcept = default;
+
+ZORUnicodeString::ZORUnicodeString(const char* iUTF8) {
+  if (iUTF8 != nullptr) _UTF8.assign(iUTF8);
+}
+
+ZORUnicodeString::ZORUnicodeString(const char* iUTF8, std::size_t iLength) {
+  if (iUTF8 == nullptr) {
+    if (iLength != 0) throw std::invalid_argument("ZORUnicodeString: null text of nonzero length");
+    return;
+  }
+  _UTF8.assign(iUTF8, iLength);
+}
+
+ZORUnicodeString::ZORUnicodeString(const ZORUnicodeString& iOther) = default;
+ZORUnicodeString::ZORUnicodeString(ZORUnicodeString&& iOther) noexcept = default;
+ZORUnicodeString& ZORUnicodeString::operator=(const ZORUnicodeString& iOther) = default;
+ZORUnicodeString& ZORUnicodeString::operator=(ZORUnicodeString&& iOther) noexcept = default;
+ZORUnicodeString::~ZORUnicodeString() = default;
+
+ZORUnicodeString& ZORUnicodeString::Append(const ZORUnicodeString& iOther) {
+  _UTF8.append(iOther._UTF8);  // safe when iOther is this text
+  return *this;
+}
+
+int ZORUnicodeString::BuildFromNum(double iValue, const char* iFormat) {
+  if (iFormat != nullptr && iFormat[0] == '%' && iFormat[1] == 'g' && iFormat[2] == '\0') {
+    // std::to_chars writes what "%g" writes in the C locale, without the
+    // locale and several times faster.
+    char digits[32];
+    const std::to_chars_result r =
+        std::to_chars(digits, digits + sizeof digits, iValue, std::chars_format::general, 6);
+    if (r.ec == std::errc()) {
+      _UTF8.assign(digits, static_cast<std::size_t>(r.ptr - digits));
+      return 0;
+    }
+  }
+  CheckedFormat checked;
+  if (!CheckFormat(iFormat, true, checked) || FormatChecked(iFormat, checked, iValue, _UTF8) != 0) {
+    _UTF8.clear();
+    return -1;
+  }
+  return 0;
+}
+
+int ZORUnicodeString::BuildFromNum(int iValue, const char* iFormat) {
+  if (iFormat != nullptr && iFormat[0] == '%' && iFormat[1] == 'd' && iFormat[2] == '\0') {
+    char digits[16];
+    const std::to_chars_result r = std::to_chars(digits, digits + sizeof digits, iValue);
+    _UTF8.assign(digits, static_cast<std::size_t>(r.ptr - digits));
+    return 0;
+  }
+  CheckedFormat checked;
+  if (!CheckFormat(iFormat, false, checked) ||
+      FormatChecked(iFormat, checked, iValue, _UTF8) != 0) {
+    _UTF8.clear();
+    return -1;
+  }
+  return 0;
+}
+
+void ZORUnicodeString::ReplaceAll(const ZORUnicodeString& iFind,
+                                  const ZORUnicodeString& iReplacement) {
+  // Either argument may be this text: it is only read until the new text is
+  // complete, then swapped in.
+  const std::string_view text(_UTF8);
+  const std::string_view find(iFind._UTF8);
+  const std::string_view replacement(iReplacement._UTF8);
+  if (find.empty() || find.size() > text.size()) return;
+
+  const Searcher searcher(find);
+  std::size_t hit = searcher.Find(text, 0);
+  if (hit == std::string_view::npos) return;
+
+  std::string result;
+  result.reserve(text.size() - find.size() + replacement.size());
+  std::size_t done = 0;
+  while (hit != std::string_view::npos) {
+    result.append(text.data() + done, hit - done);
+    result.append(replacement.data(), replacement.size());
+    done = hit + find.size();
+    hit = searcher.Find(text, done);
+  }
+  result.append(text.data() + done, text.size() - done);
+  _UTF8.swap(result);
+}
+
+std::string ZORUnicodeString::ConvertToUTF8() const { return _UTF8; }
+
+std::string_view ZORUnicodeString::View() const noexcept { return _UTF8; }
+
+std::size_t ZORUnicodeString::GetLengthInBytes() const noexcept { return _UTF8.size(); }
+
+bool ZORUnicodeString::IsEmpty() const noexcept { return _UTF8.empty(); }
+
+bool ZORUnicodeString::operator==(const ZORUnicodeString& iOther) const noexcept {
+  return _UTF8 == iOther._UTF8;
+}
+
+bool ZORUnicodeString::operator!=(const ZORUnicodeString& iOther) const noexcept {
+  return _UTF8 != iOther._UTF8;
+}
