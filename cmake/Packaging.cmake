@@ -11,8 +11,9 @@ set(OMBREL_INCLUDE_INSTALL_DIR ${CMAKE_INSTALL_INCLUDEDIR}/OmbrelReportServices)
 set(OMBREL_CMAKE_INSTALL_DIR ${CMAKE_INSTALL_LIBDIR}/cmake/OmbrelReportServices)
 set(OMBREL_PKGCONFIG_INSTALL_DIR ${CMAKE_INSTALL_LIBDIR}/pkgconfig)
 
-# The report library finds the platform library beside it, whoever loads it.
-set_target_properties(OmbrelReportServices PROPERTIES INSTALL_RPATH "$ORIGIN")
+# Each library finds the other beside it, whoever loads it; programs get
+# $ORIGIN/../lib from CMAKE_INSTALL_RPATH.
+set_target_properties(ZORPlatform OmbrelReportServices PROPERTIES INSTALL_RPATH "$ORIGIN")
 # The headers use C++17 (std::string_view); consumers get the standard with
 # the targets.
 target_compile_features(ZORPlatform PUBLIC cxx_std_17)

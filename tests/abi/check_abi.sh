@@ -6,9 +6,14 @@
 #   tests/abi/check_abi.sh [--update] [LIBRARY.so...]
 #
 # With no library given, the two libraries of build/default/lib. The list of
-# libNAME.so is tests/abi/NAME.symbols: demangled names, one a line, sorted.
-# --update rewrites the lists from the libraries (for an intended change:
-# review the diff before committing it).
+# libNAME.so is tests/abi/NAME.symbols: demangled names, one a line, sorted
+# (LC_ALL=C); lines starting with # are comments.
+# --update rewrites the lists from the libraries: after an intended change of
+# the API, run it on a fresh build and review the diff before committing it.
+#
+# Besides the comparison, every exported name must be declared in the
+# library's public headers (platform/include, OmbrelGeo/include): a symbol
+# that no header names is an internal one that escaped hidden visibility.
 #
 # Left out of the comparison: instantiations of standard library templates
 # (their presence varies with the compiler and the optimisation level, and
@@ -23,7 +28,7 @@ libs=()
 for arg in "$@"; do
   case $arg in
     --update) update=1 ;;
-    -h | --help) sed -n '2,15p' "${BASH_SOURCE[0]}" | sed 's/^# \{0,1\}//'; exit 0 ;;
+    -h | --help) sed -n '2,20p' "${BASH_SOURCE[0]}" | sed 's/^# \{0,1\}//'; exit 0 ;;
     -*) echo "check_abi: unknown option $arg" >&2; exit 2 ;;
     *) libs+=("$arg") ;;
   esac
@@ -39,10 +44,25 @@ done
 # The exported symbols of one library, demangled, sorted, one a line.
 exported_symbols() {
   nm -D --defined-only "$1" | awk 'NF >= 3 { print $3 }' |
-    grep -Ev '^_Z(T[ISVT]|GV)?N?[KVRO]*(St|Sa|Sb|Ss|Si|So|Sd|9__gnu_cxx)' |
+    grep -Ev '^_Z(T[ISVT]|GV)?Z?N?[KVRO]*(St|Sa|Sb|Ss|Si|So|Sd|9__gnu_cxx)' |
     grep -Ev '^_{2,3}(asan|odr_asan|ubsan|tsan|msan|lsan|sanitizer|sancov|start_|stop_)' |
     grep -Ev '^(_init|_fini|_edata|_end|__bss_start)$' |
     c++filt | LC_ALL=C sort -u
+}
+
+# The names of symbols that no public header of the library declares: the
+# outermost name of each symbol (class, or free function) must be a word of
+# the headers. Free operators are named by their operand types, which the
+# comparison of the lists covers.
+undeclared_names() {
+  local headers=$1
+  sed -E 's/^((typeinfo name|typeinfo|vtable|VTT|construction vtable|guard variable|(non-)?virtual thunk|covariant return thunk) (for|to) )+//' |
+    grep -Ev '^operator' |
+    sed -E 's/[:(< ].*$//' | LC_ALL=C sort -u |
+    while read -r name; do
+      [ -n "$name" ] || continue
+      grep -rqw --include='*.h' -- "$name" "$headers" || echo "$name"
+    done
 }
 
 status=0
@@ -51,12 +71,25 @@ for lib in "${libs[@]}"; do
   name=$(basename "$lib")
   name=${name#lib}
   name=${name%%.so*}
+  case $name in
+    ZORPlatform) headers=$root/platform/include ;;
+    OmbrelReportServices) headers=$root/OmbrelGeo/include ;;
+    *) echo "check_abi: $lib is not one of the project's libraries" >&2; exit 2 ;;
+  esac
   expected="$here/$name.symbols"
   actual=$(exported_symbols "$lib")
+
+  undeclared=$(printf '%s\n' "$actual" | undeclared_names "$headers")
+  if [ -n "$undeclared" ]; then
+    echo "check_abi: lib$name.so exports names that no header of ${headers#"$root"/} declares:" >&2
+    printf '  %s\n' $undeclared >&2
+    status=1
+  fi
+
   if [ "$update" = 1 ]; then
     {
-      echo "# Symbols exported by lib$name.so; compared by tests/abi/check_abi.sh."
-      echo "# After an intended change of the API: tests/abi/check_abi.sh --update"
+      echo "# Symbols exported by lib$name.so, demangled and sorted; compared by tests/abi/check_abi.sh."
+      echo "# After an intended change of the API: tests/abi/check_abi.sh --update, and review the diff."
       printf '%s\n' "$actual"
     } >"$expected"
     echo "check_abi: wrote $(printf '%s\n' "$actual" | wc -l) symbols of lib$name.so to ${expected#"$root"/}"

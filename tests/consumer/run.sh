@@ -2,6 +2,8 @@
 # Builds the consumer program against an installed tree, once with CMake's
 # find_package and once with pkg-config, and runs both with an empty
 # environment: the installed libraries must find their catalogs on their own.
+# A run with a host language that has no catalog of its own must fall back to
+# the English texts.
 #
 #   tests/consumer/run.sh PREFIX WORKDIR
 set -euo pipefail
@@ -16,20 +18,37 @@ work=$2
 mkdir -p "$work"
 work=$(cd "$work" && pwd)
 run_bare() { env -i PATH=/usr/bin:/bin "$@"; }
+# Warnings of the installed headers are the consumer's warnings: keep them out.
+warnings=(-Wall -Wextra -Wpedantic -Werror)
 
 echo "== find_package(OmbrelReportServices) against $prefix"
 cmake -S "$here" -B "$work/cmake" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-  -DCMAKE_PREFIX_PATH="$prefix" -DCMAKE_FIND_USE_PACKAGE_REGISTRY=OFF --log-level=WARNING
+  -DCMAKE_PREFIX_PATH="$prefix" -DCMAKE_FIND_USE_PACKAGE_REGISTRY=OFF \
+  -DCMAKE_FIND_USE_SYSTEM_PACKAGE_REGISTRY=OFF -DCMAKE_CXX_FLAGS="${warnings[*]}" \
+  -DOMBREL_EXPECTED_PREFIX="$prefix" --log-level=WARNING
 cmake --build "$work/cmake"
-run_bare "$work/cmake/report-consumer"
+by_cmake=$(run_bare "$work/cmake/report-consumer")
+printf '%s\n' "$by_cmake"
 
 echo "== pkg-config OmbrelReportServices against $prefix"
-pcdir=$(dirname "$(find "$prefix" -name OmbrelReportServices.pc -print -quit)")
-export PKG_CONFIG_PATH=$pcdir
+pc=$(find "$prefix" -name OmbrelReportServices.pc -print -quit)
+[ -n "$pc" ] || { echo "consumer: no OmbrelReportServices.pc under $prefix" >&2; exit 1; }
+export PKG_CONFIG_PATH=$(dirname "$pc")
 read -r -a flags <<<"$(pkg-config --cflags --libs OmbrelReportServices)"
-libdir=$(pkg-config --variable=libdir OmbrelReportServices)
+libdir=$(cd "$(pkg-config --variable=libdir OmbrelReportServices)" && pwd)
 mkdir -p "$work/pkg-config"
 # The run path lets the program find the libraries with no variable set.
-c++ -std=c++17 -O1 "$here/main.cpp" -o "$work/pkg-config/report-consumer" \
-  "${flags[@]}" -Wl,-rpath,"$(cd "$libdir" && pwd)"
-run_bare "$work/pkg-config/report-consumer"
+c++ -std=c++17 -O1 "${warnings[@]}" "$here/main.cpp" -o "$work/pkg-config/report-consumer" \
+  "${flags[@]}" -Wl,-rpath,"$libdir"
+by_pkg_config=$(run_bare "$work/pkg-config/report-consumer")
+printf '%s\n' "$by_pkg_config"
+
+echo "== the same program for a host in German, which has no catalog of its own"
+in_german=$(run_bare LANG=de_DE.UTF-8 "$work/cmake/report-consumer")
+printf '%s\n' "$in_german"
+
+if [ "$by_cmake" != "$by_pkg_config" ] || [ "$by_cmake" != "$in_german" ]; then
+  echo "consumer: the three runs print different texts" >&2
+  exit 1
+fi
+echo "consumer: both builds print the shipped English texts"

@@ -1,0 +1,239 @@
+#include "OmbrelGeomReport.h"
+
+#include <memory>
+#include <new>
+#include <utility>
+
+#include "OmbrelReportText.h"
+#include "ZORBody.h"
+#include "ZORGeometry.h"
+#include "ZORListPtrZORGeometry.h"
+
+using OmbrelReportText::AppendNumber;
+using OmbrelReportText::AppendText;
+using OmbrelReportText::kListNotCreated;
+using OmbrelReportText::kMissingData;
+using OmbrelReportText::ReplaceText;
+using OmbrelReportText::ThrowInternalError;
+
+namespace {
+
+// A new, empty geometry list for a report, or 0x2000E. The list stays in the
+// unique_ptr until the constructor can no longer throw, so that a failing
+// constructor leaves nothing behind.
+std::unique_ptr<ZORListPtrZORGeometry> CreateGeometryList() {
+  std::unique_ptr<ZORListPtrZORGeometry> list(new (std::nothrow) ZORListPtrZORGeometry(0));
+  if (list == nullptr) ThrowInternalError(kListNotCreated, __FILE__, __LINE__);
+  return list;
+}
+
+void AddRefEntries(const ZORListPtrZORGeometry& iList) noexcept {
+  for (int position = 1; position <= iList.Size(); ++position) {
+    if (ZORGeometry* geometry = iList[position]) geometry->AddRef();
+  }
+}
+
+void ReleaseEntries(const ZORListPtrZORGeometry& iList) noexcept {
+  for (int position = 1; position <= iList.Size(); ++position) {
+    if (ZORGeometry* geometry = iList[position]) geometry->Release();
+  }
+}
+
+}  // namespace
+
+OmbrelGeomReport::OmbrelGeomReport(ZORGeometry* iGeometry, ZORV5V4TransactionStatus iStatus)
+    : _BodyInError(nullptr), _GeometryList(nullptr), _Status(iStatus), _Pathology(0), _V4Data(0) {
+  std::unique_ptr<ZORListPtrZORGeometry> list = CreateGeometryList();
+  if (iGeometry != nullptr) {
+    // Appended before the reference is taken: a failed append then leaves
+    // the geometry's count alone.
+    list->Append(iGeometry);
+    iGeometry->AddRef();
+  }
+  _GeometryList = list.release();
+}
+
+OmbrelGeomReport::OmbrelGeomReport(OmbrelGeomReport* iSource)
+    : _BodyInError(nullptr),
+      _GeometryList(nullptr),
+      _Status(ZORV5V4NotStarted),
+      _Pathology(0),
+      _V4Data(0) {
+  std::unique_ptr<ZORListPtrZORGeometry> list = CreateGeometryList();
+  if (iSource == nullptr) ThrowInternalError(kMissingData, __FILE__, __LINE__);
+  iSource->GetData(*list, _Status, _Message, _Pathology);
+  iSource->GetV4Data(_V4Data);
+  // Nothing below throws: the references are taken once the report is sure
+  // to exist.
+  AddRefEntries(*list);
+  _GeometryList = list.release();
+  SetBodyInError(iSource->GetBodyInError());
+}
+
+// GetData and the getters change nothing in the source, which is why the
+// constructor from a pointer may be given a const source.
+OmbrelGeomReport::OmbrelGeomReport(const OmbrelGeomReport& iSource)
+    : OmbrelGeomReport(const_cast<OmbrelGeomReport*>(&iSource)) {}
+
+OmbrelGeomReport& OmbrelGeomReport::operator=(const OmbrelGeomReport& iSource) {
+  if (this == &iSource) return *this;
+  if (_GeometryList == nullptr || iSource._GeometryList == nullptr) {
+    ThrowInternalError(kMissingData, __FILE__, __LINE__);
+  }
+  // Everything that can fail is built first; the report changes only once
+  // nothing can fail any more.
+  ZORUnicodeString message(iSource._Message);
+  ZORListPtrZORGeometry geometries(0);
+  geometries.Append(*iSource._GeometryList);
+
+  AddRefEntries(geometries);
+  _GeometryList->Swap(geometries);
+  ReleaseEntries(geometries);
+  SetBodyInError(iSource._BodyInError);
+  _Message = std::move(message);
+  _Status = iSource._Status;
+  _Pathology = iSource._Pathology;
+  _V4Data = iSource._V4Data;
+  return *this;
+}
+
+OmbrelGeomReport::~OmbrelGeomReport() {
+  if (_BodyInError != nullptr) {
+    _BodyInError->Release();
+    _BodyInError = nullptr;
+  }
+  if (_GeometryList != nullptr) {
+    ReleaseEntries(*_GeometryList);
+    delete _GeometryList;
+    _GeometryList = nullptr;
+  }
+}
+
+void OmbrelGeomReport::GetData(ZORListPtrZORGeometry& oGeometries,
+                               ZORV5V4TransactionStatus& oStatus, ZORUnicodeString& oMessage,
+                               int& oPathology) {
+  if (_GeometryList == nullptr) ThrowInternalError(kMissingData, __FILE__, __LINE__);
+  // The copy of the text is the last step that can fail after the list grew:
+  // made first, a failure leaves the caller's list as it was.
+  ZORUnicodeString message(_Message);
+  oGeometries.Append(*_GeometryList);
+  oStatus = _Status;
+  oMessage = std::move(message);
+  oPathology = _Pathology;
+}
+
+void OmbrelGeomReport::GetV4Data(int& oV4Data) { oV4Data = _V4Data; }
+
+void OmbrelGeomReport::SetV4Data(int iV4Data) { _V4Data = iV4Data; }
+
+void OmbrelGeomReport::UpdateStatus(ZORV5V4TransactionStatus iStatus) { _Status = iStatus; }
+
+void OmbrelGeomReport::SetBodyInError(ZORBody* iBody) {
+  // The new reference comes first: the body handed in may be the one held,
+  // with the report's reference the last one on it.
+  if (iBody != nullptr) iBody->AddRef();
+  if (_BodyInError != nullptr) _BodyInError->Release();
+  _BodyInError = iBody;
+}
+
+ZORBody* OmbrelGeomReport::GetBodyInError() { return _BodyInError; }
+
+void OmbrelGeomReport::SetGeometryInError(ZORListPtrZORGeometry& iGeometries) {
+  if (_GeometryList == nullptr) ThrowInternalError(kMissingData, __FILE__, __LINE__);
+  // The new list is built and its references taken before the old ones are
+  // given back, so that geometries which the report handed out and gets
+  // back, holding their last reference, stay alive; and a failure to build
+  // it changes nothing.
+  ZORListPtrZORGeometry geometries(0);
+  geometries.Append(iGeometries);
+  AddRefEntries(geometries);
+  _GeometryList->Swap(geometries);
+  ReleaseEntries(geometries);
+}
+
+// Diagnoses.
+
+void OmbrelGeomReport::SetPathology(int iPathology) {
+  _Pathology = iPathology;
+  if (iPathology == 1) ReplaceText(_Message, "OmbrelReportServices.OpenFace");
+}
+
+void OmbrelGeomReport::IsATooSmallFace() {
+  ReplaceText(_Message, "OmbrelReportServices.TooSmallFace");
+}
+
+void OmbrelGeomReport::IsInError() { ReplaceText(_Message, "OmbrelReportServices.IsInError"); }
+
+void OmbrelGeomReport::SetNoUnifier() { AppendText(_Message, "OmbrelReportServices.NoUnifier"); }
+
+void OmbrelGeomReport::WasSuccessfullyHealed() {
+  AppendText(_Message, "OmbrelReportServices.WasSuccessfullyHealed");
+}
+
+void OmbrelGeomReport::ManageBodyWithOnlySmallFaces() {
+  AppendText(_Message, "OmbrelReportServices.ManageBodyWithOnlySmallFaces");
+}
+
+void OmbrelGeomReport::SetNonMigratedMessage() {
+  AppendText(_Message, "OmbrelReportServices.NonMigratedFace");
+}
+
+void OmbrelGeomReport::IsATooSmallFaceInInternalEliminatedVolume() {
+  const ZORUnicodeString replacement =
+      OmbrelReportText::LookUp("OmbrelReportServices.IsATooSmallFaceInInternalEliminatedVolume");
+  const ZORUnicodeString tooSmallFace =
+      OmbrelReportText::LookUp("OmbrelReportServices.TooSmallFace");
+  _Message.ReplaceAll(tooSmallFace, replacement);
+}
+
+void OmbrelGeomReport::HasTheSameFaceOnBothSides() {
+  AppendText(_Message, "OmbrelReportServices.HasTheSameFaceOnBothSides");
+}
+
+void OmbrelGeomReport::VertexOutsideV4ValidDomain() {
+  AppendText(_Message, "OmbrelReportServices.VertexOutsideV4ValidDomain");
+}
+
+void OmbrelGeomReport::SetErrorInV4ConcatenationStep() {
+  AppendText(_Message, "OmbrelReportServices.SetErrorInV4ConcatenationStep");
+}
+
+void OmbrelGeomReport::FaceOutsideV4ValidDomain() {
+  AppendText(_Message, "OmbrelReportServices.FaceOutsideV4ValidDomain");
+}
+
+void OmbrelGeomReport::SetNonMigratedBecauseOfSmallSupport() {
+  AppendText(_Message, "OmbrelReportServices.SetNonMigratedBecauseOfSmallSupport");
+}
+
+void OmbrelGeomReport::MemoryAllocationFailed() {
+  AppendText(_Message, "OmbrelReportServices.MemoryAllocationFailed");
+}
+
+// Rates: the second count, the opening text, the first count, the closing
+// text and the rate. Which count is the whole is the caller's convention.
+
+void OmbrelGeomReport::SetFaceRate(double iRate, int iFirstCount, int iSecondCount) {
+  if (iFirstCount == 0) return;
+  AppendNumber(_Message, iSecondCount);
+  AppendText(_Message, "OmbrelReportServices.SuccessRate1");
+  AppendNumber(_Message, iFirstCount);
+  AppendText(_Message, "OmbrelReportServices.SuccessFaceRate2");
+  AppendNumber(_Message, iRate);
+}
+
+void OmbrelGeomReport::SetVolumeRate(double iRate, int iFirstCount, int iSecondCount) {
+  if (iFirstCount == 0) return;
+  AppendNumber(_Message, iSecondCount);
+  AppendText(_Message, "OmbrelReportServices.SuccessRate1");
+  AppendNumber(_Message, iFirstCount);
+  AppendText(_Message, iFirstCount > 1 ? "OmbrelReportServices.SuccessVolumeRate2"
+                                       : "OmbrelReportServices.SuccessVolumeRate3");
+  AppendNumber(_Message, iRate);
+}
+
+void OmbrelGeomReport::SetNumberOfSimplifiedFaces(int iNumberOfFaces) {
+  if (iNumberOfFaces == 0) return;
+  AppendText(_Message, "OmbrelReportServices.SimplifCheck");
+  AppendNumber(_Message, iNumberOfFaces);
+}

@@ -1,0 +1,65 @@
+// OmbrelReportText: how the report classes write their texts and raise their
+// internal errors. Private to the library (not installed, not exported).
+//
+// Every diagnosis is a sequence of pieces written into the report's text:
+// a catalog text that replaces the text or is appended to it, numbers and
+// fixed literals. The library puts nothing between two pieces; all spacing
+// belongs to the catalog texts.
+#ifndef OmbrelReportText_h
+#define OmbrelReportText_h
+
+#include <cstdlib>
+
+#include "OmbrelCatalogServices.h"
+#include "OmbrelGeometryInternalError.h"
+#include "ZORString.h"
+#include "ZORUnicodeString.h"
+
+namespace OmbrelReportText {
+
+// The text of iKey in the library's catalog, empty when there is none.
+inline ZORUnicodeString LookUp(const char* iKey) {
+  return use_catalog(ZORString(iKey), ZORString("OmbrelReport_msg"));
+}
+
+// The text becomes the catalog text of iKey; what it held is discarded.
+inline void ReplaceText(ZORUnicodeString& ioText, const char* iKey) { ioText = LookUp(iKey); }
+
+// The catalog text of iKey goes behind what the text holds.
+inline void AppendText(ZORUnicodeString& ioText, const char* iKey) { ioText.Append(LookUp(iKey)); }
+
+// Numbers: doubles in "%g" form, ints in "%d" form. The formats are fixed
+// and valid, so the result of BuildFromNum tells nothing worth checking.
+inline void AppendNumber(ZORUnicodeString& ioText, double iValue) {
+  ZORUnicodeString number;
+  number.BuildFromNum(iValue, "%g");
+  ioText.Append(number);
+}
+
+inline void AppendNumber(ZORUnicodeString& ioText, int iValue) {
+  ZORUnicodeString number;
+  number.BuildFromNum(iValue, "%d");
+  ioText.Append(number);
+}
+
+// A fixed piece of text that is no catalog message, such as " .. ".
+inline void AppendLiteral(ZORUnicodeString& ioText, const char* iLiteral) {
+  ioText.Append(ZORUnicodeString(iLiteral));
+}
+
+// Identifiers of the internal errors that reports raise.
+constexpr unsigned int kMissingData = 0x20001u;     // no geometry list, or no source report
+constexpr unsigned int kListNotCreated = 0x2000Eu;  // the geometry list could not be created
+
+// Raises OmbrelGeometryInternalError iIdentifier, located at the caller's
+// iFile and iLine. Throw() consumes the heap object.
+[[noreturn]] inline void ThrowInternalError(unsigned int iIdentifier, const char* iFile,
+                                            int iLine) {
+  (new OmbrelGeometryInternalError(iIdentifier))->Throw(iFile, iLine, nullptr);
+  // Throw never returns; a virtual call does not tell the compiler so.
+  std::abort();
+}
+
+}  // namespace OmbrelReportText
+
+#endif

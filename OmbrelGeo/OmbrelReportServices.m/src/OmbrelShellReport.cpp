@@ -1,0 +1,36 @@
+#include "OmbrelShellReport.h"
+
+#include "OmbrelReportText.h"
+
+using OmbrelReportText::ReplaceText;
+
+OmbrelShellReport::OmbrelShellReport(ZORGeometry* iGeometry, ZORV5V4TransactionStatus iStatus)
+    : OmbrelGeomReport(iGeometry, iStatus) {}
+
+OmbrelShellReport::OmbrelShellReport(const OmbrelShellReport& iSource)
+    : OmbrelGeomReport(iSource) {}
+
+OmbrelShellReport& OmbrelShellReport::operator=(const OmbrelShellReport& iSource) {
+  OmbrelGeomReport::operator=(iSource);
+  return *this;
+}
+
+OmbrelShellReport::~OmbrelShellReport() = default;
+
+// Every shell diagnosis starts the text afresh with its catalog text.
+
+void OmbrelShellReport::CannotBeJoined() {
+  ReplaceText(_Message, "OmbrelReportServices.CannotBeJoined");
+}
+
+void OmbrelShellReport::CannotBeCreated() {
+  ReplaceText(_Message, "OmbrelReportServices.CannotBeCreated");
+}
+
+void OmbrelShellReport::SetNoFaceInsideShell() {
+  ReplaceText(_Message, "OmbrelReportServices.SetNoFaceInsideShell");
+}
+
+void OmbrelShellReport::SeveralConnexDomainsInSkin() {
+  ReplaceText(_Message, "OmbrelReportServices.SeveralConnexDomainsInSkin");
+}

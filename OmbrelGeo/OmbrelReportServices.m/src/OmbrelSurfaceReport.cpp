@@ -1,0 +1,34 @@
+#include "OmbrelSurfaceReport.h"
+
+#include "OmbrelReportText.h"
+
+using OmbrelReportText::AppendNumber;
+using OmbrelReportText::ReplaceText;
+
+OmbrelSurfaceReport::OmbrelSurfaceReport(ZORGeometry* iGeometry, ZORV5V4TransactionStatus iStatus)
+    : OmbrelGeomReport(iGeometry, iStatus) {}
+
+OmbrelSurfaceReport::OmbrelSurfaceReport(const OmbrelSurfaceReport& iSource)
+    : OmbrelGeomReport(iSource) {}
+
+OmbrelSurfaceReport& OmbrelSurfaceReport::operator=(const OmbrelSurfaceReport& iSource) {
+  OmbrelGeomReport::operator=(iSource);
+  return *this;
+}
+
+OmbrelSurfaceReport::~OmbrelSurfaceReport() = default;
+
+// Every surface diagnosis starts the text afresh with its catalog text.
+
+void OmbrelSurfaceReport::IsATooSmallElement(double iSize) {
+  ReplaceText(_Message, "OmbrelReportServices.TooSmallSurface");
+  AppendNumber(_Message, iSize);
+}
+
+void OmbrelSurfaceReport::CannotBeFitted() {
+  ReplaceText(_Message, "OmbrelReportServices.CannotBeFitted");
+}
+
+void OmbrelSurfaceReport::PlaneOutsideV4ValidDomain() {
+  ReplaceText(_Message, "OmbrelReportServices.PlaneOutsideV4ValidDomain");
+}

@@ -1,0 +1,38 @@
+#include "OmbrelTopoCheckReport.h"
+
+#include "OmbrelReportText.h"
+
+using OmbrelReportText::ReplaceText;
+
+OmbrelTopoCheckReport::OmbrelTopoCheckReport(ZORGeometry* iGeometry,
+                                             ZORV5V4TransactionStatus iStatus)
+    : OmbrelGeomReport(iGeometry, iStatus) {}
+
+OmbrelTopoCheckReport::OmbrelTopoCheckReport(const OmbrelTopoCheckReport& iSource)
+    : OmbrelGeomReport(iSource) {}
+
+OmbrelTopoCheckReport& OmbrelTopoCheckReport::operator=(const OmbrelTopoCheckReport& iSource) {
+  OmbrelGeomReport::operator=(iSource);
+  return *this;
+}
+
+OmbrelTopoCheckReport::~OmbrelTopoCheckReport() = default;
+
+// Every topology-check diagnosis starts the text afresh; the keys name the
+// outcome, without the operations' leading "Set".
+
+void OmbrelTopoCheckReport::SetInvalidV4Volume() {
+  ReplaceText(_Message, "OmbrelReportServices.InvalidV4Volume");
+}
+
+void OmbrelTopoCheckReport::SetInvalidFaceDetectedInV4Volume() {
+  ReplaceText(_Message, "OmbrelReportServices.InvalidFaceDetectedInV4Volume");
+}
+
+void OmbrelTopoCheckReport::SetInvalidV4Topology() {
+  ReplaceText(_Message, "OmbrelReportServices.InvalidV4Topology");
+}
+
+void OmbrelTopoCheckReport::SetWrongMathsBlockForAV4Plane() {
+  ReplaceText(_Message, "OmbrelReportServices.WrongMathsBlock");
+}

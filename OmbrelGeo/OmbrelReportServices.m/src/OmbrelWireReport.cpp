@@ -1,0 +1,35 @@
+#include "OmbrelWireReport.h"
+
+#include "OmbrelReportText.h"
+
+using OmbrelReportText::ReplaceText;
+
+OmbrelWireReport::OmbrelWireReport(ZORGeometry* iGeometry, ZORV5V4TransactionStatus iStatus)
+    : OmbrelGeomReport(iGeometry, iStatus) {}
+
+OmbrelWireReport::OmbrelWireReport(const OmbrelWireReport& iSource) : OmbrelGeomReport(iSource) {}
+
+OmbrelWireReport& OmbrelWireReport::operator=(const OmbrelWireReport& iSource) {
+  OmbrelGeomReport::operator=(iSource);
+  return *this;
+}
+
+OmbrelWireReport::~OmbrelWireReport() = default;
+
+// Every wire diagnosis starts the text afresh with its catalog text.
+
+void OmbrelWireReport::HasACurveToleranceGap() {
+  ReplaceText(_Message, "OmbrelReportServices.HasACurveToleranceGap");
+}
+
+void OmbrelWireReport::CannotBeTranslated() {
+  ReplaceText(_Message, "OmbrelReportServices.CannotBeTranslated");
+}
+
+void OmbrelWireReport::WireMadeOfSmallEdges() {
+  ReplaceText(_Message, "OmbrelReportServices.WireMadeOfSmallEdges");
+}
+
+void OmbrelWireReport::SetNoFaceInsideShell() {
+  ReplaceText(_Message, "OmbrelReportServices.SetNoFaceInsideShell");
+}

@@ -1,1 +1,0 @@
-int ombrel_probe_placeholder;

@@ -1,0 +1,146 @@
+#include "bench_catalogs.h"
+
+#include <cstdio>
+#include <fstream>
+
+namespace ombrel_bench {
+
+const char* const kLibraryKeys[kLibraryKeyCount] = {
+    "OmbrelReportServices.CannotBeClosed",
+    "OmbrelReportServices.CannotBeCreated",
+    "OmbrelReportServices.CannotBeFitted",
+    "OmbrelReportServices.CannotBeJoined",
+    "OmbrelReportServices.CannotBeTranslated",
+    "OmbrelReportServices.DegeneratedVolume",
+    "OmbrelReportServices.FaceOutsideV4ValidDomain",
+    "OmbrelReportServices.GravityGap",
+    "OmbrelReportServices.HasACurveToleranceGap",
+    "OmbrelReportServices.HasTheSameFaceOnBothSides",
+    "OmbrelReportServices.InvalidEdge",
+    "OmbrelReportServices.InvalidFaceDetectedInV4Volume",
+    "OmbrelReportServices.InvalidV4Topology",
+    "OmbrelReportServices.InvalidV4Volume",
+    "OmbrelReportServices.IsATooSmallFaceInInternalEliminatedVolume",
+    "OmbrelReportServices.IsInError",
+    "OmbrelReportServices.LumpCannotBeOriented",
+    "OmbrelReportServices.ManageBodyWithOnlySmallFaces",
+    "OmbrelReportServices.MemoryAllocationFailed",
+    "OmbrelReportServices.NoUnifier",
+    "OmbrelReportServices.NonManifoldConfig",
+    "OmbrelReportServices.NonMigratedFace",
+    "OmbrelReportServices.OpenFace",
+    "OmbrelReportServices.OpenVolumeAndBorderFace",
+    "OmbrelReportServices.PlaneOutsideV4ValidDomain",
+    "OmbrelReportServices.ProgressBarComment0",
+    "OmbrelReportServices.ProgressBarComment1",
+    "OmbrelReportServices.ProgressBarComment2",
+    "OmbrelReportServices.ProgressBarComment3",
+    "OmbrelReportServices.SetErrorInV4ConcatenationStep",
+    "OmbrelReportServices.SetNoFaceInsideShell",
+    "OmbrelReportServices.SetNonMigratedBecauseOfSmallSupport",
+    "OmbrelReportServices.SeveralConnexDomains",
+    "OmbrelReportServices.SeveralConnexDomainsInSkin",
+    "OmbrelReportServices.SimplifCheck",
+    "OmbrelReportServices.SmallInvalidEdge",
+    "OmbrelReportServices.SuccessFaceRate2",
+    "OmbrelReportServices.SuccessRate1",
+    "OmbrelReportServices.SuccessVolumeRate2",
+    "OmbrelReportServices.SuccessVolumeRate3",
+    "OmbrelReportServices.TooLargeEdge",
+    "OmbrelReportServices.TooLargeGap1",
+    "OmbrelReportServices.TooLargeGap2",
+    "OmbrelReportServices.TooSmallEdge",
+    "OmbrelReportServices.TooSmallFace",
+    "OmbrelReportServices.TooSmallSurface",
+    "OmbrelReportServices.VertexOutsideV4ValidDomain",
+    "OmbrelReportServices.VolumeRatio",
+    "OmbrelReportServices.WasSuccessfullyHealed",
+    "OmbrelReportServices.WireMadeOfSmallEdges",
+    "OmbrelReportServices.WrongMathsBlock",
+};
+
+bool ReadCatalogTexts(const std::string& iPath, CatalogTexts& oTexts, std::string& oError) {
+  std::vector<ZORCatalogDiagnostic> errors;
+  oTexts = CatalogTexts();
+  if (!ZORCatalogFile::Read(iPath, oTexts.Entries, errors)) {
+    oError.clear();
+    for (const ZORCatalogDiagnostic& error : errors) oError += error.ToString() + "\n";
+    if (oError.empty()) oError = iPath + ": cannot be read\n";
+    return false;
+  }
+  oTexts.Table.reserve(oTexts.Entries.size());
+  for (const ZORCatalogEntry& entry : oTexts.Entries) oTexts.Table.emplace(entry.Key, entry.Text);
+  return true;
+}
+
+std::string QuoteForCatalog(std::string_view iText) {
+  std::string quoted;
+  quoted.reserve(iText.size() + 2);
+  quoted += '"';
+  for (const char c : iText) {
+    switch (c) {
+      case '"':
+        quoted += "\\\"";
+        break;
+      case '\\':
+        quoted += "\\\\";
+        break;
+      case '\n':
+        quoted += "\\n";
+        break;
+      case '\t':
+        quoted += "\\t";
+        break;
+      case '\r':
+        quoted += "\\r";
+        break;
+      default:
+        if (static_cast<unsigned char>(c) < 0x20) {
+          char escape[8];
+          std::snprintf(escape, sizeof escape, "\\u%04X", static_cast<unsigned>(c));
+          quoted += escape;
+        } else {
+          quoted += c;
+        }
+    }
+  }
+  quoted += '"';
+  return quoted;
+}
+
+std::uintmax_t WriteSizedCatalog(const std::string& iPath, const CatalogTexts& iTexts,
+                                 std::size_t iKeyCount) {
+  std::ofstream out(iPath, std::ios::binary | std::ios::trunc);
+  if (!out) return 0;
+  std::string buffer;
+  buffer.reserve(1 << 20);
+  buffer += "// Made by ombrel_bench for the catalog size rows.\n";
+  const std::size_t real = iTexts.Entries.size();
+  const std::size_t filler = iKeyCount > real ? iKeyCount - real : 0;
+  char line[160];
+  for (std::size_t i = 0; i < filler; ++i) {
+    const int length = std::snprintf(line, sizeof line,
+                                      "OmbrelBench.FillerMessage%07zu = \"Filler text %zu, about as "
+                                      "long as a real one\";\n",
+                                      i, i);
+    buffer.append(line, static_cast<std::size_t>(length));
+    if (buffer.size() > (1u << 20) - sizeof line) {
+      out.write(buffer.data(), static_cast<std::streamsize>(buffer.size()));
+      buffer.clear();
+    }
+  }
+  for (const ZORCatalogEntry& entry : iTexts.Entries) {
+    buffer += entry.Key;
+    buffer += " = ";
+    buffer += QuoteForCatalog(entry.Text);
+    buffer += ";\n";
+  }
+  out.write(buffer.data(), static_cast<std::streamsize>(buffer.size()));
+  out.close();
+  if (!out) return 0;
+  std::ifstream in(iPath, std::ios::binary | std::ios::ate);
+  const std::streamoff size = in.tellg();
+  return size > 0 ? static_cast<std::uintmax_t>(size) : 0;
+}
+
+}  // namespace ombrel_bench

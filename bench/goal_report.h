@@ -1,0 +1,63 @@
+// GoalReporter: the console reporter of the suite, which also keeps every
+// figure of the run so that the goals can be judged from that same run once
+// the rows are done.
+//
+// Threads: used by the benchmark runner on the main thread only.
+// Copying: not meant to be copied (it is the runner's reporter).
+#ifndef OMBREL_BENCH_GOAL_REPORT_H
+#define OMBREL_BENCH_GOAL_REPORT_H
+
+#include <benchmark/benchmark.h>
+
+#include <map>
+#include <ostream>
+#include <string>
+#include <vector>
+
+namespace ombrel_bench {
+
+class GoalReporter : public benchmark::ConsoleReporter {
+ public:
+  explicit GoalReporter(OutputOptions iOptions) : benchmark::ConsoleReporter(iOptions) {}
+
+  void ReportRuns(const std::vector<Run>& iRuns) override;
+
+  // Wall time of one iteration in nanoseconds, the median when the run was
+  // repeated; NaN when the row did not run. iName is the row's name with its
+  // argument ("size/use_catalog/51"), without the runner's suffixes.
+  double Nanoseconds(const std::string& iName, long iThreads = 1) const;
+  // A counter of a row (for instance "items_per_second"); NaN when absent.
+  double Counter(const std::string& iName, const std::string& iCounter, long iThreads = 1) const;
+
+  // Every row as a Markdown table, in the order they ran.
+  void PrintMarkdown(std::ostream& iOut) const;
+
+ private:
+  struct Figure {
+    std::string Name;  // as the runner prints it
+    double Nanoseconds = 0;
+    std::map<std::string, double> Counters;
+    bool FromMedian = false;
+  };
+  const Figure* Find(const std::string& iName, long iThreads) const;
+
+  std::map<std::string, Figure> _Figures;
+  std::vector<std::string> _Order;
+};
+
+// One goal: a figure of the run set against its limit.
+struct Goal {
+  std::string What;
+  double Measured;  // NaN when a row it needs did not run
+  double Limit;
+  bool AtMost;       // true: Measured <= Limit passes; false: Measured >= Limit
+  std::string Unit;  // "x" for ratios, otherwise the unit of the figure
+  std::string Note;  // why a figure is missing, or how it was obtained
+};
+
+// Prints the goals as a Markdown table and returns the number missed.
+int PrintGoals(std::ostream& iOut, const std::vector<Goal>& iGoals);
+
+}  // namespace ombrel_bench
+
+#endif

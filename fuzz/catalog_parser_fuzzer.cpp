@@ -1,0 +1,270 @@
+// Fuzz target of the catalog reader: any bytes must either parse or be
+// refused with well-placed errors, and whatever parses must be found again
+// by key and survive a round trip through the format (written back out with
+// other spacing, line ends and splits into adjacent texts, it reads the
+// same).
+
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "ZORCatalogFile.h"
+#include "ZORCatalogTable.h"
+#include "fuzz_check.h"
+
+namespace {
+
+const std::string kFileName = "fuzz.catalog";
+
+bool IsKeyChar(char iChar) {
+  return (iChar >= 'A' && iChar <= 'Z') || (iChar >= 'a' && iChar <= 'z') ||
+         (iChar >= '0' && iChar <= '9') || iChar == '_' || iChar == '.';
+}
+
+// Well-formed UTF-8 without NUL, surrogates or overlong forms: all that a
+// decoded text may hold.
+bool IsCleanUTF8(std::string_view iText) {
+  std::size_t i = 0;
+  while (i < iText.size()) {
+    const unsigned char b0 = static_cast<unsigned char>(iText[i]);
+    if (b0 == 0) return false;
+    std::size_t length = 0;
+    std::uint32_t code = 0;
+    if (b0 < 0x80) {
+      length = 1;
+      code = b0;
+    } else if ((b0 & 0xE0) == 0xC0) {
+      length = 2;
+      code = b0 & 0x1Fu;
+    } else if ((b0 & 0xF0) == 0xE0) {
+      length = 3;
+      code = b0 & 0x0Fu;
+    } else if ((b0 & 0xF8) == 0xF0) {
+      length = 4;
+      code = b0 & 0x07u;
+    } else {
+      return false;
+    }
+    if (i + length > iText.size()) return false;
+    for (std::size_t k = 1; k < length; ++k) {
+      const unsigned char b = static_cast<unsigned char>(iText[i + k]);
+      if ((b & 0xC0) != 0x80) return false;
+      code = (code << 6) | (b & 0x3Fu);
+    }
+    static const std::uint32_t kSmallest[5] = {0, 0, 0x80, 0x800, 0x10000};
+    if (code < kSmallest[length] || code > 0x10FFFF) return false;
+    if (code >= 0xD800 && code <= 0xDFFF) return false;
+    i += length;
+  }
+  return true;
+}
+
+// A decoded text written back as one quoted text. Every control character,
+// C1 controls included, goes out as an escape.
+std::string Quote(std::string_view iText) {
+  std::string out = "\"";
+  for (std::size_t i = 0; i < iText.size(); ++i) {
+    const unsigned char c = static_cast<unsigned char>(iText[i]);
+    switch (c) {
+      case '"':
+        out += "\\\"";
+        continue;
+      case '\\':
+        out += "\\\\";
+        continue;
+      case '\n':
+        out += "\\n";
+        continue;
+      case '\t':
+        out += "\\t";
+        continue;
+      case '\r':
+        out += "\\r";
+        continue;
+      default:
+        break;
+    }
+    char escape[8];
+    if (c < 0x20 || c == 0x7F) {
+      std::snprintf(escape, sizeof escape, "\\u%04X", static_cast<unsigned int>(c));
+      out += escape;
+    } else if (c == 0xC2 && i + 1 < iText.size() &&
+               static_cast<unsigned char>(iText[i + 1]) >= 0x80 &&
+               static_cast<unsigned char>(iText[i + 1]) <= 0x9F) {
+      std::snprintf(escape, sizeof escape, "\\u%04x",
+                    static_cast<unsigned int>(static_cast<unsigned char>(iText[i + 1])));
+      out += escape;
+      ++i;
+    } else {
+      out += static_cast<char>(c);
+    }
+  }
+  out += '"';
+  return out;
+}
+
+// Where a text may be cut in two without splitting a character.
+std::size_t MiddleBoundary(std::string_view iText) {
+  std::size_t middle = iText.size() / 2;
+  while (middle > 0 && (static_cast<unsigned char>(iText[middle]) & 0xC0) == 0x80) --middle;
+  return middle;
+}
+
+// Writes entries out again, each on lines of its own, in one of a few
+// layouts, and returns the line on which each key will stand.
+std::string WriteBack(const std::vector<ZORCatalogEntry>& iEntries, unsigned iLayout,
+                      std::vector<int>& oLines) {
+  const char* lineEnd = (iLayout & 1u) != 0 ? "\r\n" : "\n";
+  std::string out = (iLayout & 2u) != 0 ? "\xEF\xBB\xBF// written back\n" : "";
+  int line = (iLayout & 2u) != 0 ? 2 : 1;
+  oLines.clear();
+  for (const ZORCatalogEntry& entry : iEntries) {
+    oLines.push_back(line);
+    out += entry.Key;
+    if ((iLayout & 4u) != 0) {
+      // Key, '=' and each half of the text on lines of their own.
+      const std::size_t middle = MiddleBoundary(entry.Text);
+      out += std::string(" // key") + lineEnd + "\t=" + lineEnd;
+      out += "  " + Quote(std::string_view(entry.Text).substr(0, middle)) + lineEnd;
+      out += "  " + Quote(std::string_view(entry.Text).substr(middle)) + " ;" + lineEnd;
+      line += 4;
+    } else {
+      out += " = " + Quote(entry.Text) + ";" + lineEnd;
+      line += 1;
+    }
+  }
+  return out;
+}
+
+void CheckDiagnostics(const std::vector<ZORCatalogDiagnostic>& iErrors, std::size_t iLines) {
+  FUZZ_CHECK(!iErrors.empty());
+  FUZZ_CHECK(iErrors.size() <= static_cast<std::size_t>(ZORCatalogFile::kMaxErrors));
+  int previousLine = 0;
+  for (const ZORCatalogDiagnostic& error : iErrors) {
+    FUZZ_CHECK(error.File == kFileName);
+    FUZZ_CHECK(!error.Message.empty());
+    FUZZ_CHECK(error.Line >= 1 && static_cast<std::size_t>(error.Line) <= iLines);
+    FUZZ_CHECK(error.Column >= 1);
+    FUZZ_CHECK(error.Line >= previousLine);  // in file order
+    previousLine = error.Line;
+    const std::string place = kFileName + ":" + std::to_string(error.Line) + ":" +
+                              std::to_string(error.Column) + ": " + error.Message;
+    FUZZ_CHECK(error.ToString() == place);
+  }
+}
+
+void CheckEntries(const std::vector<ZORCatalogEntry>& iEntries, std::size_t iLines) {
+  int previousLine = 0;
+  for (const ZORCatalogEntry& entry : iEntries) {
+    FUZZ_CHECK(!entry.Key.empty());
+    FUZZ_CHECK(entry.Key.size() <= static_cast<std::size_t>(ZORCatalogFile::kMaxKeyLength));
+    for (const char c : entry.Key) FUZZ_CHECK(IsKeyChar(c));
+    FUZZ_CHECK(IsCleanUTF8(entry.Text));
+    FUZZ_CHECK(entry.Line >= previousLine && entry.Line >= 1);
+    FUZZ_CHECK(static_cast<std::size_t>(entry.Line) <= iLines);
+    FUZZ_CHECK(entry.Column >= 1);
+    previousLine = entry.Line;
+  }
+}
+
+// The index that loads use finds every key, with its own text, and nothing
+// for keys that are not there.
+void CheckLookups(std::string_view iContent, const std::vector<ZORCatalogEntry>& iEntries) {
+  zor_catalog::Table table;
+  std::vector<ZORCatalogDiagnostic> errors;
+  FUZZ_CHECK(zor_catalog::ParseInto(iContent, kFileName, table, errors));
+  FUZZ_CHECK(table.entries.size() == iEntries.size());
+  auto find = [&table](std::string_view iKey) {
+    return table.Find(iKey, zor_catalog::Hash(iKey));
+  };
+  for (const ZORCatalogEntry& entry : iEntries) {
+    const zor_catalog::Table::Entry* found = find(entry.Key);
+    FUZZ_CHECK(found != nullptr);
+    FUZZ_CHECK(table.KeyOf(*found) == entry.Key);
+    FUZZ_CHECK(table.TextOf(*found) == entry.Text);
+    // Near misses of a key: longer, shorter, one character changed.
+    for (const std::string& other :
+         {entry.Key + "x", entry.Key.substr(0, entry.Key.size() - 1), "#" + entry.Key.substr(1)}) {
+      const zor_catalog::Table::Entry* near = find(other);
+      FUZZ_CHECK(near == nullptr || table.KeyOf(*near) == other);
+    }
+  }
+  for (const char* key : {"OmbrelReportServices.OpenFace", "", "a", "OmbrelReportServices."}) {
+    const zor_catalog::Table::Entry* found = find(key);
+    FUZZ_CHECK(found == nullptr || table.KeyOf(*found) == key);
+  }
+}
+
+std::size_t CountLines(std::string_view iContent) {
+  std::size_t lines = 1;
+  for (const char c : iContent) lines += c == '\n' ? 1 : 0;
+  return lines;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* iData, std::size_t iSize) {
+  const std::string_view content(reinterpret_cast<const char*>(iData), iSize);
+  const std::size_t lines = CountLines(content);
+
+  std::vector<ZORCatalogEntry> entries;
+  std::vector<ZORCatalogDiagnostic> errors;
+  const bool ok = ZORCatalogFile::Parse(content, kFileName, entries, errors);
+  if (!ok) {
+    FUZZ_CHECK(entries.empty());
+    CheckDiagnostics(errors, lines);
+  } else {
+    FUZZ_CHECK(errors.empty());
+    CheckEntries(entries, lines);
+    CheckLookups(content, entries);
+  }
+
+  // The same text with CRLF line ends reads the same, errors included, as
+  // long as it had no carriage return of its own.
+  if (content.find('\r') == std::string_view::npos && iSize < 4096) {
+    std::string crlf;
+    for (const char c : content) {
+      if (c == '\n') crlf += '\r';
+      crlf += c;
+    }
+    std::vector<ZORCatalogEntry> crlfEntries;
+    std::vector<ZORCatalogDiagnostic> crlfErrors;
+    FUZZ_CHECK(ZORCatalogFile::Parse(crlf, kFileName, crlfEntries, crlfErrors) == ok);
+    FUZZ_CHECK(crlfEntries.size() == entries.size());
+    for (std::size_t i = 0; i < entries.size(); ++i) {
+      FUZZ_CHECK(crlfEntries[i].Key == entries[i].Key && crlfEntries[i].Text == entries[i].Text);
+      FUZZ_CHECK(crlfEntries[i].Line == entries[i].Line);
+      FUZZ_CHECK(crlfEntries[i].Column == entries[i].Column);
+    }
+    FUZZ_CHECK(crlfErrors.size() == errors.size());
+    for (std::size_t i = 0; i < errors.size(); ++i) {
+      FUZZ_CHECK(crlfErrors[i].Line == errors[i].Line);
+      FUZZ_CHECK(crlfErrors[i].Column == errors[i].Column);
+    }
+  }
+
+  if (!ok) return 0;
+  for (unsigned layout = 0; layout < 8; ++layout) {
+    std::vector<int> keyLines;
+    const std::string written = WriteBack(entries, layout, keyLines);
+    std::vector<ZORCatalogEntry> again;
+    std::vector<ZORCatalogDiagnostic> againErrors;
+    if (!ZORCatalogFile::Parse(written, kFileName, again, againErrors)) {
+      std::fprintf(stderr, "written back, layout %u:\n%s\nfirst error: %s\n", layout,
+                   written.c_str(), againErrors.empty() ? "" : againErrors[0].ToString().c_str());
+      FUZZ_FAIL("a catalog written back does not read");
+    }
+    FUZZ_CHECK(again.size() == entries.size());
+    for (std::size_t i = 0; i < entries.size(); ++i) {
+      FUZZ_CHECK(again[i].Key == entries[i].Key);
+      FUZZ_CHECK(again[i].Text == entries[i].Text);
+      FUZZ_CHECK(again[i].Line == keyLines[i]);
+      FUZZ_CHECK(again[i].Column == 1);
+    }
+  }
+  return 0;
+}

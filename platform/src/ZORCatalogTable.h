@@ -1,0 +1,127 @@
+// ZORCatalogTable: the parsed form of one catalog file, shared by the public
+// reader (ZORCatalogFile) and the catalog cache (ZORMsgCatalog). Internal to
+// the platform library.
+//
+// Every key and text lives in one arena; an open-addressing index maps a key
+// to its entry without building a std::string. Once parsed, a table is never
+// changed, so any number of threads may look keys up at once without a lock.
+#ifndef ZORCatalogTable_h
+#define ZORCatalogTable_h
+
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "ZORCatalogFile.h"
+
+namespace zor_catalog {
+
+// Offsets into the arena are 32-bit; a catalog file is far smaller than that.
+constexpr std::size_t kMaxContentBytes = 0xFFFFFFF0u;
+
+// A word-at-a-time hash; the index takes its low bits, the tags its high bits.
+inline std::uint64_t Hash(std::string_view iBytes) noexcept {
+  constexpr std::uint64_t kMul = 0x9E3779B97F4A7C15ull;
+  const char* p = iBytes.data();
+  std::size_t n = iBytes.size();
+  std::uint64_t h = 0x243F6A8885A308D3ull ^ (static_cast<std::uint64_t>(n) * kMul);
+  while (n >= 8) {
+    std::uint64_t w;
+    std::memcpy(&w, p, 8);
+    h = ((h << 5 | h >> 59) ^ w) * kMul;
+    p += 8;
+    n -= 8;
+  }
+  if (n > 0) {
+    std::uint64_t w = 0;
+    std::memcpy(&w, p, n);
+    h = ((h << 5 | h >> 59) ^ w) * kMul;
+  }
+  h ^= h >> 33;
+  h *= 0xFF51AFD7ED558CCDull;
+  h ^= h >> 33;
+  h *= 0xC4CEB9FE1A85EC53ull;
+  h ^= h >> 33;
+  return h;
+}
+
+struct Table {
+  struct Entry {
+    std::uint32_t keyOffset;
+    std::uint32_t keyLength;
+    std::uint32_t textOffset;
+    std::uint32_t textLength;
+    int line;
+    int column;
+    std::uint64_t hash;
+  };
+
+  std::string arena;
+  std::vector<Entry> entries;  // in file order
+  // (hash tag << 32) | (entry index + 1); 0 marks a free slot.
+  std::vector<std::uint64_t> slots;
+
+  std::string_view KeyOf(const Entry& iEntry) const noexcept {
+    return std::string_view(arena.data() + iEntry.keyOffset, iEntry.keyLength);
+  }
+  std::string_view TextOf(const Entry& iEntry) const noexcept {
+    return std::string_view(arena.data() + iEntry.textOffset, iEntry.textLength);
+  }
+
+  const Entry* Find(std::string_view iKey, std::uint64_t iHash) const noexcept {
+    if (slots.empty()) return nullptr;
+    const std::size_t mask = slots.size() - 1;
+    const std::uint32_t tag = static_cast<std::uint32_t>(iHash >> 32);
+    for (std::size_t i = static_cast<std::size_t>(iHash) & mask;; i = (i + 1) & mask) {
+      const std::uint64_t slot = slots[i];
+      if (slot == 0) return nullptr;
+      if (static_cast<std::uint32_t>(slot >> 32) == tag) {
+        const Entry& entry = entries[static_cast<std::uint32_t>(slot) - 1u];
+        if (entry.keyLength == iKey.size() &&
+            std::memcmp(arena.data() + entry.keyOffset, iKey.data(), iKey.size()) == 0) {
+          return &entry;
+        }
+      }
+    }
+  }
+
+  // Adds the last entry of `entries` to the index, growing it at half load.
+  void IndexLast() {
+    if ((entries.size() * 2) > slots.size()) {
+      std::vector<std::uint64_t> grown(slots.empty() ? 64 : slots.size() * 2, 0);
+      slots.swap(grown);
+      for (std::size_t e = 0; e + 1 < entries.size(); ++e) Place(e);
+    }
+    Place(entries.size() - 1);
+  }
+
+ private:
+  void Place(std::size_t iEntry) noexcept {
+    const std::size_t mask = slots.size() - 1;
+    const std::uint64_t hash = entries[iEntry].hash;
+    std::size_t i = static_cast<std::size_t>(hash) & mask;
+    while (slots[i] != 0) i = (i + 1) & mask;
+    slots[i] = (hash >> 32 << 32) | static_cast<std::uint64_t>(iEntry + 1);
+  }
+};
+
+// Parses catalog text into oTable (which must be empty). Errors are appended
+// to oErrors; returns true when there was none. On false the table holds
+// nothing usable.
+bool ParseInto(std::string_view iContent, const std::string& iFileName, Table& oTable,
+               std::vector<ZORCatalogDiagnostic>& oErrors);
+
+enum class ReadResult { kRead, kAbsent, kFailed };
+
+// Reads a whole regular file. kAbsent when nothing stands at the path (or a
+// folder on the way is missing); kFailed, with one diagnostic appended, when
+// something stands there that cannot be read as a regular file.
+ReadResult ReadWholeFile(const std::string& iPath, std::string& oContent,
+                         std::vector<ZORCatalogDiagnostic>& oErrors);
+
+}  // namespace zor_catalog
+
+#endif

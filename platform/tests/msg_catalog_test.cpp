@@ -1,0 +1,438 @@
+// Catalog lookup: the language chain and its settings, the search path, how
+// languages and folders combine, names that must open nothing, the cache and
+// its reset, and the shipped English catalog.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <optional>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "ZORCatalogFile.h"
+#include "ZORMsg.h"
+#include "ZORMsgCatalog.h"
+#include "ZORString.h"
+
+namespace {
+
+const char* const kSettings[] = {"ZOR_LANGUAGE", "LC_ALL",           "LC_MESSAGES",
+                                 "LANG",         "ZOR_CATALOG_PATH", "ZOR_CATALOG_DEBUG"};
+
+// Clears the settings that catalogs read and puts them back afterwards, with
+// the cache dropped on both sides so that no test sees another's.
+class CatalogSettings : public testing::Test {
+ protected:
+  void SetUp() override {
+    for (const char* name : kSettings) {
+      const char* value = std::getenv(name);
+      _Saved[name] = value ? std::optional<std::string>(value) : std::nullopt;
+      ::unsetenv(name);
+    }
+    ZORMsgCatalog::ResetCache();
+  }
+  void TearDown() override {
+    for (const auto& [name, value] : _Saved) {
+      if (value) {
+        ::setenv(name.c_str(), value->c_str(), 1);
+      } else {
+        ::unsetenv(name.c_str());
+      }
+    }
+    ZORMsgCatalog::ResetCache();
+  }
+  static void Set(const char* iName, const std::string& iValue) {
+    ::setenv(iName, iValue.c_str(), 1);
+  }
+
+ private:
+  std::map<std::string, std::optional<std::string>> _Saved;
+};
+
+using Chain = std::vector<std::string>;
+
+TEST_F(CatalogSettings, LanguageChainOfAnArgument) {
+  const struct {
+    const char* language;
+    Chain chain;
+  } cases[] = {
+      {"fr_CA.UTF-8", {"fr_CA", "fr", "en"}},
+      {"fr_CA", {"fr_CA", "fr", "en"}},
+      {"fr", {"fr", "en"}},
+      {"de_DE.ISO-8859-1@euro", {"de_DE", "de", "en"}},
+      {"sr@latin", {"sr", "en"}},
+      {"pt-BR", {"pt-BR", "pt", "en"}},
+      {"en_US.UTF-8", {"en_US", "en"}},
+      {"en", {"en"}},
+      {"C", {"en"}},
+      {"C.UTF-8", {"en"}},
+      {"POSIX", {"en"}},
+      {"", {"en"}},
+      {"..", {"en"}},
+      {"../../etc", {"en"}},
+      {"fr/../..", {"en"}},
+      {"fr CA", {"en"}},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(ZORMsgCatalog::GetLanguageChain(c.language), c.chain) << c.language;
+  }
+}
+
+TEST_F(CatalogSettings, LanguageSettingsAndTheirPrecedence) {
+  const struct {
+    const char* zorLanguage;
+    const char* lcAll;
+    const char* lcMessages;
+    const char* lang;
+    Chain chain;
+  } cases[] = {
+      {nullptr, nullptr, nullptr, nullptr, {"en"}},
+      {nullptr, nullptr, nullptr, "fr_CA.UTF-8", {"fr_CA", "fr", "en"}},
+      {nullptr, nullptr, "de", "fr", {"de", "en"}},
+      {nullptr, "it", "de", "fr", {"it", "en"}},
+      {"es", "it", "de", "fr", {"es", "en"}},
+      {"", "it", "de", "fr", {"it", "en"}},  // set but empty counts as not set
+      {nullptr, "", "", "fr", {"fr", "en"}},
+      {nullptr, "C", nullptr, "fr", {"en"}},  // the first one set decides, even C
+      {"POSIX", nullptr, nullptr, "fr", {"en"}},
+  };
+  for (const auto& c : cases) {
+    const char* values[] = {c.zorLanguage, c.lcAll, c.lcMessages, c.lang};
+    for (int i = 0; i < 4; ++i) {
+      if (values[i] != nullptr) {
+        Set(kSettings[i], values[i]);
+      } else {
+        ::unsetenv(kSettings[i]);
+      }
+    }
+    ZORMsgCatalog::ResetCache();
+    const std::string input = std::string("ZOR_LANGUAGE=") + (c.zorLanguage ? c.zorLanguage : "-") +
+                              " LC_ALL=" + (c.lcAll ? c.lcAll : "-") + " LC_MESSAGES=" +
+                              (c.lcMessages ? c.lcMessages : "-") + " LANG=" +
+                              (c.lang ? c.lang : "-");
+    EXPECT_EQ(ZORMsgCatalog::GetLanguageChain(nullptr), c.chain) << input;
+  }
+}
+
+TEST_F(CatalogSettings, SettingsAreReadOnceUntilReset) {
+  Set("LANG", "fr");
+  Set("ZOR_CATALOG_PATH", "/first");
+  EXPECT_EQ(ZORMsgCatalog::GetLanguageChain(nullptr), (Chain{"fr", "en"}));
+  EXPECT_EQ(ZORMsgCatalog::GetSearchPath(), (Chain{"/first"}));
+  Set("LANG", "de");
+  Set("ZOR_CATALOG_PATH", "/second");
+  EXPECT_EQ(ZORMsgCatalog::GetLanguageChain(nullptr), (Chain{"fr", "en"}));
+  EXPECT_EQ(ZORMsgCatalog::GetSearchPath(), (Chain{"/first"}));
+  ZORMsgCatalog::ResetCache();
+  EXPECT_EQ(ZORMsgCatalog::GetLanguageChain(nullptr), (Chain{"de", "en"}));
+  EXPECT_EQ(ZORMsgCatalog::GetSearchPath(), (Chain{"/second"}));
+}
+
+TEST_F(CatalogSettings, SearchPathEntriesThatAreSkipped) {
+  const struct {
+    const char* path;
+    Chain folders;
+  } cases[] = {
+      {"/a:/b", {"/a", "/b"}},
+      {"::/a::", {"/a"}},
+      {"relative:./x:../y:/a", {"/a"}},
+      {"/does/not/exist:/a", {"/does/not/exist", "/a"}},  // missing folders are simply empty
+      {":", {}},
+  };
+  for (const auto& c : cases) {
+    Set("ZOR_CATALOG_PATH", c.path);
+    ZORMsgCatalog::ResetCache();
+    EXPECT_EQ(ZORMsgCatalog::GetSearchPath(), c.folders) << c.path;
+  }
+}
+
+// Catalog folders built for one test, removed after it.
+class CatalogFolders : public CatalogSettings {
+ protected:
+  void SetUp() override {
+    CatalogSettings::SetUp();
+    char pattern[] = "/tmp/zor_catalogs_XXXXXX";
+    ASSERT_NE(::mkdtemp(pattern), nullptr);
+    _Root = pattern;
+  }
+  void TearDown() override {
+    std::error_code ignored;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(_Root, ignored)) {
+      if (!entry.is_symlink()) {
+        std::filesystem::permissions(entry.path(), std::filesystem::perms::owner_all,
+                                     std::filesystem::perm_options::add, ignored);
+      }
+    }
+    std::filesystem::remove_all(_Root, ignored);
+    CatalogSettings::TearDown();
+  }
+  // Writes FOLDER/LANGUAGE/NAME.catalog under the test's root.
+  std::string Write(const std::string& iFolder, const std::string& iLanguage,
+                    const std::string& iContent, const std::string& iName = "Test_msg") {
+    const std::string path = _Root + "/" + iFolder + "/" + iLanguage + "/" + iName + ".catalog";
+    std::filesystem::create_directories(std::filesystem::path(path).parent_path());
+    std::ofstream(path, std::ios::binary | std::ios::trunc) << iContent;
+    return path;
+  }
+  std::string Folder(const std::string& iFolder) const { return _Root + "/" + iFolder; }
+  void UsePath(const std::vector<std::string>& iFolders) {
+    std::string path;
+    for (const std::string& folder : iFolders) path += (path.empty() ? "" : ":") + Folder(folder);
+    Set("ZOR_CATALOG_PATH", path);
+    ZORMsgCatalog::ResetCache();
+  }
+  std::string _Root;
+};
+
+// The text of a key, "<none>" when the catalog did not load.
+std::string Lookup(const char* iKey, const char* iLanguage = nullptr,
+                   const char* iCatalog = "Test_msg") {
+  ZORMsgCatalog catalog;
+  if (catalog.LoadMsgCatalog(iCatalog, iLanguage) == 0) return "<none>";
+  return catalog.GetCatalogMsg(iKey).BuildMessage(nullptr).ConvertToUTF8();
+}
+
+std::string Provider(const char* iKey, const char* iLanguage = nullptr) {
+  ZORMsgCatalog catalog;
+  if (catalog.LoadMsgCatalog("Test_msg", iLanguage) == 0) return "<none>";
+  return catalog.GetProviderLanguage(iKey);
+}
+
+std::string AllErrors() {
+  std::string all;
+  for (const ZORCatalogDiagnostic& error : ZORMsgCatalog::GetLoadErrors()) {
+    all += error.ToString() + "\n";
+  }
+  return all;
+}
+
+TEST_F(CatalogFolders, LanguagesAndFoldersCombinePerKey) {
+  Write("one", "fr", "T.Shared = \"fr from one\";\nT.Fr = \"fr only\";");
+  Write("two", "fr", "T.Shared = \"fr from two\";\nT.TwoFr = \"shadowed\";");
+  Write("two", "fr_CA", "T.Shared = \"fr_CA from two\";");
+  Write("one", "en", "T.Shared = \"en\";\nT.Fr = \"en fr\";\nT.En = \"en only\";");
+  Write("two", "en", "T.Other = \"shadowed en\";");
+  UsePath({"one", "two"});
+  Set("LANG", "fr_CA.UTF-8");
+  ZORMsgCatalog::ResetCache();
+
+  const struct {
+    const char* key;
+    const char* text;
+    const char* provider;
+  } cases[] = {
+      {"T.Shared", "fr_CA from two", "fr_CA"},
+      {"T.Fr", "fr only", "fr"},
+      {"T.En", "en only", "en"},
+      {"T.TwoFr", "", ""},  // the first folder's fr catalog is the fr catalog
+      {"T.Other", "", ""},
+      {"T.Missing", "", ""},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(Lookup(c.key), c.text) << c.key;
+    EXPECT_EQ(Provider(c.key), c.provider) << c.key;
+  }
+  // An explicit language replaces the settings.
+  EXPECT_EQ(Lookup("T.Shared", "en"), "en");
+  EXPECT_EQ(Lookup("T.Shared", "fr"), "fr from one");
+  EXPECT_EQ(Lookup("T.Shared", "de_AT"), "en");
+  EXPECT_EQ(AllErrors(), "");
+}
+
+TEST_F(CatalogFolders, WhatStandsWhereAFileShouldBe) {
+  // The first folder decides for its language: when what stands there is
+  // unusable, the language provides nothing and English fills in.
+  const std::string frFile = Folder("one") + "/fr/Test_msg.catalog";
+  const struct {
+    const char* name;
+    std::string content;  // written as the fr catalog of folder one, unless empty
+    void (*make)(const std::string& iPath);
+    const char* sharedText;
+    std::string error;
+  } cases[] = {
+      {"malformed", "T.Shared = \"fr\"\nT.Fr = \"x\";", nullptr, "en",
+       frFile + ":2:1: expected ';' after the text of the key 'T.Shared', found 'T'"},
+      {"duplicate key", "T.Shared = \"fr\";\nT.Shared = \"x\";", nullptr, "en",
+       frFile + ":2:1: duplicate key 'T.Shared' (first at line 1, column 1)"},
+      {"empty file", "", [](const std::string& iPath) { std::ofstream(iPath).flush(); }, "en", ""},
+      {"byte order mark only", "\xEF\xBB\xBF", nullptr, "en", ""},
+      {"CRLF", "T.Shared = \"fr\";\r\n", nullptr, "fr", ""},
+      {"folder", "",
+       [](const std::string& iPath) { std::filesystem::create_directory(iPath); }, "en",
+       frFile + ": not a regular file"},
+      {"symbolic link loop", "",
+       [](const std::string& iPath) {
+         ASSERT_EQ(::symlink((iPath + ".2").c_str(), iPath.c_str()), 0);
+         ASSERT_EQ(::symlink(iPath.c_str(), (iPath + ".2").c_str()), 0);
+       },
+       "en", frFile + ": cannot open the file: Too many levels of symbolic links"},
+      {"FIFO", "",
+       [](const std::string& iPath) {
+         ASSERT_EQ(::mkfifo(iPath.c_str(), 0644), 0);
+       },
+       "en", frFile + ": not a regular file"},
+      {"unreadable", "T.Shared = \"fr\";",
+       [](const std::string& iPath) { ASSERT_EQ(::chmod(iPath.c_str(), 0), 0); }, "en",
+       frFile + ": cannot open the file: Permission denied"},
+      {"language folder is a file", "",
+       [](const std::string& iPath) {
+         std::filesystem::remove_all(std::filesystem::path(iPath).parent_path());
+         std::ofstream(std::filesystem::path(iPath).parent_path()).flush();
+       },
+       "fr from two", ""},
+  };
+  for (const auto& c : cases) {
+    if (std::string(c.name) == "unreadable" && ::geteuid() == 0) continue;  // root reads all
+    std::error_code ignored;
+    std::filesystem::remove_all(_Root, ignored);
+    Write("one", "en", "T.Shared = \"en\";");
+    Write("two", "fr", "T.Shared = \"fr from two\";");
+    if (!c.content.empty()) Write("one", "fr", c.content);
+    std::filesystem::create_directories(Folder("one") + "/fr");
+    if (c.make != nullptr) c.make(frFile);
+    UsePath({"one", "two"});
+    Set("LANG", "fr");
+    ZORMsgCatalog::ResetCache();
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(Lookup("T.Shared"), c.sharedText) << c.name;
+    EXPECT_EQ(AllErrors(), c.error.empty() ? "" : c.error + "\n") << c.name;
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "") << c.name << ": loading is silent";
+  }
+}
+
+TEST_F(CatalogFolders, DebugSettingWritesDiagnosticsToStandardError) {
+  const std::string path = Write("one", "en", "T.A = \"\\q\";");
+  UsePath({"one"});
+  Set("ZOR_CATALOG_DEBUG", "1");
+  ZORMsgCatalog::ResetCache();
+  testing::internal::CaptureStderr();
+  EXPECT_EQ(Lookup("T.A"), "<none>");
+  const std::string written = testing::internal::GetCapturedStderr();
+  EXPECT_NE(written.find(path + ":1:8: unknown escape '\\q'"), std::string::npos) << written;
+}
+
+TEST_F(CatalogFolders, NamesThatMustOpenNothing) {
+  // Each of these would reach an existing file if it were used as a path.
+  Write("one", "en", "T.A = \"plain\";");
+  Write("one", "en", "T.A = \"dotted\";", "Test.msg");
+  Write("one", "en", "T.A = \"in sub\";", "sub/Test_msg");
+  UsePath({"one"});
+  using namespace std::string_literals;
+  const std::string names[] = {"",      "..",      "../en/Test_msg", "sub/Test_msg", "Test.msg",
+                               "/etc/x", "Test_msg\0"s, "Test_msg/",  "./Test_msg"};
+  for (const std::string& name : names) {
+    ZORMsgCatalog catalog;
+    EXPECT_EQ(catalog.LoadMsgCatalog(ZORString(name.data(), name.size()), nullptr), 0) << name;
+    EXPECT_NE(catalog.GetCatalogMsg("T.A").IsEmpty(), 0) << name;
+  }
+  EXPECT_EQ(Lookup("T.A"), "plain");
+  EXPECT_EQ(Lookup("T.A", nullptr, "Unknown_msg"), "<none>");
+}
+
+TEST_F(CatalogFolders, CacheKeepsWhatItReadUntilReset) {
+  const std::string path = Write("one", "en", "T.A = \"before\";");
+  UsePath({"one"});
+  ZORMsgCatalog first;
+  ASSERT_NE(first.LoadMsgCatalog("Test_msg", nullptr), 0);
+  const ZORMsg before = first.GetCatalogMsg("T.A");
+  EXPECT_EQ(Lookup("T.A", nullptr, "Later_msg"), "<none>");
+
+  Write("one", "en", "T.A = \"after\";");
+  Write("one", "en", "T.A = \"later\";", "Later_msg");
+  EXPECT_EQ(Lookup("T.A"), "before");
+  EXPECT_EQ(Lookup("T.A", nullptr, "Later_msg"), "<none>");  // absence is cached too
+
+  ZORMsgCatalog::ResetCache();
+  EXPECT_EQ(Lookup("T.A"), "after");
+  EXPECT_EQ(Lookup("T.A", nullptr, "Later_msg"), "later");
+  // A message handed out before the reset still reads as it did, and so
+  // does the catalog object loaded before it.
+  EXPECT_EQ(std::string(before.GetText()), "before");
+  EXPECT_EQ(first.GetCatalogMsg("T.A").BuildMessage(nullptr).ConvertToUTF8(), "before");
+
+  // A broken file is reported once per reset, not once per load.
+  Write("one", "en", "T.A = \"x\"", "Broken_msg");
+  EXPECT_EQ(Lookup("T.A", nullptr, "Broken_msg"), "<none>");
+  EXPECT_EQ(Lookup("T.A", nullptr, "Broken_msg"), "<none>");
+  EXPECT_EQ(ZORMsgCatalog::GetLoadErrors().size(), 1u);
+  ZORMsgCatalog::ResetCache();
+  EXPECT_TRUE(ZORMsgCatalog::GetLoadErrors().empty());
+}
+
+TEST_F(CatalogFolders, ColdLoadsRaceOnManyThreads) {
+  Write("one", "fr", "T.A = \"fr\";");
+  Write("one", "en", "T.A = \"en\";\nT.B = \"en b\";");
+  UsePath({"one"});
+  Set("LANG", "fr");
+  ZORMsgCatalog::ResetCache();
+  const unsigned threads = std::max(4u, std::thread::hardware_concurrency());
+  std::vector<int> wrong(threads, 0);
+  std::vector<std::thread> running;
+  for (unsigned t = 0; t < threads; ++t) {
+    running.emplace_back([t, &wrong] {
+      for (int i = 0; i < 2000; ++i) {
+        if (Lookup("T.A") != "fr" || Lookup("T.B") != "en b" || Lookup("T.A", "en") != "en") {
+          ++wrong[t];
+        }
+      }
+    });
+  }
+  for (std::thread& thread : running) thread.join();
+  EXPECT_EQ(std::count(wrong.begin(), wrong.end(), 0), static_cast<long>(threads));
+}
+
+TEST_F(CatalogSettings, ShippedEnglishCatalogHoldsTheLibraryKeys) {
+  const std::string shipped = ZOR_SHIPPED_CATALOG_DIR;
+  const std::string file = shipped + "/en/OmbrelReport_msg.catalog";
+  if (!std::filesystem::exists(file)) GTEST_SKIP() << "no shipped catalog at " << file;
+
+  // Found from the platform library's own place, with no setting at all.
+  EXPECT_EQ(ZORMsgCatalog::GetSearchPath(),
+            (Chain{std::filesystem::path(shipped).lexically_normal().string()}));
+  std::vector<ZORCatalogEntry> entries;
+  std::vector<ZORCatalogDiagnostic> errors;
+  ASSERT_TRUE(ZORCatalogFile::Read(file, entries, errors))
+      << (errors.empty() ? "" : errors.front().ToString());
+  std::vector<std::string> keys;
+  for (const ZORCatalogEntry& entry : entries) keys.push_back(entry.Key);
+  std::sort(keys.begin(), keys.end());
+  std::vector<std::string> expected;
+  for (const char* name :
+       {"CannotBeClosed", "CannotBeCreated", "CannotBeFitted", "CannotBeJoined",
+        "CannotBeTranslated", "DegeneratedVolume", "FaceOutsideV4ValidDomain", "GravityGap",
+        "HasACurveToleranceGap", "HasTheSameFaceOnBothSides", "InvalidEdge",
+        "InvalidFaceDetectedInV4Volume", "InvalidV4Topology", "InvalidV4Volume",
+        "IsATooSmallFaceInInternalEliminatedVolume", "IsInError", "LumpCannotBeOriented",
+        "ManageBodyWithOnlySmallFaces", "MemoryAllocationFailed", "NoUnifier",
+        "NonManifoldConfig", "NonMigratedFace", "OpenFace", "OpenVolumeAndBorderFace",
+        "PlaneOutsideV4ValidDomain", "ProgressBarComment0", "ProgressBarComment1",
+        "ProgressBarComment2", "ProgressBarComment3", "SetErrorInV4ConcatenationStep",
+        "SetNoFaceInsideShell", "SetNonMigratedBecauseOfSmallSupport", "SeveralConnexDomains",
+        "SeveralConnexDomainsInSkin", "SimplifCheck", "SmallInvalidEdge", "SuccessFaceRate2",
+        "SuccessRate1", "SuccessVolumeRate2", "SuccessVolumeRate3", "TooLargeEdge",
+        "TooLargeGap1", "TooLargeGap2", "TooSmallEdge", "TooSmallFace", "TooSmallSurface",
+        "VertexOutsideV4ValidDomain", "VolumeRatio", "WasSuccessfullyHealed",
+        "WireMadeOfSmallEdges", "WrongMathsBlock"}) {
+    expected.push_back(std::string("OmbrelReportServices.") + name);
+  }
+  std::sort(expected.begin(), expected.end());
+  ASSERT_EQ(expected.size(), 51u);
+  EXPECT_EQ(keys, expected);
+
+  ZORMsgCatalog catalog;
+  ASSERT_NE(catalog.LoadMsgCatalog("OmbrelReport_msg", nullptr), 0);
+  for (const ZORCatalogEntry& entry : entries) {
+    EXPECT_EQ(std::string(catalog.GetCatalogMsg(entry.Key.c_str()).GetText()), entry.Text)
+        << entry.Key;
+    EXPECT_EQ(catalog.GetProviderLanguage(entry.Key.c_str()), "en") << entry.Key;
+  }
+  EXPECT_EQ(AllErrors(), "");
+}
+
+}  // namespace

@@ -1,0 +1,276 @@
+// ombrel-report check: everything a translator can get wrong in a catalog
+// file, told in the FILE:LINE:COLUMN form that editors jump to.
+
+#include <algorithm>
+#include <filesystem>
+#include <map>
+#include <set>
+
+#include "Commands.h"
+#include "LibraryKeys.h"
+#include "ZORCatalogFile.h"
+#include "ZORMsgCatalog.h"
+
+namespace fs = std::filesystem;
+
+namespace OmbrelReportTool {
+
+namespace {
+
+struct Finding {
+  std::string File;
+  int Line = 0;  // 0: the finding has no place in the text
+  int Column = 0;
+  bool Error = true;
+  std::string Message;
+};
+
+class Findings {
+ public:
+  explicit Findings(Streams& ioStreams) : _Streams(ioStreams) {}
+
+  void Add(const Finding& iFinding) {
+    const Console& console = _Streams.Terminal;
+    std::string place = iFinding.File;
+    if (iFinding.Line > 0) {
+      place += ':' + std::to_string(iFinding.Line) + ':' + std::to_string(iFinding.Column);
+    }
+    place += ':';
+    _Streams.Out << Painted(console, Paint::Bold, place) << ' '
+                 << (iFinding.Error ? Painted(console, Paint::Red, "error:")
+                                    : Painted(console, Paint::Magenta, "warning:"))
+                 << ' ' << iFinding.Message << '\n';
+    ++(iFinding.Error ? _Errors : _Warnings);
+  }
+
+  int Errors() const { return _Errors; }
+  int Warnings() const { return _Warnings; }
+
+ private:
+  Streams& _Streams;
+  int _Errors = 0;
+  int _Warnings = 0;
+};
+
+std::string Counted(int iCount, const char* iWord) {
+  return std::to_string(iCount) + ' ' + iWord + (iCount == 1 ? "" : "s");
+}
+
+bool IsBlank(char iCharacter) {
+  return iCharacter == ' ' || iCharacter == '\t' || iCharacter == '\n' || iCharacter == '\r';
+}
+
+std::string_view LeadingBlanks(std::string_view iText) {
+  std::size_t n = 0;
+  while (n < iText.size() && IsBlank(iText[n])) ++n;
+  return iText.substr(0, n);
+}
+
+std::string_view TrailingBlanks(std::string_view iText) {
+  std::size_t n = iText.size();
+  while (n > 0 && IsBlank(iText[n - 1])) --n;
+  // A text of blanks alone has them all leading: do not count them twice.
+  if (n == 0) return std::string_view();
+  return iText.substr(n);
+}
+
+std::string BlanksText(std::string_view iBlanks) {
+  return iBlanks.empty() ? std::string("no blank") : Quoted(iBlanks);
+}
+
+// Edit distance, to suggest the key that a misspelt one was meant to be.
+std::size_t Distance(std::string_view iA, std::string_view iB) {
+  std::vector<std::size_t> row(iB.size() + 1);
+  for (std::size_t j = 0; j <= iB.size(); ++j) row[j] = j;
+  for (std::size_t i = 1; i <= iA.size(); ++i) {
+    std::size_t diagonal = row[0];
+    row[0] = i;
+    for (std::size_t j = 1; j <= iB.size(); ++j) {
+      const std::size_t above = row[j];
+      row[j] = std::min({row[j] + 1, row[j - 1] + 1, diagonal + (iA[i - 1] == iB[j - 1] ? 0 : 1)});
+      diagonal = above;
+    }
+  }
+  return row[iB.size()];
+}
+
+std::string Suggestion(std::string_view iKey) {
+  std::string_view best;
+  std::size_t bestDistance = 4;  // more than three edits is another word
+  for (std::string_view key : kLibraryKeys) {
+    const std::size_t d = Distance(iKey, key);
+    if (d < bestDistance) {
+      bestDistance = d;
+      best = key;
+    }
+  }
+  return best.empty() ? std::string() : "; did you mean " + std::string(best) + "?";
+}
+
+// A catalog's language is the name of its folder (D/L/NAME.catalog).
+std::string LanguageOf(const fs::path& iFile) {
+  return iFile.has_parent_path() ? iFile.parent_path().filename().string() : std::string();
+}
+
+bool IsEnglish(const std::string& iLanguage) { return iLanguage == "en"; }
+
+// The English catalog a translation is compared with: the one given, else
+// the same file in en/ beside the translation's folder, else the first one of
+// the search path.
+std::string ReferenceFor(const fs::path& iFile, const std::string& iGiven) {
+  if (!iGiven.empty()) return iGiven;
+  std::error_code ignored;
+  if (iFile.has_parent_path()) {
+    const fs::path sibling = iFile.parent_path().parent_path() / "en" / iFile.filename();
+    if (fs::is_regular_file(sibling, ignored)) return sibling.string();
+  }
+  for (const std::string& folder : ZORMsgCatalog::GetSearchPath()) {
+    const fs::path shipped = fs::path(folder) / "en" / (std::string(kCatalogName) + ".catalog");
+    if (fs::is_regular_file(shipped, ignored)) return shipped.string();
+  }
+  return std::string();
+}
+
+// The catalog files to check, in a stable order; what cannot be found is
+// told as a finding.
+std::vector<std::string> CollectFiles(const CheckOptions& iOptions, Findings& ioFindings) {
+  std::vector<std::string> files;
+  std::error_code error;
+  if (iOptions.Paths.empty()) {
+    const std::vector<std::string> folders = ZORMsgCatalog::GetSearchPath();
+    const std::string name = std::string(kCatalogName) + ".catalog";
+    for (const std::string& folder : folders) {
+      std::vector<std::string> found;
+      for (fs::directory_iterator it(folder, error), end; !error && it != end; it.increment(error)) {
+        const fs::path file = it->path() / name;
+        std::error_code ignored;
+        if (fs::is_regular_file(file, ignored)) found.push_back(file.string());
+      }
+      error.clear();
+      std::sort(found.begin(), found.end());
+      files.insert(files.end(), found.begin(), found.end());
+    }
+    if (files.empty()) {
+      ioFindings.Add({"ombrel-report", 0, 0, true,
+                      "no catalog " + std::string(kCatalogName) + " found in the search path (" +
+                          (folders.empty() ? std::string("empty") : Joined(folders)) + ")"});
+    }
+    return files;
+  }
+  for (const std::string& path : iOptions.Paths) {
+    if (fs::is_directory(path, error)) {
+      std::vector<std::string> found;
+      for (fs::recursive_directory_iterator it(path, error), end; !error && it != end;
+           it.increment(error)) {
+        std::error_code ignored;
+        if (it->path().extension() == ".catalog" && it->is_regular_file(ignored)) {
+          found.push_back(it->path().string());
+        }
+      }
+      if (error) {
+        ioFindings.Add({path, 0, 0, true, "cannot read the folder: " + error.message()});
+        error.clear();
+      } else if (found.empty()) {
+        ioFindings.Add({path, 0, 0, true, "no *.catalog file in this folder"});
+      }
+      std::sort(found.begin(), found.end());
+      files.insert(files.end(), found.begin(), found.end());
+    } else if (fs::exists(path, error)) {
+      files.push_back(path);
+    } else {
+      ioFindings.Add({path, 0, 0, true, "no such file or folder"});
+    }
+    error.clear();
+  }
+  return files;
+}
+
+void CheckFile(const std::string& iFile, const CheckOptions& iOptions, Findings& ioFindings) {
+  std::vector<ZORCatalogEntry> entries;
+  std::vector<ZORCatalogDiagnostic> errors;
+  if (!ZORCatalogFile::Read(iFile, entries, errors)) {
+    for (const ZORCatalogDiagnostic& e : errors) {
+      ioFindings.Add({e.File.empty() ? iFile : e.File, e.Line, e.Column, true, e.Message});
+    }
+    // A file with errors is never used: what its entries hold does not matter.
+    return;
+  }
+
+  const std::string language = LanguageOf(iFile);
+  const bool english = IsEnglish(language);
+
+  std::map<std::string, std::string> reference;
+  if (!english) {
+    const std::string referenceFile = ReferenceFor(iFile, iOptions.Reference);
+    std::vector<ZORCatalogEntry> referenceEntries;
+    if (referenceFile.empty()) {
+      ioFindings.Add({iFile, 0, 0, false,
+                      "no English catalog found to compare the blanks with (use --reference)"});
+    } else if (!ZORCatalogFile::Read(referenceFile, referenceEntries, errors)) {
+      ioFindings.Add({iFile, 0, 0, false,
+                      "the English catalog " + referenceFile +
+                          " has errors; the blanks are not compared"});
+    }
+    for (const ZORCatalogEntry& e : referenceEntries) reference[e.Key] = e.Text;
+  }
+
+  // Missing keys first: they are told at the top of the file.
+  std::set<std::string_view> present;
+  for (const ZORCatalogEntry& entry : entries) present.insert(entry.Key);
+  for (std::string_view key : kLibraryKeys) {
+    if (present.count(key) != 0) continue;
+    if (english) {
+      ioFindings.Add({iFile, 1, 1, true,
+                      "key " + std::string(key) + " is missing: its diagnoses write no text for it"});
+    } else {
+      ioFindings.Add({iFile, 1, 1, false,
+                      "key " + std::string(key) + " is missing: the English text is used"});
+    }
+  }
+
+  for (const ZORCatalogEntry& entry : entries) {
+    auto at = [&](bool iError, std::string iMessage) {
+      ioFindings.Add({iFile, entry.Line, entry.Column, iError, std::move(iMessage)});
+    };
+    if (!IsLibraryKey(entry.Key)) {
+      at(false, "key " + entry.Key + " is not used by the library" + Suggestion(entry.Key));
+      continue;
+    }
+    if (entry.Text.empty()) {
+      at(false, "the text of " + entry.Key + " is empty: its diagnoses write nothing for it");
+      continue;
+    }
+    const auto englishText = reference.find(entry.Key);
+    if (englishText == reference.end()) continue;
+    const std::string_view lead = LeadingBlanks(entry.Text);
+    const std::string_view englishLead = LeadingBlanks(englishText->second);
+    if (lead != englishLead) {
+      at(false, "the text of " + entry.Key + " starts with " + BlanksText(lead) +
+                    " where the English text starts with " + BlanksText(englishLead));
+    }
+    const std::string_view trail = TrailingBlanks(entry.Text);
+    const std::string_view englishTrail = TrailingBlanks(englishText->second);
+    if (trail != englishTrail) {
+      at(false, "the text of " + entry.Key + " ends with " + BlanksText(trail) +
+                    " where the English text ends with " + BlanksText(englishTrail));
+    }
+  }
+
+}
+
+}  // namespace
+
+int RunCheck(const CheckOptions& iOptions, Streams& ioStreams) {
+  Findings findings(ioStreams);
+  const std::vector<std::string> files = CollectFiles(iOptions, findings);
+  for (const std::string& file : files) CheckFile(file, iOptions, findings);
+
+  ioStreams.Out << "checked " << Counted(static_cast<int>(files.size()), "catalog file") << ": "
+                << Counted(findings.Errors(), "error") << ", "
+                << Counted(findings.Warnings(), "warning") << '\n';
+  if (findings.Errors() > 0) return 1;
+  if (iOptions.Strict && findings.Warnings() > 0) return 1;
+  return 0;
+}
+
+}  // namespace OmbrelReportTool

@@ -1,0 +1,96 @@
+// The subcommands of ombrel-report, each a function of its options and the
+// streams it writes to, so that tests run them in the process with the
+// console of their choice. Each returns the exit status: 0 on success, 1 when
+// what was checked or asked for is wrong or missing. Usage errors (2) are
+// the command line's, in RunCommandLine.
+#ifndef OmbrelReportTool_Commands_h
+#define OmbrelReportTool_Commands_h
+
+#include <cstdint>
+#include <optional>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "Console.h"
+
+namespace OmbrelReportTool {
+
+struct Streams {
+  std::ostream& Out;
+  std::ostream& Err;
+  Console Terminal;
+};
+
+// Folders put in front of the catalog search path, for a translator's own
+// catalogs beside the shipped ones.
+using CatalogFolders = std::vector<std::string>;
+
+struct CheckOptions {
+  std::vector<std::string> Paths;  // files or folders; none: the catalogs in use
+  std::string Reference;           // English catalog to compare translations with
+  bool Strict = false;             // warnings fail too
+};
+int RunCheck(const CheckOptions& iOptions, Streams& ioStreams);
+
+struct GetOptions {
+  std::string Key;
+  std::optional<std::string> Language;
+  CatalogFolders Folders;
+  bool Raw = false;  // the text alone, unquoted
+};
+int RunGet(const GetOptions& iOptions, Streams& ioStreams);
+
+struct PreviewOptions {
+  std::optional<std::string> Language;
+  CatalogFolders Folders;
+};
+int RunPreview(const PreviewOptions& iOptions, Streams& ioStreams);
+
+struct DemoOptions {
+  std::optional<std::string> Language;
+  CatalogFolders Folders;
+  int Elements = 120;
+  std::uint64_t Variant = 1;
+  bool Json = false;
+};
+int RunDemo(const DemoOptions& iOptions, Streams& ioStreams);
+
+// Parses the command line (argv[0] is the program) and runs the subcommand.
+// --help prints to ioStreams.Out and gives 0; a usage error gives 2.
+int RunCommandLine(int iArgc, const char* const* iArgv, Streams& ioStreams);
+
+// Sets the language and the catalog folders that the report library will
+// use for the lifetime of the object, and puts the previous settings back
+// afterwards. The library reads them from the environment, through the
+// platform's cache, which is dropped on both sides.
+// Not copyable: it stands for one change of the process environment.
+class ScopedCatalogSettings {
+ public:
+  ScopedCatalogSettings(const std::optional<std::string>& iLanguage,
+                        const CatalogFolders& iFolders);
+  ~ScopedCatalogSettings();
+  ScopedCatalogSettings(const ScopedCatalogSettings&) = delete;
+  ScopedCatalogSettings& operator=(const ScopedCatalogSettings&) = delete;
+
+ private:
+  struct Saved {
+    const char* Name;
+    bool WasSet;
+    std::string Value;
+  };
+  void Set(const char* iName, const std::string& iValue);
+
+  std::vector<Saved> _Saved;
+};
+
+// Writes the errors that loading catalogs met (files that are therefore not
+// used) to ioStreams.Err as warnings.
+void ReportLoadErrors(Streams& ioStreams);
+
+// "fr, en".
+std::string Joined(const std::vector<std::string>& iItems, const char* iSeparator = ", ");
+
+}  // namespace OmbrelReportTool
+
+#endif
