@@ -23,11 +23,11 @@ install(TARGETS ZORPlatform OmbrelReportServices
   LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR} COMPONENT Runtime
           NAMELINK_COMPONENT Development
   ARCHIVE DESTINATION ${CMAKE_INSTALL_LIBDIR} COMPONENT Development
-  RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR} COMPONENT Runtime
-  INCLUDES DESTINATION ${OMBREL_INCLUDE_INSTALL_DIR})
+  RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR} COMPONENT Runtime)
 
 # One include folder for both libraries: the report headers include the
-# platform headers by their bare names.
+# platform headers by their bare names. The targets name it in their
+# INSTALL_INTERFACE include directories.
 install(DIRECTORY ${PROJECT_SOURCE_DIR}/platform/include/ ${PROJECT_SOURCE_DIR}/OmbrelGeo/include/
   DESTINATION ${OMBREL_INCLUDE_INSTALL_DIR} COMPONENT Development
   FILES_MATCHING PATTERN "*.h")

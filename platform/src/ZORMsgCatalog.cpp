@@ -157,6 +157,9 @@ struct State {
   bool debug = false;
 
   std::atomic<const LoadEntry*> buckets[kBuckets];
+  // The latest load under the process settings: nearly every load names the
+  // same catalog, which this finds without checking or hashing the name.
+  std::atomic<const LoadEntry*> latestDefault{nullptr};
 
   std::mutex mutex;
   // "language/name" to its parsed catalog; null when no usable file exists.
@@ -209,6 +212,7 @@ struct State {
     entry->next = bucket.load(std::memory_order_relaxed);
     const LoadEntry* published = entry.release();
     bucket.store(published, std::memory_order_release);
+    if (iLanguage == nullptr) latestDefault.store(published, std::memory_order_release);
     return *published;
   }
 
@@ -278,8 +282,17 @@ ZORMsgCatalog::~ZORMsgCatalog() = default;
 int ZORMsgCatalog::LoadMsgCatalog(const ZORString& iName, const char* iLanguage) {
   _Loaded = nullptr;
   const std::string_view name = iName.View();
-  if (!ZORCatalogFile::IsValidCatalogName(name)) return 0;
   State& state = CurrentState();
+  if (iLanguage == nullptr) {
+    // Only valid names are ever cached, so a match needs no check.
+    const LoadEntry* latest = state.latestDefault.load(std::memory_order_acquire);
+    if (latest != nullptr && latest->name == name) {
+      if (latest->providers.empty()) return 0;
+      _Loaded = latest;
+      return 1;
+    }
+  }
+  if (!ZORCatalogFile::IsValidCatalogName(name)) return 0;
   const std::uint64_t hash = LoadHash(name, iLanguage);
   const LoadEntry* entry = state.Find(hash, name, iLanguage);
   if (entry == nullptr) entry = &state.Load(hash, name, iLanguage);

@@ -6,10 +6,20 @@
 #include <stdexcept>
 #include <utility>
 
-ZORString::ZORString() noexcept : _Data(_Inline), _Length(0), _Inline{} {}
+// The inline buffer is left unset past the terminator: keys are made at
+// every lookup, and clearing 88 bytes each time would cost more than the
+// copy.
+ZORString::ZORString() noexcept : _Data(_Inline), _Length(0) { _Inline[0] = '\0'; }
 
 ZORString::ZORString(const char* iText) : ZORString() {
-  if (iText != nullptr) Assign(iText, std::strlen(iText));
+  if (iText == nullptr) return;
+  const std::size_t length = std::strlen(iText);
+  if (length <= kInline) {
+    std::memcpy(_Inline, iText, length + 1);
+    _Length = length;
+    return;
+  }
+  Assign(iText, length);
 }
 
 ZORString::ZORString(const char* iText, std::size_t iLength) : ZORString() {

@@ -206,13 +206,20 @@ ZORUnicodeString::ZORUnicodeString(const char* iUTF8) {
   if (iUTF8 != nullptr) _UTF8.assign(iUTF8);
 }
 
-ZORUnicodeString::ZORUnicodeString(const char* iUTF8, std::size_t iLength) {
-  if (iUTF8 == nullptr) {
-    if (iLength != 0) throw std::invalid_argument("ZORUnicodeString: null text of nonzero length");
-    return;
+namespace {
+
+std::string_view CheckedText(const char* iUTF8, std::size_t iLength) {
+  if (iUTF8 == nullptr && iLength != 0) {
+    throw std::invalid_argument("ZORUnicodeString: null text of nonzero length");
   }
-  _UTF8.assign(iUTF8, iLength);
+  return iUTF8 == nullptr ? std::string_view() : std::string_view(iUTF8, iLength);
 }
+
+}  // namespace
+
+// Made in place: every catalog lookup ends here.
+ZORUnicodeString::ZORUnicodeString(const char* iUTF8, std::size_t iLength)
+    : _UTF8(CheckedText(iUTF8, iLength)) {}
 
 ZORUnicodeString::ZORUnicodeString(const ZORUnicodeString& iOther) = default;
 ZORUnicodeString::ZORUnicodeString(ZORUnicodeString&& iOther) noexcept = default;

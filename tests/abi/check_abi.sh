@@ -17,7 +17,8 @@
 #
 # Left out of the comparison: instantiations of standard library templates
 # (their presence varies with the compiler and the optimisation level, and
-# their ABI is the standard library's) and what sanitizers and the linker add.
+# their ABI is the standard library's) and what sanitizers and the linker add
+# (UBSan's check of indirect calls adds the type information of function types).
 set -euo pipefail
 
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
@@ -46,6 +47,7 @@ exported_symbols() {
   nm -D --defined-only "$1" | awk 'NF >= 3 { print $3 }' |
     grep -Ev '^_Z(T[ISVT]|GV)?Z?N?[KVRO]*(St|Sa|Sb|Ss|Si|So|Sd|9__gnu_cxx)' |
     grep -Ev '^_{2,3}(asan|odr_asan|ubsan|tsan|msan|lsan|sanitizer|sancov|start_|stop_)' |
+    grep -Ev '^_ZT[IS]F' |
     grep -Ev '^(_init|_fini|_edata|_end|__bss_start)$' |
     c++filt | LC_ALL=C sort -u
 }

@@ -148,11 +148,21 @@ int RunCommandLine(int iArgc, const char* const* iArgv, Streams& ioStreams) {
   demoCommand
       ->add_option("--variant", demo.Variant,
                    "which model and outcomes to generate; the same variant gives the same run")
+      // Checked as text: the conversion alone would wrap -1 round to the largest value.
+      ->check(CLI::NonNegativeNumber)
       ->capture_default_str();
   demoCommand->add_flag("--json", demo.Json,
                         "write one JSON object per report, then one with the summary, a line "
                         "each");
 
+  // CLI11 would only say that a command is required.
+  if (iArgc > 1 && iArgv[1][0] != '-' && !checkCommand->check_name(iArgv[1]) &&
+      !getCommand->check_name(iArgv[1]) && !previewCommand->check_name(iArgv[1]) &&
+      !demoCommand->check_name(iArgv[1])) {
+    ioStreams.Err << "ombrel-report: unknown command '" << iArgv[1]
+                  << "'; the commands are check, get, preview and demo (see --help)\n";
+    return 2;
+  }
   try {
     app.parse(iArgc, iArgv);
   } catch (const CLI::CallForHelp& e) {

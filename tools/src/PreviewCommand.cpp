@@ -51,12 +51,11 @@ std::vector<PreviewCase> PreviewCases() {
       if (op == "SetPathology") {
         c.Shown.Values = Counts(1);
       } else if (op == "SetNoUnifier" || op == "WasSuccessfullyHealed" ||
-                 op == "SetNonMigratedMessage" || op == "HasTheSameFaceOnBothSides" ||
-                 op == "VertexOutsideV4ValidDomain" || op == "FaceOutsideV4ValidDomain" ||
-                 op == "SetNonMigratedBecauseOfSmallSupport") {
+                 op == "SetNonMigratedMessage" || op == "SetNonMigratedBecauseOfSmallSupport") {
         c.Before = {tooSmallFace};
-      } else if (op == "ManageBodyWithOnlySmallFaces" || op == "SetErrorInV4ConcatenationStep" ||
-                 op == "MemoryAllocationFailed") {
+      } else if (op == "ManageBodyWithOnlySmallFaces" || op == "HasTheSameFaceOnBothSides" ||
+                 op == "VertexOutsideV4ValidDomain" || op == "FaceOutsideV4ValidDomain" ||
+                 op == "SetErrorInV4ConcatenationStep" || op == "MemoryAllocationFailed") {
         c.Before = {inError};
       } else if (op == "IsATooSmallFaceInInternalEliminatedVolume") {
         // What it exchanges, and what was appended since, which stays.
@@ -66,7 +65,8 @@ std::vector<PreviewCase> PreviewCases() {
       } else if (op == "SetVolumeRate") {
         c.Shown.Values = Counts(4, 3, 0.75);
       } else if (op == "SetNumberOfSimplifiedFaces") {
-        c.Before = {inError};
+        // It completes a face rate.
+        c.Before = {Make(C::Geom, "SetFaceRate", Counts(15, 12, 0.8))};
         c.Shown.Values = Counts(3);
       }
     } else if (op == "ComputeTooLargeGapInfo") {

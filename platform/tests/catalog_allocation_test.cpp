@@ -1,0 +1,113 @@
+// A first catalog load that runs out of memory at any of its allocations
+// must throw std::bad_alloc and leave the cache as if it had not started:
+// the next load reads the same texts and reports each file error once.
+//
+// This file replaces the global allocation functions of the test program;
+// they fail only while a FailingAllocation is in scope on the same thread.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <new>
+#include <string>
+
+#include "catalog_fixtures.h"
+
+namespace {
+
+thread_local long tAllocationsBeforeFailure = -1;  // negative: never fail
+thread_local bool tFailed = false;
+
+void* Allocate(std::size_t iSize) {
+  if (tAllocationsBeforeFailure == 0) {
+    tFailed = true;
+    throw std::bad_alloc();
+  }
+  if (tAllocationsBeforeFailure > 0) --tAllocationsBeforeFailure;
+  void* block = std::malloc(iSize == 0 ? 1 : iSize);
+  if (block == nullptr) throw std::bad_alloc();
+  return block;
+}
+
+// Lets iCount allocations through, then fails every one until destroyed.
+class FailingAllocation {
+ public:
+  explicit FailingAllocation(long iCount) noexcept {
+    tAllocationsBeforeFailure = iCount;
+    tFailed = false;
+  }
+  ~FailingAllocation() { tAllocationsBeforeFailure = -1; }
+  FailingAllocation(const FailingAllocation&) = delete;
+  FailingAllocation& operator=(const FailingAllocation&) = delete;
+  static bool Failed() noexcept { return tFailed; }
+};
+
+}  // namespace
+
+void* operator new(std::size_t iSize) { return Allocate(iSize); }
+void* operator new[](std::size_t iSize) { return Allocate(iSize); }
+void* operator new(std::size_t iSize, const std::nothrow_t&) noexcept {
+  try {
+    return Allocate(iSize);
+  } catch (...) {
+    return nullptr;
+  }
+}
+void* operator new[](std::size_t iSize, const std::nothrow_t&) noexcept {
+  try {
+    return Allocate(iSize);
+  } catch (...) {
+    return nullptr;
+  }
+}
+void operator delete(void* iBlock) noexcept { std::free(iBlock); }
+void operator delete[](void* iBlock) noexcept { std::free(iBlock); }
+void operator delete(void* iBlock, std::size_t) noexcept { std::free(iBlock); }
+void operator delete[](void* iBlock, std::size_t) noexcept { std::free(iBlock); }
+void operator delete(void* iBlock, const std::nothrow_t&) noexcept { std::free(iBlock); }
+void operator delete[](void* iBlock, const std::nothrow_t&) noexcept { std::free(iBlock); }
+
+namespace {
+
+using zor_test::AllErrors;
+using zor_test::CatalogFolders;
+using zor_test::Lookup;
+
+TEST_F(CatalogFolders, FirstLoadSurvivesAllocationFailureAtEveryPoint) {
+  const std::string broken = Write("one", "fr_CA", "T.A = \"\\q\";");
+  Write("one", "fr", "T.A = \"fr a\";");
+  Write("two", "en", "T.A = \"en a\";\nT.B = \"en b\";");
+  UsePath({"one", "two"});
+  Set("LANG", "fr_CA.UTF-8");
+  const std::string expectedErrors =
+      broken + ":1:8: unknown escape '\\q'; the escapes are \\\" \\\\ \\n \\t \\r and \\uXXXX\n";
+
+  long failures = 0;
+  for (long allowed = 0;; ++allowed) {
+    ZORMsgCatalog::ResetCache();
+    std::string text;
+    bool threw = false;
+    bool failed = false;
+    {
+      const FailingAllocation failing(allowed);
+      try {
+        text = Lookup("T.A");
+      } catch (const std::bad_alloc&) {
+        threw = true;
+      }
+      failed = FailingAllocation::Failed();
+    }
+    EXPECT_EQ(threw, failed) << "a failed allocation must reach the caller; allowed " << allowed;
+    if (!threw) {
+      EXPECT_EQ(text, "fr a");
+      break;
+    }
+    ++failures;
+    EXPECT_EQ(Lookup("T.A"), "fr a") << "after a failure at allocation " << allowed + 1;
+    EXPECT_EQ(Lookup("T.B"), "en b") << "after a failure at allocation " << allowed + 1;
+    EXPECT_EQ(AllErrors(), expectedErrors) << "after a failure at allocation " << allowed + 1;
+    ASSERT_LT(allowed, 10000) << "the load never completes";
+  }
+  EXPECT_GT(failures, 10);  // the load does allocate: the hook is in force
+}
+
+}  // namespace

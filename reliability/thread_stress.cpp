@@ -1,0 +1,300 @@
+// Threads that share geometries and bodies, each creating, diagnosing,
+// copying, assigning and deleting reports of its own, while all of them look
+// texts up in a catalog cache that starts cold, so that the first loads race;
+// one thread drops the cache now and then, so that they race again.
+//
+//   reliability_thread_stress [ROUNDS [THREADS]]
+//
+// THREADS defaults to the number of cores. Exits 0 when every reference count
+// is back where it started and every text was the one that the catalogs give;
+// built with ThreadSanitizer it also proves that no access races.
+
+#include <algorithm>
+#include <atomic>
+#include <cstdio>
+#include <cstdlib>
+#include <map>
+#include <memory>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "OmbrelReportServices.h"
+#include "ZORCatalogFile.h"
+#include "ZORMsgCatalog.h"
+
+namespace {
+
+constexpr ZORV5V4TransactionStatus kStatus = ZORV5V4MigratedWithChanges;
+constexpr int kGeometries = 4;
+constexpr int kEdges = 2;
+constexpr int kBodies = 2;
+
+// The texts that the catalogs give, read straight from the files so that the
+// expectations owe nothing to the cache under test: French where the partial
+// translation has the key, English otherwise.
+class Texts {
+ public:
+  Texts() {
+    Read("en");
+    Read("fr");
+  }
+  bool Ok() const { return _Ok; }
+  std::string Of(const std::string& iName) const {
+    const std::string key = "OmbrelReportServices." + iName;
+    const auto fr = _ByLanguage.find("fr/" + key);
+    if (fr != _ByLanguage.end()) return fr->second;
+    const auto en = _ByLanguage.find("en/" + key);
+    return en != _ByLanguage.end() ? en->second : std::string();
+  }
+
+ private:
+  void Read(const std::string& iLanguage) {
+    std::vector<ZORCatalogEntry> entries;
+    std::vector<ZORCatalogDiagnostic> errors;
+    const std::string path =
+        std::string(OMBREL_RELIABILITY_DATA_DIR) + "/" + iLanguage + "/OmbrelReport_msg.catalog";
+    if (!ZORCatalogFile::Read(path, entries, errors)) {
+      std::fprintf(stderr, "cannot read %s\n", path.c_str());
+      _Ok = false;
+    }
+    for (const ZORCatalogEntry& entry : entries) {
+      _ByLanguage[iLanguage + "/" + entry.Key] = entry.Text;
+    }
+  }
+
+  std::map<std::string, std::string> _ByLanguage;
+  bool _Ok = true;
+};
+
+std::string G(double iValue) {
+  char text[64];
+  std::snprintf(text, sizeof text, "%g", iValue);
+  return text;
+}
+
+std::string D(int iValue) { return std::to_string(iValue); }
+
+struct Shared {
+  const Texts* texts = nullptr;
+  std::vector<ZORGeometry*> geometries;
+  std::vector<ZOREdge*> edges;
+  std::vector<ZORBody*> bodies;
+  std::atomic<int> waiting{0};
+  std::atomic<bool> go{false};
+};
+
+class Worker {
+ public:
+  Worker(Shared& ioShared, int iIndex, int iRounds)
+      : _Shared(ioShared), _Index(iIndex), _Rounds(iRounds) {}
+
+  void operator()() {
+    // Everybody starts at once, on a cold cache.
+    _Shared.waiting.fetch_add(1);
+    while (!_Shared.go.load()) std::this_thread::yield();
+    for (int round = 0; round < _Rounds; ++round) {
+      // Now and then the cache goes cold again, so that first loads race
+      // many times over, and with lookups in the cache just retired.
+      if (_Index == 0 && round % 100 == 99) ZORMsgCatalog::ResetCache();
+      Round(round);
+    }
+  }
+
+  long Mismatches() const { return _Mismatches; }
+
+ private:
+  void Expect(OmbrelGeomReport& report, const std::string& iText, const char* iWhat) {
+    ZORListPtrZORGeometry geometries;
+    ZORV5V4TransactionStatus status = ZORV5V4NotStarted;
+    ZORUnicodeString text;
+    int pathology = 0;
+    report.GetData(geometries, status, text, pathology);
+    if (text.ConvertToUTF8() != iText) {
+      if (_Mismatches++ < 5) {
+        std::fprintf(stderr, "thread %d, %s: \"%s\", expected \"%s\"\n", _Index, iWhat,
+                     text.ConvertToUTF8().c_str(), iText.c_str());
+      }
+    }
+  }
+
+  void ExpectGeometries(OmbrelGeomReport& iReport, const ZORListPtrZORGeometry& iExpected,
+                        ZORBody* iBody) {
+    ZORListPtrZORGeometry geometries;
+    ZORV5V4TransactionStatus status = ZORV5V4NotStarted;
+    ZORUnicodeString text;
+    int pathology = 0;
+    iReport.GetData(geometries, status, text, pathology);
+    bool same = geometries.Size() == iExpected.Size() && iReport.GetBodyInError() == iBody;
+    for (int p = 1; same && p <= geometries.Size(); ++p) same = geometries[p] == iExpected[p];
+    if (!same && _Mismatches++ < 5) {
+      std::fprintf(stderr, "thread %d: geometries or body not as set\n", _Index);
+    }
+  }
+
+  void Round(int iRound) {
+    const Texts& t = *_Shared.texts;
+    const double value = iRound + 0.25 * _Index;
+    const int count = iRound % 5 + 1;
+    ZORGeometry* geometry = _Shared.geometries[static_cast<std::size_t>((_Index + iRound) % kGeometries)];
+    ZOREdge* edge = _Shared.edges[static_cast<std::size_t>(iRound % kEdges)];
+    ZORBody* body = _Shared.bodies[static_cast<std::size_t>((_Index + iRound) % kBodies)];
+
+    ZORListPtrOmbrelGeomReport all;
+
+    auto report = std::make_unique<OmbrelGeomReport>(geometry, kStatus);
+    all.Append(report.get());
+    report->IsATooSmallFace();
+    report->SetNoUnifier();
+    report->SetFaceRate(value, count, count + 1);
+    Expect(*report,
+           t.Of("TooSmallFace") + t.Of("NoUnifier") + D(count + 1) + t.Of("SuccessRate1") +
+               D(count) + t.Of("SuccessFaceRate2") + G(value),
+           "face rate");
+    report->IsATooSmallFaceInInternalEliminatedVolume();
+    Expect(*report,
+           t.Of("IsATooSmallFaceInInternalEliminatedVolume") + t.Of("NoUnifier") + D(count + 1) +
+               t.Of("SuccessRate1") + D(count) + t.Of("SuccessFaceRate2") + G(value),
+           "eliminated volume");
+
+    ZORListPtrZORGeometry geometries;
+    geometries.Append(geometry);
+    geometries.Append(nullptr);
+    geometries.Append(edge);
+    geometries.Append(_Shared.geometries[static_cast<std::size_t>(iRound % kGeometries)]);
+    report->SetGeometryInError(geometries);
+    report->SetBodyInError(body);
+    ExpectGeometries(*report, geometries, body);
+
+    auto edgeReport = std::make_unique<OmbrelEdgeReport>(edge, kStatus);
+    all.Append(edgeReport.get());
+    edgeReport->ComputeTooLargeGapInfo(value, -value);
+    Expect(*edgeReport, t.Of("TooLargeGap1") + G(value) + t.Of("TooLargeGap2") + G(-value), "gap");
+    edgeReport->TooLargeElement(value);
+    Expect(*edgeReport, t.Of("TooLargeEdge") + G(-value) + " .. " + G(value) + " ]", "interval");
+    edgeReport->SetBodyInError(body);
+
+    OmbrelEdgeReport edgeCopy(*edgeReport);
+    edgeCopy.InvalidEdge();
+    Expect(edgeCopy, t.Of("InvalidEdge"), "edge copy");
+    Expect(*edgeReport, t.Of("TooLargeEdge") + G(-value) + " .. " + G(value) + " ]", "source");
+    edgeCopy = *edgeReport;
+    Expect(edgeCopy, t.Of("TooLargeEdge") + G(-value) + " .. " + G(value) + " ]", "assigned");
+
+    OmbrelBodyReport bodyReport(body, kStatus);
+    bodyReport.SetGravityGap(value);
+    Expect(bodyReport, t.Of("GravityGap") + G(value), "gravity gap");
+
+    OmbrelLumpReport lump(geometry, kStatus);
+    lump.CannotBeClosed();
+    Expect(lump, t.Of("CannotBeClosed"), "lump");
+    OmbrelLumpReport otherLump(nullptr, kStatus);
+    otherLump.SetNoFaceInsideShell();
+    lump = otherLump;
+    Expect(lump, t.Of("SetNoFaceInsideShell"), "lump assigned");
+
+    OmbrelShellReport shell(geometry, kStatus);
+    shell.SeveralConnexDomainsInSkin();
+    Expect(shell, t.Of("SeveralConnexDomainsInSkin"), "shell");
+
+    OmbrelSurfaceReport surface(geometry, kStatus);
+    surface.IsATooSmallElement(value);
+    Expect(surface, t.Of("TooSmallSurface") + G(value), "surface");
+
+    OmbrelTopoCheckReport check(geometry, kStatus);
+    check.SetWrongMathsBlockForAV4Plane();
+    Expect(check, t.Of("WrongMathsBlock"), "topology check");
+
+    OmbrelWireReport wire(geometry, kStatus);
+    wire.SetNoFaceInsideShell();
+    OmbrelWireReport wireCopy(wire);
+    Expect(wireCopy, t.Of("SetNoFaceInsideShell"), "wire copy");
+
+    auto copied = std::make_unique<OmbrelGeomReport>(report.get());
+    all.Append(copied.get());
+    ExpectGeometries(*copied, geometries, body);
+    copied->SetVolumeRate(value, count, 0);
+    *report = *copied;
+    ExpectGeometries(*report, geometries, body);
+    copied->SetPathology(1);
+    Expect(*copied, t.Of("OpenFace"), "open face");
+
+    const int comment = (iRound + _Index) % 5;
+    const std::string expectedComment =
+        comment < 4 ? t.Of("ProgressBarComment" + std::to_string(comment)) : std::string();
+    if (GetProgressBarComment(comment).ConvertToUTF8() != expectedComment && _Mismatches++ < 5) {
+      std::fprintf(stderr, "thread %d: progress bar comment %d\n", _Index, comment);
+    }
+    if (use_catalog("OmbrelReportServices.CannotBeJoined", "OmbrelReport_msg").ConvertToUTF8() !=
+            t.Of("CannotBeJoined") &&
+        _Mismatches++ < 5) {
+      std::fprintf(stderr, "thread %d: use_catalog\n", _Index);
+    }
+
+    ZORListPtrOmbrelGeomReport kept(all);
+    kept.RemovePosition(1);
+    if (kept.Size() != all.Size() - 1 && _Mismatches++ < 5) {
+      std::fprintf(stderr, "thread %d: report list\n", _Index);
+    }
+    // The reports go in another order than they came.
+    edgeReport.reset();
+    report.reset();
+    copied.reset();
+  }
+
+  Shared& _Shared;
+  int _Index;
+  int _Rounds;
+  long _Mismatches = 0;
+};
+
+int ArgumentOr(int argc, char** argv, int iPosition, int iDefault) {
+  if (argc <= iPosition) return iDefault;
+  const int value = std::atoi(argv[iPosition]);
+  return value > 0 ? value : iDefault;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  const int cores = static_cast<int>(std::max(2u, std::thread::hardware_concurrency()));
+  const int rounds = ArgumentOr(argc, argv, 1, 2000);
+  const int threads = ArgumentOr(argc, argv, 2, cores);
+
+  setenv("ZOR_CATALOG_PATH", OMBREL_RELIABILITY_DATA_DIR, 1);
+  setenv("ZOR_LANGUAGE", "fr", 1);
+  ZORMsgCatalog::ResetCache();
+
+  const Texts texts;
+  if (!texts.Ok()) return 1;
+
+  Shared shared;
+  shared.texts = &texts;
+  for (int i = 0; i < kGeometries; ++i) shared.geometries.push_back(new ZORGeometry);
+  for (int i = 0; i < kEdges; ++i) shared.edges.push_back(new ZOREdge);
+  for (int i = 0; i < kBodies; ++i) shared.bodies.push_back(new ZORBody);
+
+  std::vector<Worker> workers;
+  workers.reserve(static_cast<std::size_t>(threads));
+  for (int i = 0; i < threads; ++i) workers.emplace_back(shared, i, rounds);
+  std::vector<std::thread> running;
+  for (Worker& worker : workers) running.emplace_back(std::ref(worker));
+  while (shared.waiting.load() < threads) std::this_thread::yield();
+  shared.go.store(true);
+  for (std::thread& thread : running) thread.join();
+
+  long mismatches = 0;
+  for (const Worker& worker : workers) mismatches += worker.Mismatches();
+  long countsOff = 0;
+  auto check = [&countsOff](ZORGeometry* iObject) {
+    if (iObject->GetRefCount() != 1) ++countsOff;
+    iObject->Release();
+  };
+  for (ZORGeometry* g : shared.geometries) check(g);
+  for (ZOREdge* e : shared.edges) check(e);
+  for (ZORBody* b : shared.bodies) check(b);
+
+  std::printf("%d threads, %d rounds each: %ld texts not as the catalogs give, %ld counts off\n",
+              threads, rounds, mismatches, countsOff);
+  return mismatches == 0 && countsOff == 0 ? 0 : 1;
+}

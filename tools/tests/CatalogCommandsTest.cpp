@@ -1,0 +1,256 @@
+// check and get: what a translator relies on to write a catalog.
+
+#include <algorithm>
+#include <set>
+
+#include "Diagnoses.h"
+#include "LibraryKeys.h"
+#include "ToolTestSupport.h"
+#include "ZORCatalogFile.h"
+
+namespace OmbrelReportTool {
+namespace {
+
+std::vector<ZORCatalogEntry> EntriesOf(const std::filesystem::path& iFile) {
+  std::vector<ZORCatalogEntry> entries;
+  std::vector<ZORCatalogDiagnostic> errors;
+  EXPECT_TRUE(ZORCatalogFile::Read(iFile.string(), entries, errors)) << iFile;
+  return entries;
+}
+
+std::string TextOf(const std::vector<ZORCatalogEntry>& iEntries, const std::string& iKey) {
+  for (const ZORCatalogEntry& e : iEntries) {
+    if (e.Key == iKey) return e.Text;
+  }
+  ADD_FAILURE() << "no " << iKey;
+  return std::string();
+}
+
+bool HasLine(const std::string& iOutput, const std::string& iLine) {
+  const std::vector<std::string> lines = Lines(iOutput);
+  return std::find(lines.begin(), lines.end(), iLine) != lines.end();
+}
+
+// The English catalog with one entry's text replaced (or the entry removed
+// when iText is null), line for line, so that positions stay those of the
+// shipped file.
+std::string EnglishWith(const std::string& iKey, const char* iText) {
+  std::istringstream in(ReadFile(SourceCatalog("en")));
+  std::string result;
+  for (std::string line; std::getline(in, line);) {
+    if (line.rfind(iKey + " = ", 0) == 0) {
+      line = iText == nullptr ? std::string() : iKey + " = " + Quoted(iText) + ";";
+    }
+    result += line + '\n';
+  }
+  return result;
+}
+
+int LineOf(const std::string& iContent, const std::string& iStart) {
+  const std::vector<std::string> lines = Lines(iContent);
+  for (std::size_t i = 0; i < lines.size(); ++i) {
+    if (lines[i].rfind(iStart, 0) == 0) return static_cast<int>(i) + 1;
+  }
+  return 0;
+}
+
+TEST(LibraryKeysTest, TableHoldsExactlyTheKeysOfTheEnglishCatalog) {
+  std::set<std::string> english;
+  for (const ZORCatalogEntry& e : EntriesOf(SourceCatalog("en"))) english.insert(e.Key);
+  const std::set<std::string> table(kLibraryKeys.begin(), kLibraryKeys.end());
+  EXPECT_EQ(table, english);
+}
+
+TEST(LibraryKeysTest, DiagnosesAndCommentsUseEveryKeyAndNoOther) {
+  std::set<std::string> used;
+  for (const Diagnosis& d : AllDiagnoses()) {
+    for (std::string_view key : d.Keys) {
+      if (!key.empty()) used.insert(std::string(key));
+    }
+  }
+  for (int n = 0; n <= 3; ++n) used.insert(FullKey("ProgressBarComment" + std::to_string(n)));
+  const std::set<std::string> table(kLibraryKeys.begin(), kLibraryKeys.end());
+  EXPECT_EQ(used, table);
+  EXPECT_EQ(AllDiagnoses().size(), 48u);
+}
+
+using CheckTest = ToolTest;
+
+TEST_F(CheckTest, ShippedCatalogsPassStrictly) {
+  for (const std::vector<std::string>& args :
+       {std::vector<std::string>{"check", "--strict"},
+        std::vector<std::string>{"check", "--strict", OMBREL_SOURCE_CATALOG_DIR}}) {
+    const Outcome o = RunTool(args);
+    EXPECT_EQ(o.Status, 0) << args.back() << '\n' << o.Out;
+    EXPECT_EQ(Lines(o.Out), std::vector<std::string>{
+                                "checked 3 catalog files: 0 errors, 0 warnings"})
+        << args.back();
+  }
+}
+
+TEST_F(CheckTest, SyntaxErrorsAreToldAtTheirLineAndColumn) {
+  const std::string file = WriteCatalog("en",
+                                        "// three errors, each on a line of its own\n"
+                                        "OmbrelReportServices.OpenFace = \"The face is open.\";\n"
+                                        "@ stray\n"
+                                        "OmbrelReportServices.TooSmallFace = \"bad \\q escape\";\n"
+                                        "OmbrelReportServices.IsInError = \"no semicolon\"\n");
+  const Outcome o = RunTool({"check", file});
+  EXPECT_EQ(o.Status, 1);
+  const std::vector<std::string> lines = Lines(o.Out);
+  ASSERT_EQ(lines.size(), 4u) << o.Out;
+  const std::vector<std::string> places = {file + ":3:1: error: ", file + ":4:42: error: ",
+                                           file + ":6:1: error: "};
+  for (std::size_t i = 0; i < places.size(); ++i) {
+    EXPECT_EQ(lines[i].rfind(places[i], 0), 0u) << lines[i];
+  }
+  // A file with errors is not used, so its keys are not looked at.
+  EXPECT_EQ(lines.back(), "checked 1 catalog file: 3 errors, 0 warnings");
+}
+
+TEST_F(CheckTest, MissingAndUnknownKeysAreFound) {
+  // TooSmallFace misspelt: the library's key is missing and the other unused.
+  const std::string content =
+      EnglishWith("OmbrelReportServices.TooSmallFace", nullptr) +
+      "OmbrelReportServices.TooSmallFase = \"The face is too small.\";\n";
+  const std::string file = WriteCatalog("en", content);
+  const Outcome o = RunTool({"check", file});
+  EXPECT_EQ(o.Status, 1) << o.Out;
+  EXPECT_TRUE(HasLine(o.Out, file +
+                                 ":1:1: error: key OmbrelReportServices.TooSmallFace is missing: "
+                                 "its diagnoses write no text for it"))
+      << o.Out;
+  const int line = LineOf(content, "OmbrelReportServices.TooSmallFase");
+  EXPECT_TRUE(HasLine(o.Out, file + ":" + std::to_string(line) +
+                                 ":1: warning: key OmbrelReportServices.TooSmallFase is not used "
+                                 "by the library; did you mean OmbrelReportServices.TooSmallFace?"))
+      << o.Out;
+  EXPECT_TRUE(HasLine(o.Out, "checked 1 catalog file: 1 error, 1 warning")) << o.Out;
+}
+
+TEST_F(CheckTest, TranslationBlanksAndGapsAreWarningsThatStrictFails) {
+  // A French file that is the English one with three faults: the blank that
+  // a number needs is lost, an appended text has no separator, a key is left
+  // out. Beside the English file of the same folder.
+  WriteCatalog("en", ReadFile(SourceCatalog("en")));
+  std::string content =
+      EnglishWith("OmbrelReportServices.TooLargeGap2", ", plus que la tolérance de");
+  content = [&] {
+    std::string edited;
+    std::istringstream in(content);
+    for (std::string line; std::getline(in, line);) {
+      if (line.rfind("OmbrelReportServices.NoUnifier = ", 0) == 0) {
+        line = "OmbrelReportServices.NoUnifier = \"Aucun unificateur.\\n\";";
+      }
+      if (line.rfind("OmbrelReportServices.CannotBeFitted = ", 0) == 0) line.clear();
+      edited += line + '\n';
+    }
+    return edited;
+  }();
+  const std::string file = WriteCatalog("fr", content);
+  const int gap = LineOf(content, "OmbrelReportServices.TooLargeGap2");
+  const int unifier = LineOf(content, "OmbrelReportServices.NoUnifier");
+
+  const Outcome o = RunTool({"check", file});
+  EXPECT_EQ(o.Status, 0) << o.Out;
+  const std::vector<std::string> expected = {
+      file + ":1:1: warning: key OmbrelReportServices.CannotBeFitted is missing: the English "
+             "text is used",
+      file + ":" + std::to_string(unifier) +
+          ":1: warning: the text of OmbrelReportServices.NoUnifier starts with no blank where "
+          "the English text starts with \" \"",
+      file + ":" + std::to_string(unifier) +
+          ":1: warning: the text of OmbrelReportServices.NoUnifier ends with \"\\n\" where the "
+          "English text ends with no blank",
+      file + ":" + std::to_string(gap) +
+          ":1: warning: the text of OmbrelReportServices.TooLargeGap2 ends with no blank where "
+          "the English text ends with \" \"",
+      "checked 1 catalog file: 0 errors, 4 warnings"};
+  std::vector<std::string> lines = Lines(o.Out);
+  std::sort(lines.begin(), lines.end() - 1);
+  std::vector<std::string> sorted = expected;
+  std::sort(sorted.begin(), sorted.end() - 1);
+  EXPECT_EQ(lines, sorted);
+
+  EXPECT_EQ(RunTool({"check", "--strict", file}).Status, 1);
+  // The same file checked against another English reference: here the
+  // shipped one, which agrees with the folder's.
+  EXPECT_EQ(RunTool({"check", "--reference", SourceCatalog("en").string(), file}).Out, o.Out);
+}
+
+TEST_F(CheckTest, WhatCannotBeFoundIsAnError) {
+  const std::string empty = Folder() + "/empty";
+  std::filesystem::create_directories(empty);
+  const struct {
+    std::string Path;
+    std::string Line;
+  } cases[] = {
+      {Folder() + "/nothing-here", Folder() + "/nothing-here: error: no such file or folder"},
+      {empty, empty + ": error: no *.catalog file in this folder"},
+  };
+  for (const auto& c : cases) {
+    const Outcome o = RunTool({"check", c.Path});
+    EXPECT_EQ(o.Status, 1) << c.Path;
+    EXPECT_EQ(Lines(o.Out).front(), c.Line) << c.Path;
+  }
+}
+
+TEST_F(CheckTest, OutputIsPlainUnlessOnATerminal) {
+  const std::string file = WriteCatalog("en", "OmbrelReportServices.X = \"x\";\n");
+  const Outcome plain = RunTool({"check", file});
+  EXPECT_EQ(plain.Out.find('\x1b'), std::string::npos) << plain.Out;
+  const Outcome terminal = RunTool({"check", file}, true);
+  EXPECT_NE(terminal.Out.find("\x1b["), std::string::npos);
+  EXPECT_EQ(terminal.Status, plain.Status);
+}
+
+using GetTest = ToolTest;
+
+TEST_F(GetTest, PrintsTheTextOfTheLanguageChainWithEnglishFillingGaps) {
+  // A partial French catalog in a folder of its own, in front of the
+  // shipped ones.
+  WriteCatalog("fr", "OmbrelReportServices.OpenFace = \"Face ouverte (essai).\";\n");
+  const std::vector<ZORCatalogEntry> english = EntriesOf(SourceCatalog("en"));
+  const std::vector<ZORCatalogEntry> french = EntriesOf(SourceCatalog("fr"));
+  const struct {
+    std::vector<std::string> Args;
+    std::string Out;
+  } cases[] = {
+      {{"get", "OpenFace", "--lang", "fr", "--catalog-dir", Folder()},
+       "\"Face ouverte (essai).\"\nfrom the fr catalog; language chain: fr, en\n"},
+      {{"get", "TooLargeGap2", "--lang", "fr_CA", "--catalog-dir", Folder()},
+       Quoted(TextOf(english, "OmbrelReportServices.TooLargeGap2")) +
+           "\nfrom the en catalog; language chain: fr_CA, fr, en\n"},
+      {{"get", "OmbrelReportServices.TooLargeGap2", "--lang", "fr", "--raw"},
+       TextOf(french, "OmbrelReportServices.TooLargeGap2") + "\n"},
+      {{"get", "TooSmallFace", "--raw"}, TextOf(english, "OmbrelReportServices.TooSmallFace") + "\n"},
+  };
+  for (const auto& c : cases) {
+    const Outcome o = RunTool(c.Args);
+    EXPECT_EQ(o.Status, 0) << c.Args[1] << o.Err;
+    EXPECT_EQ(o.Out, c.Out) << c.Args[1];
+  }
+}
+
+TEST_F(GetTest, AKeyWithoutTextIsMissing) {
+  const Outcome o = RunTool({"get", "NoSuchKey", "--lang", "de"});
+  EXPECT_EQ(o.Status, 1);
+  EXPECT_EQ(o.Out, "");
+  EXPECT_EQ(o.Err,
+            "ombrel-report: no text for OmbrelReportServices.NoSuchKey in the languages de, en "
+            "(the library does not use this key)\n");
+}
+
+TEST_F(GetTest, ABrokenCatalogIsToldAndIsNotUsed) {
+  const std::string file = WriteCatalog("fr", "OmbrelReportServices.OpenFace = \"unterminated;\n");
+  const Outcome o = RunTool({"get", "OpenFace", "--lang", "fr", "--catalog-dir", Folder()});
+  EXPECT_EQ(o.Status, 0);
+  EXPECT_EQ(o.Err.rfind(file + ":1:", 0), 0u) << o.Err;
+  EXPECT_NE(o.Err.find("this file is not used"), std::string::npos) << o.Err;
+  // The French of the folder that holds a French file is that file's or
+  // none: English serves, not the shipped French further down the path.
+  EXPECT_NE(o.Out.find("from the en catalog"), std::string::npos) << o.Out;
+}
+
+}  // namespace
+}  // namespace OmbrelReportTool

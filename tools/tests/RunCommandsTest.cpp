@@ -1,0 +1,243 @@
+// The command line, preview and demo: exit statuses, the texts in their
+// context, and a demo run that programs can read back.
+
+#include <nlohmann/json.hpp>
+#include <regex>
+
+#include "Diagnoses.h"
+#include "LibraryKeys.h"
+#include "Preview.h"
+#include "ToolTestSupport.h"
+
+namespace OmbrelReportTool {
+namespace {
+
+using CommandLineTest = ToolTest;
+
+TEST_F(CommandLineTest, ExitStatusTellsSuccessFailureAndMisuse) {
+  const struct {
+    std::vector<std::string> Args;
+    int Status;
+    std::string Shows;  // in what the command writes
+  } cases[] = {
+      {{"--help"}, 0, "Subcommands:"},
+      {{"demo", "--help"}, 0, "--variant"},
+      {{"--version"}, 0, "1."},
+      {{"check"}, 0, "0 errors, 0 warnings"},
+      {{"get", "TooSmallFace"}, 0, "from the en catalog"},
+      {{"preview", "--lang", "de"}, 0, "OmbrelEdgeReport::ComputeTooLargeGapInfo(0.12, 0.01)"},
+      {{"demo", "--elements", "30"}, 0, "Success rates"},
+      {{"get", "OmbrelReportServices.Nothing"}, 1, "no text for"},
+      {{"check", "/no/such/catalog"}, 1, "no such file or folder"},
+      {{}, 2, "subcommand"},
+      {{"frobnicate"}, 2, "frobnicate"},
+      {{"get"}, 2, "KEY"},
+      {{"get", "A", "B"}, 2, "B"},
+      {{"demo", "--elements", "0"}, 2, "--elements"},
+      {{"demo", "--elements", "many"}, 2, "--elements"},
+      {{"demo", "--variant", "-1"}, 2, "--variant"},
+      {{"demo", "--colour"}, 2, "--colour"},
+      {{"preview", "--lang", "../fr"}, 2, "--lang"},
+      {{"preview", "--catalog-dir", "/no/such/folder"}, 2, "--catalog-dir"},
+  };
+  for (const auto& c : cases) {
+    const std::string call = ::testing::PrintToString(c.Args);
+    const Outcome o = RunTool(c.Args);
+    EXPECT_EQ(o.Status, c.Status) << call << '\n' << o.Out << o.Err;
+    const std::string shown = o.Out + o.Err;
+    EXPECT_NE(shown.find(c.Shows), std::string::npos) << call << '\n' << shown;
+  }
+}
+
+TEST_F(CommandLineTest, TheProgramExitsWithTheStatusAndWritesPlainLinesToAPipe) {
+  const struct {
+    std::string Args;
+    int Status;
+  } cases[] = {
+      {"demo", 0},
+      {"preview --lang fr", 0},
+      {"check --strict", 0},
+      {"get NoSuchKey", 1},
+      {"demo --elements 0", 2},
+  };
+  for (const auto& c : cases) {
+    const Outcome o = RunProgram(c.Args);
+    EXPECT_EQ(o.Status, c.Status) << c.Args;
+    EXPECT_EQ(o.Out.find('\x1b'), std::string::npos) << c.Args;
+    EXPECT_EQ(o.Out.find('\r'), std::string::npos) << c.Args;
+  }
+}
+
+// A catalog whose texts name their keys, so that every expected text is exact.
+std::string MarkedCatalog() {
+  std::string content;
+  for (std::string_view key : kLibraryKeys) {
+    const std::string name(key.substr(kKeyPrefix.size()));
+    content += std::string(key) + " = \"<" + name + ">\";\n";
+  }
+  return content;
+}
+
+using PreviewTest = ToolTest;
+
+TEST_F(PreviewTest, ShowsEveryDiagnosisUnderItsLabelInItsContext) {
+  WriteCatalog("xx", MarkedCatalog());
+  const Outcome o = RunTool({"preview", "--lang", "xx", "--catalog-dir", Folder()});
+  ASSERT_EQ(o.Status, 0) << o.Err;
+  const std::vector<std::string> lines = Lines(o.Out);
+  auto textUnder = [&](const std::string& iLabel) {
+    const auto at = std::find(lines.begin(), lines.end(), iLabel);
+    return at == lines.end() || at + 1 == lines.end() ? std::string("(no such label)") : *(at + 1);
+  };
+  const struct {
+    std::string Label;
+    std::string Text;
+  } cases[] = {
+      {"OmbrelEdgeReport::ComputeTooLargeGapInfo(0.12, 0.01)",
+       "    <TooLargeGap1>0.12<TooLargeGap2>0.01"},
+      {"OmbrelEdgeReport::TooLargeElement(2.5)", "    <TooLargeEdge>-2.5 .. 2.5 ]"},
+      {"OmbrelGeomReport::SetPathology(1)", "    <OpenFace>"},
+      {"OmbrelGeomReport::SetNoUnifier(), after IsATooSmallFace()", "    <TooSmallFace><NoUnifier>"},
+      {"OmbrelGeomReport::IsATooSmallFaceInInternalEliminatedVolume(), after IsATooSmallFace() "
+       "and SetNoUnifier()",
+       "    <IsATooSmallFaceInInternalEliminatedVolume><NoUnifier>"},
+      {"OmbrelGeomReport::SetFaceRate(0.8, 15, 12)", "    12<SuccessRate1>15<SuccessFaceRate2>0.8"},
+      {"OmbrelGeomReport::SetVolumeRate(1, 1, 1)", "    1<SuccessRate1>1<SuccessVolumeRate3>1"},
+      {"OmbrelSurfaceReport::IsATooSmallElement(0.0005)", "    <TooSmallSurface>0.0005"},
+      {"OmbrelTopoCheckReport::SetWrongMathsBlockForAV4Plane()", "    <WrongMathsBlock>"},
+      {"OmbrelWireReport::SetNoFaceInsideShell()", "    <SetNoFaceInsideShell>"},
+      {"GetProgressBarComment(3)", "    <ProgressBarComment3>"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(textUnder(c.Label), c.Text) << c.Label;
+
+  // Every case is shown once, whatever its text.
+  for (const PreviewCase& c : PreviewCases()) {
+    EXPECT_EQ(std::count(lines.begin(), lines.end(), PreviewLabel(c)), 1) << PreviewLabel(c);
+  }
+  EXPECT_EQ(PreviewCases().size(), 49u);  // the volume rate over one volume is shown too
+}
+
+TEST_F(PreviewTest, MarksTextsThatComeFromEnglishOrFromNowhere) {
+  // Only English, and it lacks a key: the preview says so and fails.
+  std::string english = MarkedCatalog();
+  const std::string gone = "OmbrelReportServices.CannotBeFitted = \"<CannotBeFitted>\";\n";
+  english.erase(english.find(gone), gone.size());
+  WriteCatalog("en", english);
+  WriteCatalog("it", "OmbrelReportServices.OpenFace = \"<aperta>\";\n");
+  ::setenv("ZOR_CATALOG_PATH", Folder().c_str(), 1);
+  const Outcome o = RunTool({"preview", "--lang", "it"});
+  EXPECT_EQ(o.Status, 1);
+  EXPECT_NE(o.Out.find("OmbrelSurfaceReport::CannotBeFitted() [no text: "
+                       "OmbrelReportServices.CannotBeFitted]"),
+            std::string::npos)
+      << o.Out;
+  EXPECT_NE(o.Out.find("OmbrelBodyReport::IsInError() [English: OmbrelReportServices.IsInError]"),
+            std::string::npos);
+  EXPECT_NE(o.Out.find("OmbrelGeomReport::SetPathology(1)\n    <aperta>\n"), std::string::npos);
+  EXPECT_EQ(o.Err, "ombrel-report: 1 key has no text in any catalog\n");
+}
+
+TEST_F(PreviewTest, ShippedTranslationsAreComplete) {
+  for (const char* language : {"fr", "de"}) {
+    const Outcome o = RunTool({"preview", "--lang", language});
+    EXPECT_EQ(o.Status, 0) << language;
+    EXPECT_EQ(o.Out.find("[English"), std::string::npos) << language << '\n' << o.Out;
+  }
+}
+
+using DemoTest = ToolTest;
+
+TEST_F(DemoTest, TheSameVariantGivesTheSameRun) {
+  const Outcome first = RunTool({"demo", "--variant", "7", "--elements", "300"});
+  const Outcome again = RunTool({"demo", "--elements", "300", "--variant", "7"});
+  const Outcome other = RunTool({"demo", "--variant", "8", "--elements", "300"});
+  ASSERT_EQ(first.Status, 0) << first.Err;
+  EXPECT_EQ(first.Out, again.Out);
+  EXPECT_NE(first.Out, other.Out);
+  const Outcome json = RunTool({"demo", "--variant", "7", "--elements", "300", "--json"});
+  EXPECT_EQ(json.Out, RunTool({"demo", "--variant", "7", "--elements", "300", "--json"}).Out);
+}
+
+TEST_F(DemoTest, JsonReadsBackAndAgreesWithTheSummaries) {
+  const Outcome o = RunTool({"demo", "--variant", "3", "--elements", "400", "--json"});
+  ASSERT_EQ(o.Status, 0) << o.Err;
+  const std::vector<std::string> lines = Lines(o.Out);
+  ASSERT_EQ(lines.size(), 401u);
+  std::map<std::string, int> perClass;
+  std::map<std::string, int> perPathology;
+  int withText = 0;
+  int faces = 0;
+  int facesMigrated = 0;
+  for (std::size_t i = 0; i + 1 < lines.size(); ++i) {
+    const nlohmann::json report = nlohmann::json::parse(lines[i]);
+    EXPECT_EQ(report.at("report").get<std::size_t>(), i + 1);
+    ++perClass[report.at("class").get<std::string>()];
+    ++perPathology[std::to_string(report.at("pathology").get<int>())];
+    const std::string text = report.at("text").get<std::string>();
+    if (!text.empty()) ++withText;
+    EXPECT_EQ(text.empty(), report.at("diagnoses").empty()) << lines[i];
+    EXPECT_GE(report.at("geometry_count").get<int>(), 1) << lines[i];
+    if (report.at("element") == "face") {
+      ++faces;
+      const std::string status = report.at("status").get<std::string>();
+      if (status == "ZORV5V4Migrated" || status == "ZORV5V4MigratedWithChanges") ++facesMigrated;
+    }
+  }
+  const nlohmann::json summary = nlohmann::json::parse(lines.back()).at("summary");
+  EXPECT_EQ(summary.at("reports"), 400);
+  EXPECT_EQ(summary.at("reports_with_text"), withText);
+  std::map<std::string, int> allClasses = perClass;
+  for (int c = 0; c < kReportClassCount; ++c) {
+    allClasses.emplace(std::string(ClassName(static_cast<ReportClass>(c))), 0);
+  }
+  using Counts = std::map<std::string, int>;
+  EXPECT_EQ(summary.at("per_class").get<Counts>(), allClasses);
+  EXPECT_EQ(summary.at("per_pathology").get<Counts>(), perPathology);
+  EXPECT_EQ(summary.at("face_rate").at("total"), faces);
+  EXPECT_EQ(summary.at("face_rate").at("migrated"), facesMigrated);
+  EXPECT_EQ(summary.at("face_rate").at("text").get<std::string>(),
+            std::to_string(facesMigrated) + " of " + std::to_string(faces) +
+                " faces migrated, success rate " +
+                FormatNumber(summary.at("face_rate").at("rate").get<double>()));
+
+  // The table that a reader sees counts the same reports.
+  const Outcome table = RunTool({"demo", "--variant", "3", "--elements", "400"});
+  for (const auto& [cls, count] : perClass) {
+    const std::regex row("\n  " + cls + " +" + std::to_string(count) + " +[0-9]+\n");
+    EXPECT_TRUE(std::regex_search(table.Out, row)) << cls << ' ' << count << '\n' << table.Out;
+  }
+  EXPECT_TRUE(std::regex_search(table.Out, std::regex("\n  all +400 +" + std::to_string(withText) + "\n")))
+      << table.Out;
+}
+
+TEST_F(DemoTest, ProgressBarOnlyOnATerminal) {
+  const Outcome plain = RunTool({"demo", "--elements", "50"});
+  EXPECT_EQ(plain.Out.find('\x1b'), std::string::npos);
+  EXPECT_EQ(plain.Out.find('\r'), std::string::npos);
+  const Outcome terminal = RunTool({"demo", "--elements", "50"}, true);
+  EXPECT_NE(terminal.Out.find("\r\x1b[K["), std::string::npos);
+  // Once the bar is gone, the lines are those of the plain run.
+  const std::regex escapes("\r\x1b\\[K(\\[[^\r]*)?|\x1b\\[[0-9;]*m");
+  EXPECT_EQ(std::regex_replace(terminal.Out, escapes, ""), plain.Out);
+}
+
+TEST_F(DemoTest, PhasesAreNamedByTheProgressBarCommentsOfTheLanguage) {
+  const Outcome o = RunTool({"demo", "--lang", "fr", "--elements", "20"});
+  EXPECT_EQ(o.Status, 0);
+  const std::vector<std::string> lines = Lines(o.Out);
+  ASSERT_GE(lines.size(), 5u);
+  EXPECT_EQ(lines[1].rfind("Lecture de la géométrie V5: 20 elements", 0), 0u) << lines[1];
+  EXPECT_NE(o.Out.find(" faces migrées, taux de réussite "), std::string::npos) << o.Out;
+}
+
+TEST_F(DemoTest, AModelOfOneElementRuns) {
+  const Outcome o = RunTool({"demo", "--elements", "1", "--json"});
+  EXPECT_EQ(o.Status, 0) << o.Err;
+  const std::vector<std::string> lines = Lines(o.Out);
+  ASSERT_EQ(lines.size(), 2u);
+  EXPECT_EQ(nlohmann::json::parse(lines[0]).at("class"), "OmbrelBodyReport");
+  EXPECT_EQ(nlohmann::json::parse(lines[1]).at("summary").at("face_rate").at("text"), "");
+}
+
+}  // namespace
+}  // namespace OmbrelReportTool
