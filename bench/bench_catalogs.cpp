@@ -120,9 +120,9 @@ std::uintmax_t WriteSizedCatalog(const std::string& iPath, const CatalogTexts& i
   char line[160];
   for (std::size_t i = 0; i < filler; ++i) {
     const int length = std::snprintf(line, sizeof line,
-                                      "OmbrelBench.FillerMessage%07zu = \"Filler text %zu, about as "
-                                      "long as a real one\";\n",
-                                      i, i);
+                                     "OmbrelBench.FillerMessage%07zu = \"Filler text %zu, about as "
+                                     "long as a real one\";\n",
+                                     i, i);
     buffer.append(line, static_cast<std::size_t>(length));
     if (buffer.size() > (1u << 20) - sizeof line) {
       out.write(buffer.data(), static_cast<std::streamsize>(buffer.size()));

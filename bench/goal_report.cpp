@@ -38,8 +38,9 @@ void GoalReporter::ReportRuns(const std::vector<Run>& iRuns) {
     if (found != _Figures.end() && found->second.FromMedian && !median) continue;
     Figure figure;
     figure.Name = run.benchmark_name();
-    figure.Nanoseconds = run.GetAdjustedRealTime() * 1e9 /
-                         benchmark::GetTimeUnitMultiplier(run.time_unit);
+    if (median) figure.Name.resize(figure.Name.size() - run.aggregate_name.size() - 1);
+    figure.Nanoseconds =
+        run.GetAdjustedRealTime() * 1e9 / benchmark::GetTimeUnitMultiplier(run.time_unit);
     for (const auto& counter : run.counters) figure.Counters[counter.first] = counter.second.value;
     figure.FromMedian = median;
     if (found == _Figures.end()) _Order.push_back(key);
@@ -62,8 +63,7 @@ double GoalReporter::Counter(const std::string& iName, const std::string& iCount
   const Figure* figure = Find(iName, iThreads);
   if (figure == nullptr) return std::numeric_limits<double>::quiet_NaN();
   auto found = figure->Counters.find(iCounter);
-  return found == figure->Counters.end() ? std::numeric_limits<double>::quiet_NaN()
-                                         : found->second;
+  return found == figure->Counters.end() ? std::numeric_limits<double>::quiet_NaN() : found->second;
 }
 
 void GoalReporter::PrintMarkdown(std::ostream& iOut) const {
@@ -101,8 +101,7 @@ int PrintGoals(std::ostream& iOut, const std::vector<Goal>& iGoals) {
       measured = Fixed(goal.Measured, goal.Unit == "x" ? 2 : 1) + " " + goal.Unit;
     }
     const std::string limit = std::string(goal.AtMost ? "<= " : ">= ") +
-                              Fixed(goal.Limit, goal.Unit == "x" ? 2 : 0) + " " +
-                              goal.Unit;
+                              Fixed(goal.Limit, goal.Unit == "x" ? 2 : 0) + " " + goal.Unit;
     iOut << "| " << goal.What << " | " << measured << " | " << limit << " | " << verdict;
     if (!goal.Note.empty()) iOut << " (" << goal.Note << ")";
     iOut << " |\n";

@@ -57,9 +57,7 @@ HeapCount StopHeapCount() noexcept {
 
 #define OMBREL_BENCH_VISIBLE __attribute__((visibility("default")))
 
-OMBREL_BENCH_VISIBLE void* operator new(std::size_t iSize) {
-  return ombrel_bench::Allocate(iSize);
-}
+OMBREL_BENCH_VISIBLE void* operator new(std::size_t iSize) { return ombrel_bench::Allocate(iSize); }
 OMBREL_BENCH_VISIBLE void* operator new[](std::size_t iSize) {
   return ombrel_bench::Allocate(iSize);
 }

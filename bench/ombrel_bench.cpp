@@ -52,11 +52,11 @@ constexpr std::size_t kSizes[] = {51, 10000, 1000000};
 
 // Values of the kind the migration measures: short, long, tiny, huge, signed.
 constexpr std::array<double, 16> kDoubles = {
-    0.12, 0.01, 2.5, 1e-05, 0.333333333333, 100.0, 123456.789, 7.25e-8,
-    -0.5, 42.0, 3.14159265358979, 0.0625, 1.5e10, -0.001, 9.9999999, 6.02e23};
-constexpr std::array<int, 16> kInts = {0,     7,  -3,         12,          15,   100,
-                                       2147483647, -2147483647 - 1, 42, 65536, 999,
-                                       -1,    1234567, 31, 5, 80000};
+    0.12,       0.01,    2.5,       1e-05,  0.333333333333,   100.0,
+    123456.789, 7.25e-8, -0.5,      42.0,   3.14159265358979, 0.0625,
+    1.5e10,     -0.001,  9.9999999, 6.02e23};
+constexpr std::array<int, 16> kInts = {
+    0, 7, -3, 12, 15, 100, 2147483647, -2147483647 - 1, 42, 65536, 999, -1, 1234567, 31, 5, 80000};
 
 CatalogTexts gTexts;  // the shipped English catalog
 std::string_view gKeyViews[kLibraryKeyCount];
@@ -240,6 +240,17 @@ void FloorFindCopy(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations());
 }
 
+// The floor without its copy: what the copy of the text costs in the floor.
+void FloorFind(benchmark::State& state) {
+  const auto& table = gTexts.Table;
+  std::size_t i = 0;
+  for (auto _ : state) {
+    const auto found = table.find(gKeyViews[i]);
+    benchmark::DoNotOptimize(found->second.data());
+    i = Next(i, kLibraryKeyCount);
+  }
+}
+
 // ---------------------------------------------------------------------------
 // Diagnoses.
 
@@ -351,8 +362,8 @@ void RecordCreateDelete(benchmark::State& state) {
   Held<ZORGeometry> one;
   GeometrySet many(count > 1 ? count : 0);
   for (auto _ : state) {
-    OmbrelGeomReport* report = new OmbrelGeomReport(count == 1 ? one.Get() : nullptr,
-                                                    ZORV5V4Migrated);
+    OmbrelGeomReport* report =
+        new OmbrelGeomReport(count == 1 ? one.Get() : nullptr, ZORV5V4Migrated);
     if (count > 1) report->SetGeometryInError(many.List());
     benchmark::DoNotOptimize(report);
     delete report;
@@ -614,8 +625,8 @@ std::string SetUpGettext() {
     const auto found = gTexts.Table.find(key);
     if (found == gTexts.Table.end()) continue;
     if (found->second != dgettext(kDomain, key)) {
-      return std::string("dgettext does not give the catalog's text for ") + key +
-             " in locale " + chosen;
+      return std::string("dgettext does not give the catalog's text for ") + key + " in locale " +
+             chosen;
     }
   }
   return "";
@@ -669,6 +680,7 @@ void Register(int iThreads) {
     shipped(RegisterBenchmark("lookup/dgettext_copy", DgettextCopy));
   }
   shipped(RegisterBenchmark("lookup/floor_find_copy", FloorFindCopy));
+  shipped(RegisterBenchmark("lookup/floor_find", FloorFind));
 
   shipped(RegisterBenchmark("diagnosis/IsInError", DiagnosisIsInError));
   shipped(RegisterBenchmark("diagnosis/SetNoUnifier", DiagnosisSetNoUnifier));
@@ -730,30 +742,29 @@ std::vector<Goal> Goals(const GoalReporter& iReport, int iThreads) {
                    Ratio(ns("lookup/use_catalog_present"), ns("lookup/dgettext_copy")), 1.0, true,
                    "x", gGettextSkipped.empty() ? "" : "gettext rows skipped: " + gGettextSkipped});
   goals.push_back({"use_catalog, present key / floor (unordered_map find + copy)",
-                   Ratio(ns("lookup/use_catalog_present"), ns("lookup/floor_find_copy")), 1.5,
-                   true, "x", ""});
-  goals.push_back(
-      {"ComputeTooLargeGapInfo / floor (2 finds + copies, 2 to_chars, appends)",
-       Ratio(ns("diagnosis/ComputeTooLargeGapInfo"), ns("diagnosis/floor_gap_info")), 3.0, true,
-       "x", ""});
+                   Ratio(ns("lookup/use_catalog_present"), ns("lookup/floor_find_copy")), 1.5, true,
+                   "x", ""});
+  goals.push_back({"ComputeTooLargeGapInfo / floor (2 finds + copies, 2 to_chars, appends)",
+                   Ratio(ns("diagnosis/ComputeTooLargeGapInfo"), ns("diagnosis/floor_gap_info")),
+                   3.0, true, "x", ""});
   goals.push_back({"BuildFromNum(%g) / to_chars",
                    Ratio(ns("number/BuildFromNum_g"), ns("number/to_chars_g")), 1.3, true, "x",
                    ""});
   goals.push_back({"snprintf(%g) / BuildFromNum(%g)",
                    Ratio(ns("number/snprintf_g"), ns("number/BuildFromNum_g")), 3.0, false, "x",
                    ""});
-  goals.push_back({"use_catalog throughput, " + top + " threads / (" + top + " x 1 thread)",
-                   Ratio(rate("threads/use_catalog", iThreads),
-                         iThreads * rate("threads/use_catalog", 1)),
-                   0.8, false, "x", ""});
-  goals.push_back({"ComputeTooLargeGapInfo throughput, " + top + " threads / (" + top +
-                       " x 1 thread)",
-                   Ratio(rate("threads/ComputeTooLargeGapInfo", iThreads),
-                         iThreads * rate("threads/ComputeTooLargeGapInfo", 1)),
-                   0.8, false, "x", ""});
+  goals.push_back(
+      {"use_catalog throughput, " + top + " threads / (" + top + " x 1 thread)",
+       Ratio(rate("threads/use_catalog", iThreads), iThreads * rate("threads/use_catalog", 1)), 0.8,
+       false, "x", ""});
+  goals.push_back(
+      {"ComputeTooLargeGapInfo throughput, " + top + " threads / (" + top + " x 1 thread)",
+       Ratio(rate("threads/ComputeTooLargeGapInfo", iThreads),
+             iThreads * rate("threads/ComputeTooLargeGapInfo", 1)),
+       0.8, false, "x", ""});
   goals.push_back({"use_catalog with 1,000,000 keys / with 51 keys",
-                   Ratio(ns("size/use_catalog/1000000"), ns("size/use_catalog/51")), 1.3, true,
-                   "x", ""});
+                   Ratio(ns("size/use_catalog/1000000"), ns("size/use_catalog/51")), 1.3, true, "x",
+                   ""});
   const double loadNs = ns("size/first_load/1000000");
   const double loadBytes = static_cast<double>(gSized.Bytes[1000000]);
   goals.push_back({"first load of the 1,000,000-key catalog", loadBytes * 1e3 / loadNs, 100.0,

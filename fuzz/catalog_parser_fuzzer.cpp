@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <map>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -177,25 +178,28 @@ void CheckLookups(std::string_view iContent, const std::vector<ZORCatalogEntry>&
   zor_catalog::Table table;
   std::vector<ZORCatalogDiagnostic> errors;
   FUZZ_CHECK(zor_catalog::ParseInto(iContent, kFileName, table, errors));
-  FUZZ_CHECK(table.entries.size() == iEntries.size());
-  auto find = [&table](std::string_view iKey) {
-    return table.Find(iKey, zor_catalog::Hash(iKey));
+  std::map<std::string, std::string> texts;
+  for (const ZORCatalogEntry& entry : iEntries) texts.emplace(entry.Key, entry.Text);
+  FUZZ_CHECK(texts.size() == iEntries.size());  // no key twice
+  auto check = [&table, &texts](const std::string& iKey) {
+    const auto* found = table.Find(iKey, zor_catalog::Hash(iKey));
+    const auto expected = texts.find(iKey);
+    if (expected == texts.end()) {
+      FUZZ_CHECK(found == nullptr);
+    } else {
+      FUZZ_CHECK(found != nullptr);
+      FUZZ_CHECK(table.TextOf(*found) == expected->second);
+    }
   };
   for (const ZORCatalogEntry& entry : iEntries) {
-    const zor_catalog::Table::Entry* found = find(entry.Key);
-    FUZZ_CHECK(found != nullptr);
-    FUZZ_CHECK(table.KeyOf(*found) == entry.Key);
-    FUZZ_CHECK(table.TextOf(*found) == entry.Text);
-    // Near misses of a key: longer, shorter, one character changed.
-    for (const std::string& other :
-         {entry.Key + "x", entry.Key.substr(0, entry.Key.size() - 1), "#" + entry.Key.substr(1)}) {
-      const zor_catalog::Table::Entry* near = find(other);
-      FUZZ_CHECK(near == nullptr || table.KeyOf(*near) == other);
-    }
+    check(entry.Key);
+    // Near misses of a key: longer, shorter, its first character changed.
+    check(entry.Key + "x");
+    check(entry.Key.substr(0, entry.Key.size() - 1));
+    check("#" + entry.Key.substr(1));
   }
   for (const char* key : {"OmbrelReportServices.OpenFace", "", "a", "OmbrelReportServices."}) {
-    const zor_catalog::Table::Entry* found = find(key);
-    FUZZ_CHECK(found == nullptr || table.KeyOf(*found) == key);
+    check(key);
   }
 }
 

@@ -6,14 +6,14 @@
 #include <cstdio>
 #include <cstdlib>
 
-#define FUZZ_FAIL(what)                                                          \
-  do {                                                                           \
+#define FUZZ_FAIL(what)                                                               \
+  do {                                                                                \
     std::fprintf(stderr, "%s:%d: fuzz check failed: %s\n", __FILE__, __LINE__, what); \
-    std::abort();                                                                \
+    std::abort();                                                                     \
   } while (false)
 
-#define FUZZ_CHECK(condition)              \
-  do {                                     \
+#define FUZZ_CHECK(condition)                \
+  do {                                       \
     if (!(condition)) FUZZ_FAIL(#condition); \
   } while (false)
 

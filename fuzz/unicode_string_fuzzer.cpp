@@ -77,8 +77,8 @@ bool FormatFits(const std::string& iFormat, bool iForDouble, bool iStrict) {
     }
     if (i >= iFormat.size()) return false;
     const char letter = iFormat[i];
-    const bool fits = iForDouble ? std::strchr("eEfFgGaA", letter) != nullptr
-                                 : (letter == 'd' || letter == 'i');
+    const bool fits =
+        iForDouble ? std::strchr("eEfFgGaA", letter) != nullptr : (letter == 'd' || letter == 'i');
     if (!fits || letter == '\0') return false;
     if (iStrict && !iForDouble && seen.find('#') != std::string::npos) return false;
     ++conversions;

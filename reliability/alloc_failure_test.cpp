@@ -272,7 +272,8 @@ bool TextFits(const std::string& iAfter, const std::string& iBefore, const std::
 std::string ListsError(const char* iWhat, const std::vector<std::vector<int>>& iAfter,
                        const std::vector<std::vector<int>>& iBefore,
                        const std::vector<std::vector<int>>& iCompleted, ListRule iRule) {
-  if (iAfter.size() < iBefore.size() || iAfter.size() > std::max(iBefore.size(), iCompleted.size())) {
+  if (iAfter.size() < iBefore.size() ||
+      iAfter.size() > std::max(iBefore.size(), iCompleted.size())) {
     return std::string(iWhat) + ": lists lost or made up; ";
   }
   for (std::size_t i = 0; i < iAfter.size(); ++i) {
@@ -309,8 +310,7 @@ std::string StateErrors(const Snapshot& after, const Snapshot& before, const Sna
                        c.listRule);
   errors += ListsError("geometry list", after.geometryLists, before.geometryLists,
                        completed.geometryLists, c.listRule);
-  errors +=
-      ListsError("raw list", after.rawLists, before.rawLists, completed.rawLists, c.listRule);
+  errors += ListsError("raw list", after.rawLists, before.rawLists, completed.rawLists, c.listRule);
   for (std::size_t i = 0; i < after.texts.size(); ++i) {
     if (!TextFits(after.texts[i], before.texts[i], completed.texts[i], c.textRule)) {
       errors += "text " + std::to_string(i) + " \"" + after.texts[i] + "\"; ";
@@ -377,6 +377,7 @@ Outcome TryEveryAllocation(const Case& c, Mode iMode) {
       return outcome;
     }
     completed = Take(w);
+    Exercise(w);
   }
 
   const long kLimit = 100000;
@@ -403,7 +404,8 @@ Outcome TryEveryAllocation(const Case& c, Mode iMode) {
           const Snapshot after = Take(w);
           if (after.reports != completed.reports || after.texts != completed.texts ||
               after.reportLists != completed.reportLists ||
-              after.geometryLists != completed.geometryLists || after.strings != completed.strings) {
+              after.geometryLists != completed.geometryLists ||
+              after.strings != completed.strings) {
             fail(n, "completed, but not as without the failure");
           }
           break;
@@ -493,18 +495,14 @@ void AddRecordCases(std::vector<Case>& cases, const std::string& iClass) {
   Case make;
   make.name = iClass + "_Constructor";
   make.setup = [](World&) {};
-  make.run = [](World& w) {
-    w.Adopt(std::unique_ptr<OmbrelGeomReport>(NewReport<Report>(w, 1)));
-  };
+  make.run = [](World& w) { w.Adopt(std::unique_ptr<OmbrelGeomReport>(NewReport<Report>(w, 1))); };
   make.mayFailAsListNotCreated = true;
   cases.push_back(make);
 
   Case copy;
   copy.name = iClass + "_CopyConstructor";
   copy.setup = [](World& w) { Prepared<Report>(w); };
-  copy.run = [](World& w) {
-    w.Adopt(std::make_unique<Report>(w.At<Report>(0)));
-  };
+  copy.run = [](World& w) { w.Adopt(std::make_unique<Report>(w.At<Report>(0))); };
   copy.mayFailAsListNotCreated = true;
   cases.push_back(copy);
 
@@ -538,11 +536,16 @@ constexpr TextRule kPieces = TextRule::Prefix;
 
 void AddDiagnoses(std::vector<Case>& cases) {
   using G = OmbrelGeomReport;
-  AddDiagnosis<G>(cases, "SetPathology1", [](G& r) { r.SetPathology(1); }, kOneLookup);
-  AddDiagnosis<G>(cases, "SetPathology6", [](G& r) { r.SetPathology(6); }, kOneLookup);
-  AddDiagnosis<G>(cases, "IsATooSmallFace", [](G& r) { r.IsATooSmallFace(); }, kOneLookup);
-  AddDiagnosis<G>(cases, "IsInError", [](G& r) { r.IsInError(); }, kOneLookup);
-  AddDiagnosis<G>(cases, "SetNoUnifier", [](G& r) { r.SetNoUnifier(); }, kOneLookup);
+  AddDiagnosis<G>(
+      cases, "SetPathology1", [](G& r) { r.SetPathology(1); }, kOneLookup);
+  AddDiagnosis<G>(
+      cases, "SetPathology6", [](G& r) { r.SetPathology(6); }, kOneLookup);
+  AddDiagnosis<G>(
+      cases, "IsATooSmallFace", [](G& r) { r.IsATooSmallFace(); }, kOneLookup);
+  AddDiagnosis<G>(
+      cases, "IsInError", [](G& r) { r.IsInError(); }, kOneLookup);
+  AddDiagnosis<G>(
+      cases, "SetNoUnifier", [](G& r) { r.SetNoUnifier(); }, kOneLookup);
   AddDiagnosis<G>(
       cases, "WasSuccessfullyHealed", [](G& r) { r.WasSuccessfullyHealed(); }, kOneLookup);
   AddDiagnosis<G>(
@@ -568,9 +571,12 @@ void AddDiagnoses(std::vector<Case>& cases) {
       [](G& r) { r.SetNonMigratedBecauseOfSmallSupport(); }, kOneLookup);
   AddDiagnosis<G>(
       cases, "MemoryAllocationFailed", [](G& r) { r.MemoryAllocationFailed(); }, kOneLookup);
-  AddDiagnosis<G>(cases, "SetFaceRate", [](G& r) { r.SetFaceRate(0.8, 15, 12); }, kPieces);
-  AddDiagnosis<G>(cases, "SetVolumeRate2", [](G& r) { r.SetVolumeRate(0.8, 2, 12); }, kPieces);
-  AddDiagnosis<G>(cases, "SetVolumeRate1", [](G& r) { r.SetVolumeRate(0.8, 1, 12); }, kPieces);
+  AddDiagnosis<G>(
+      cases, "SetFaceRate", [](G& r) { r.SetFaceRate(0.8, 15, 12); }, kPieces);
+  AddDiagnosis<G>(
+      cases, "SetVolumeRate2", [](G& r) { r.SetVolumeRate(0.8, 2, 12); }, kPieces);
+  AddDiagnosis<G>(
+      cases, "SetVolumeRate1", [](G& r) { r.SetVolumeRate(0.8, 1, 12); }, kPieces);
   AddDiagnosis<G>(
       cases, "SetNumberOfSimplifiedFaces", [](G& r) { r.SetNumberOfSimplifiedFaces(3); }, kPieces);
 
@@ -578,22 +584,32 @@ void AddDiagnoses(std::vector<Case>& cases) {
   AddDiagnosis<E>(
       cases, "Edge_ComputeTooLargeGapInfo", [](E& r) { r.ComputeTooLargeGapInfo(0.12, 0.01); },
       kPieces);
-  AddDiagnosis<E>(cases, "Edge_SmallElement", [](E& r) { r.SmallElement(0.5); }, kPieces);
-  AddDiagnosis<E>(cases, "Edge_InvalidEdge", [](E& r) { r.InvalidEdge(); }, kOneLookup);
-  AddDiagnosis<E>(cases, "Edge_NonManifoldConfig", [](E& r) { r.NonManifoldConfig(); }, kOneLookup);
-  AddDiagnosis<E>(cases, "Edge_TooLargeElement", [](E& r) { r.TooLargeElement(2.5); }, kPieces);
+  AddDiagnosis<E>(
+      cases, "Edge_SmallElement", [](E& r) { r.SmallElement(0.5); }, kPieces);
+  AddDiagnosis<E>(
+      cases, "Edge_InvalidEdge", [](E& r) { r.InvalidEdge(); }, kOneLookup);
+  AddDiagnosis<E>(
+      cases, "Edge_NonManifoldConfig", [](E& r) { r.NonManifoldConfig(); }, kOneLookup);
+  AddDiagnosis<E>(
+      cases, "Edge_TooLargeElement", [](E& r) { r.TooLargeElement(2.5); }, kPieces);
   AddDiagnosis<E>(
       cases, "Edge_SmallInvalidElement", [](E& r) { r.SmallInvalidElement(0.25); }, kPieces);
-  AddDiagnosis<E>(cases, "Edge_BorderFace", [](E& r) { r.BorderFace(); }, kOneLookup);
+  AddDiagnosis<E>(
+      cases, "Edge_BorderFace", [](E& r) { r.BorderFace(); }, kOneLookup);
 
   using B = OmbrelBodyReport;
-  AddDiagnosis<B>(cases, "Body_IsInError", [](B& r) { r.IsInError(); }, kOneLookup);
-  AddDiagnosis<B>(cases, "Body_SetGravityGap", [](B& r) { r.SetGravityGap(0.002); }, kPieces);
-  AddDiagnosis<B>(cases, "Body_SetVolumeRatio", [](B& r) { r.SetVolumeRatio(1.5); }, kPieces);
+  AddDiagnosis<B>(
+      cases, "Body_IsInError", [](B& r) { r.IsInError(); }, kOneLookup);
+  AddDiagnosis<B>(
+      cases, "Body_SetGravityGap", [](B& r) { r.SetGravityGap(0.002); }, kPieces);
+  AddDiagnosis<B>(
+      cases, "Body_SetVolumeRatio", [](B& r) { r.SetVolumeRatio(1.5); }, kPieces);
 
   using L = OmbrelLumpReport;
-  AddDiagnosis<L>(cases, "Lump_CannotBeClosed", [](L& r) { r.CannotBeClosed(); }, kOneLookup);
-  AddDiagnosis<L>(cases, "Lump_CannotBeCreated", [](L& r) { r.CannotBeCreated(); }, kOneLookup);
+  AddDiagnosis<L>(
+      cases, "Lump_CannotBeClosed", [](L& r) { r.CannotBeClosed(); }, kOneLookup);
+  AddDiagnosis<L>(
+      cases, "Lump_CannotBeCreated", [](L& r) { r.CannotBeCreated(); }, kOneLookup);
   AddDiagnosis<L>(
       cases, "Lump_DegeneratedVolume", [](L& r) { r.DegeneratedVolume(); }, kOneLookup);
   AddDiagnosis<L>(
@@ -604,8 +620,10 @@ void AddDiagnoses(std::vector<Case>& cases) {
       cases, "Lump_LumpCannotBeOriented", [](L& r) { r.LumpCannotBeOriented(); }, kOneLookup);
 
   using S = OmbrelShellReport;
-  AddDiagnosis<S>(cases, "Shell_CannotBeJoined", [](S& r) { r.CannotBeJoined(); }, kOneLookup);
-  AddDiagnosis<S>(cases, "Shell_CannotBeCreated", [](S& r) { r.CannotBeCreated(); }, kOneLookup);
+  AddDiagnosis<S>(
+      cases, "Shell_CannotBeJoined", [](S& r) { r.CannotBeJoined(); }, kOneLookup);
+  AddDiagnosis<S>(
+      cases, "Shell_CannotBeCreated", [](S& r) { r.CannotBeCreated(); }, kOneLookup);
   AddDiagnosis<S>(
       cases, "Shell_SetNoFaceInsideShell", [](S& r) { r.SetNoFaceInsideShell(); }, kOneLookup);
   AddDiagnosis<S>(
@@ -615,7 +633,8 @@ void AddDiagnoses(std::vector<Case>& cases) {
   using F = OmbrelSurfaceReport;
   AddDiagnosis<F>(
       cases, "Surface_IsATooSmallElement", [](F& r) { r.IsATooSmallElement(0.5); }, kPieces);
-  AddDiagnosis<F>(cases, "Surface_CannotBeFitted", [](F& r) { r.CannotBeFitted(); }, kOneLookup);
+  AddDiagnosis<F>(
+      cases, "Surface_CannotBeFitted", [](F& r) { r.CannotBeFitted(); }, kOneLookup);
   AddDiagnosis<F>(
       cases, "Surface_PlaneOutsideV4ValidDomain", [](F& r) { r.PlaneOutsideV4ValidDomain(); },
       kOneLookup);
@@ -662,9 +681,9 @@ void AddRecordOperations(std::vector<Case>& cases) {
     cases.push_back(c);
   }
   {
-    Case c = Simple("ConstructorWithNullGeometry", [](World&) {}, [](World& w) {
-      w.Adopt(std::make_unique<G>(nullptr, kStatus));
-    });
+    Case c = Simple(
+        "ConstructorWithNullGeometry", [](World&) {},
+        [](World& w) { w.Adopt(std::make_unique<G>(nullptr, kStatus)); });
     c.mayFailAsListNotCreated = true;
     cases.push_back(c);
   }
@@ -754,21 +773,51 @@ void AddRecordOperations(std::vector<Case>& cases) {
       [](World& w) { w.reports.pop_back(); }));
 }
 
-void AddCatalogOperations(std::vector<Case>& cases) {
-  cases.push_back(Simple("use_catalog", [](World&) {}, [](World& w) {
-    w.texts[0] = use_catalog("OmbrelReportServices.CannotBeClosed", "OmbrelReport_msg");
-    w.texts[1] = use_catalog("OmbrelReportServices.NoUnifier", "OmbrelReport_msg");
-  }));
-  cases.push_back(Simple("use_catalogMissingKeyAndCatalog", [](World&) {}, [](World& w) {
-    w.texts[0] = use_catalog("OmbrelReportServices.NoSuchKey", "OmbrelReport_msg");
-    w.texts[1] = use_catalog("OmbrelReportServices.NoUnifier", "NoSuchCatalog");
-  }));
-  cases.push_back(Simple("GetProgressBarComment", [](World&) {}, [](World& w) {
-    for (int i = 0; i < 4; ++i) {
-      w.texts[static_cast<std::size_t>(i)].Append(GetProgressBarComment(i));
-      w.texts[static_cast<std::size_t>(i)].Append(GetProgressBarComment(i + 4));
+// After a failed first load nothing half-built may stay in the cache: the
+// next load must see both catalogs of the chain, whole.
+std::string NextLoadErrors(World&) {
+  ZORMsgCatalog catalog;
+  if (catalog.LoadMsgCatalog("OmbrelReport_msg", nullptr) == 0) return "the next load fails";
+  std::string errors;
+  for (const char* name :
+       {"CannotBeClosed", "SetNoFaceInsideShell", "NoUnifier", "WrongMathsBlock"}) {
+    const std::string key = std::string("OmbrelReportServices.") + name;
+    const bool french = catalog.GetProviderLanguage(key.c_str()) == "fr";
+    const std::string text =
+        catalog.GetCatalogMsg(key.c_str()).BuildMessage(nullptr).ConvertToUTF8();
+    const std::string expected = french ? std::string("<fr \xC3\xA9t\xC3\xA9 ") + name + ">"
+                                        : std::string("<en ") + name + ">";
+    const bool shouldBeFrench = std::string(name).find("Shell") != std::string::npos ||
+                                std::string(name) == "CannotBeClosed";
+    if (text != expected || french != shouldBeFrench) {
+      errors += "the next load gives \"" + text + "\" for " + name + "; ";
     }
-  }));
+  }
+  if (!ZORMsgCatalog::GetLoadErrors().empty()) errors += "a load error was recorded; ";
+  return errors;
+}
+
+void AddCatalogOperations(std::vector<Case>& cases) {
+  cases.push_back(Simple(
+      "use_catalog", [](World&) {},
+      [](World& w) {
+        w.texts[0] = use_catalog("OmbrelReportServices.CannotBeClosed", "OmbrelReport_msg");
+        w.texts[1] = use_catalog("OmbrelReportServices.NoUnifier", "OmbrelReport_msg");
+      }));
+  cases.push_back(Simple(
+      "use_catalogMissingKeyAndCatalog", [](World&) {},
+      [](World& w) {
+        w.texts[0] = use_catalog("OmbrelReportServices.NoSuchKey", "OmbrelReport_msg");
+        w.texts[1] = use_catalog("OmbrelReportServices.NoUnifier", "NoSuchCatalog");
+      }));
+  cases.push_back(Simple(
+      "GetProgressBarComment", [](World&) {},
+      [](World& w) {
+        for (int i = 0; i < 4; ++i) {
+          w.texts[static_cast<std::size_t>(i)].Append(GetProgressBarComment(i));
+          w.texts[static_cast<std::size_t>(i)].Append(GetProgressBarComment(i + 4));
+        }
+      }));
   {
     // The first load of the catalogs, from a cold cache.
     Case c = Simple(
@@ -783,22 +832,7 @@ void AddCatalogOperations(std::vector<Case>& cases) {
         });
     c.textRule = TextRule::Unchanged;
     c.fillsCache = true;
-    // Nothing half-built may stay: the next load must see both catalogs.
-    c.afterFailure = [](World&) -> std::string {
-      ZORMsgCatalog catalog;
-      if (catalog.LoadMsgCatalog("OmbrelReport_msg", nullptr) == 0) return "the next load fails";
-      const std::string fr =
-          catalog.GetCatalogMsg("OmbrelReportServices.CannotBeClosed").BuildMessage(nullptr)
-              .ConvertToUTF8();
-      const std::string en =
-          catalog.GetCatalogMsg("OmbrelReportServices.NoUnifier").BuildMessage(nullptr)
-              .ConvertToUTF8();
-      std::string errors;
-      if (fr != "<fr \xC3\xA9t\xC3\xA9 CannotBeClosed>") errors += "next load gives \"" + fr + "\"; ";
-      if (en != "<en NoUnifier>") errors += "next load gives \"" + en + "\"; ";
-      if (!ZORMsgCatalog::GetLoadErrors().empty()) errors += "a load error was recorded; ";
-      return errors;
-    };
+    c.afterFailure = NextLoadErrors;
     cases.push_back(c);
   }
   {
@@ -813,53 +847,64 @@ void AddCatalogOperations(std::vector<Case>& cases) {
         [](World& w) { w.At<OmbrelLumpReport>(0).CannotBeClosed(); });
     c.textRule = TextRule::Unchanged;
     c.fillsCache = true;
+    c.afterFailure = NextLoadErrors;
     cases.push_back(c);
   }
-  cases.push_back(Simple("CatalogLookups", [](World&) {}, [](World& w) {
-    ZORMsgCatalog catalog;
-    catalog.LoadMsgCatalog("OmbrelReport_msg", "fr_CA.UTF-8");
-    const ZORMsg message = catalog.GetCatalogMsg("OmbrelReportServices.TooSmallFace");
-    w.texts[0] = message.BuildMessage(nullptr);
-    w.strings[0] = catalog.GetProviderLanguage("OmbrelReportServices.TooSmallFace");
-    w.strings[1] = catalog.GetProviderLanguage("OmbrelReportServices.NoUnifier");
-  }));
-  cases.push_back(Simple("CatalogSettings", [](World&) {}, [](World& w) {
-    std::string joined;
-    for (const std::string& folder : ZORMsgCatalog::GetSearchPath()) joined += folder + ";";
-    for (const std::string& language : ZORMsgCatalog::GetLanguageChain("fr_CA.UTF-8")) {
-      joined += language + ";";
-    }
-    joined += std::to_string(ZORMsgCatalog::GetLoadErrors().size());
-    w.strings[0] = joined;
-  }));
-  cases.push_back(Simple("CatalogFileParse", [](World&) {}, [](World& w) {
-    std::vector<ZORCatalogEntry> entries;
-    std::vector<ZORCatalogDiagnostic> errors;
-    const bool ok = ZORCatalogFile::Parse(
-        "\xEF\xBB\xBF// comment\r\nA.b = \"one \\u00e9\" \"two\\n\";\r\nLonger.Key_2 = "
-        "\"a text that is long enough not to fit in a small string\";\n",
-        "good.catalog", entries, errors);
-    w.strings[0] = std::to_string(ok) + " " + std::to_string(entries.size());
-  }));
-  cases.push_back(Simple("CatalogFileParseErrors", [](World&) {}, [](World& w) {
-    std::vector<ZORCatalogEntry> entries;
-    std::vector<ZORCatalogDiagnostic> errors;
-    const bool ok = ZORCatalogFile::Parse(
-        "A = \"x\"\nA = \"y\";\nB \"z\";\nC = \"\\q\";\nD = \"\xC0\xAF\";\n", "bad.catalog",
-        entries, errors);
-    std::string text = std::to_string(ok);
-    for (const ZORCatalogDiagnostic& d : errors) text += "|" + d.ToString();
-    w.strings[0] = text;
-  }));
-  cases.push_back(Simple("CatalogFileRead", [](World&) {}, [](World& w) {
-    std::vector<ZORCatalogEntry> entries;
-    std::vector<ZORCatalogDiagnostic> errors;
-    const bool ok = ZORCatalogFile::Read(OMBREL_RELIABILITY_DATA_DIR "/en/OmbrelReport_msg.catalog",
-                                         entries, errors);
-    const bool missing =
-        ZORCatalogFile::Read(OMBREL_RELIABILITY_DATA_DIR "/none.catalog", entries, errors);
-    w.strings[0] = std::to_string(ok) + std::to_string(missing) + std::to_string(errors.size());
-  }));
+  cases.push_back(Simple(
+      "CatalogLookups", [](World&) {},
+      [](World& w) {
+        ZORMsgCatalog catalog;
+        catalog.LoadMsgCatalog("OmbrelReport_msg", "fr_CA.UTF-8");
+        const ZORMsg message = catalog.GetCatalogMsg("OmbrelReportServices.TooSmallFace");
+        w.texts[0] = message.BuildMessage(nullptr);
+        w.strings[0] = catalog.GetProviderLanguage("OmbrelReportServices.TooSmallFace");
+        w.strings[1] = catalog.GetProviderLanguage("OmbrelReportServices.NoUnifier");
+      }));
+  cases.push_back(Simple(
+      "CatalogSettings", [](World&) {},
+      [](World& w) {
+        std::string joined;
+        for (const std::string& folder : ZORMsgCatalog::GetSearchPath()) joined += folder + ";";
+        for (const std::string& language : ZORMsgCatalog::GetLanguageChain("fr_CA.UTF-8")) {
+          joined += language + ";";
+        }
+        joined += std::to_string(ZORMsgCatalog::GetLoadErrors().size());
+        w.strings[0] = joined;
+      }));
+  cases.push_back(Simple(
+      "CatalogFileParse", [](World&) {},
+      [](World& w) {
+        std::vector<ZORCatalogEntry> entries;
+        std::vector<ZORCatalogDiagnostic> errors;
+        const bool ok = ZORCatalogFile::Parse(
+            "\xEF\xBB\xBF// comment\r\nA.b = \"one \\u00e9\" \"two\\n\";\r\nLonger.Key_2 = "
+            "\"a text that is long enough not to fit in a small string\";\n",
+            "good.catalog", entries, errors);
+        w.strings[0] = std::to_string(ok) + " " + std::to_string(entries.size());
+      }));
+  cases.push_back(Simple(
+      "CatalogFileParseErrors", [](World&) {},
+      [](World& w) {
+        std::vector<ZORCatalogEntry> entries;
+        std::vector<ZORCatalogDiagnostic> errors;
+        const bool ok = ZORCatalogFile::Parse(
+            "A = \"x\"\nA = \"y\";\nB \"z\";\nC = \"\\q\";\nD = \"\xC0\xAF\";\n", "bad.catalog",
+            entries, errors);
+        std::string text = std::to_string(ok);
+        for (const ZORCatalogDiagnostic& d : errors) text += "|" + d.ToString();
+        w.strings[0] = text;
+      }));
+  cases.push_back(Simple(
+      "CatalogFileRead", [](World&) {},
+      [](World& w) {
+        std::vector<ZORCatalogEntry> entries;
+        std::vector<ZORCatalogDiagnostic> errors;
+        const bool ok = ZORCatalogFile::Read(
+            OMBREL_RELIABILITY_DATA_DIR "/en/OmbrelReport_msg.catalog", entries, errors);
+        const bool missing =
+            ZORCatalogFile::Read(OMBREL_RELIABILITY_DATA_DIR "/none.catalog", entries, errors);
+        w.strings[0] = std::to_string(ok) + std::to_string(missing) + std::to_string(errors.size());
+      }));
 }
 
 void AddListOperations(std::vector<Case>& cases) {
@@ -868,14 +913,17 @@ void AddListOperations(std::vector<Case>& cases) {
     Prepared<OmbrelGeomReport>(w);
     Other<OmbrelGeomReport>(w);
     w.reportLists.push_back(std::make_unique<RL>());
-    for (int i = 0; i < 40; ++i) w.reportLists[0]->Append(w.reports[static_cast<std::size_t>(i % 2)].get());
+    for (int i = 0; i < 40; ++i)
+      w.reportLists[0]->Append(w.reports[static_cast<std::size_t>(i % 2)].get());
     w.reportLists.push_back(std::make_unique<RL>(2));
     w.reportLists[1]->Append(w.reports[1].get());
   };
-  cases.push_back(Simple("ReportList_Constructor", [](World&) {}, [](World& w) {
-    w.reportLists.push_back(std::make_unique<RL>());
-    w.reportLists.push_back(std::make_unique<RL>(100));
-  }));
+  cases.push_back(Simple(
+      "ReportList_Constructor", [](World&) {},
+      [](World& w) {
+        w.reportLists.push_back(std::make_unique<RL>());
+        w.reportLists.push_back(std::make_unique<RL>(100));
+      }));
   cases.back().listRule = ListRule::Prefix;
   cases.push_back(Simple("ReportList_CopyConstructor", withLists, [](World& w) {
     w.reportLists.push_back(std::make_unique<RL>(*w.reportLists[0]));
@@ -918,8 +966,8 @@ void AddPlatformOperations(std::vector<Case>& cases) {
     w.texts[1] = std::move(copy);
     w.texts[3] = std::move(fromLiteral);
   }));
-  cases.push_back(Simple("UnicodeString_Assignment", withTexts,
-                         [](World& w) { w.texts[1] = w.texts[0]; }));
+  cases.push_back(
+      Simple("UnicodeString_Assignment", withTexts, [](World& w) { w.texts[1] = w.texts[0]; }));
   cases.push_back(Simple("UnicodeString_Append", withTexts, [](World& w) {
     w.texts[1].Append(w.texts[0]);
     w.texts[0].Append(w.texts[0]);
@@ -935,9 +983,8 @@ void AddPlatformOperations(std::vector<Case>& cases) {
     w.texts[0].ReplaceAll(ZORUnicodeString(kLong.c_str()), ZORUnicodeString("y"));
     w.texts[3].ReplaceAll(w.texts[3], w.texts[2]);
   }));
-  cases.push_back(Simple("UnicodeString_ConvertToUTF8", withTexts, [](World& w) {
-    w.strings[0] = w.texts[0].ConvertToUTF8();
-  }));
+  cases.push_back(Simple("UnicodeString_ConvertToUTF8", withTexts,
+                         [](World& w) { w.strings[0] = w.texts[0].ConvertToUTF8(); }));
   cases.push_back(Simple("String_CopyAndAssign", withTexts, [](World& w) {
     ZORString copy(w.names[0]);
     w.names[1] = copy;
@@ -946,7 +993,8 @@ void AddPlatformOperations(std::vector<Case>& cases) {
   using GL = ZORListPtrZORGeometry;
   auto withGeometryLists = [](World& w) {
     w.geometryLists.push_back(std::make_unique<GL>());
-    for (int i = 0; i < 20; ++i) w.geometryLists[0]->Append(w.Geometry(static_cast<std::size_t>(i % 3)));
+    for (int i = 0; i < 20; ++i)
+      w.geometryLists[0]->Append(w.Geometry(static_cast<std::size_t>(i % 3)));
     w.geometryLists.push_back(std::make_unique<GL>());
     w.geometryLists[1]->Append(nullptr);
   };
@@ -985,19 +1033,23 @@ void AddPlatformOperations(std::vector<Case>& cases) {
     c.listRule = ListRule::Prefix;
     cases.push_back(c);
   }
-  cases.push_back(Simple("Geometry_New", [](World&) {}, [](World& w) {
-    std::unique_ptr<ZORGeometry, void (*)(ZORGeometry*)> made(new ZORBody,
-                                                              [](ZORGeometry* g) { g->Release(); });
-    w.Add(made.get());  // room reserved: cannot throw
-    (void)made.release();
-  }));
-  cases.push_back(Simple("InternalError_Throw", [](World&) {}, [](World& w) {
-    try {
-      (new OmbrelGeometryInternalError(kMissingData))->Throw(__FILE__, __LINE__, nullptr);
-    } catch (const OmbrelGeometryInternalError& e) {
-      w.strings[0] = std::to_string(e.GetId()) + " " + std::to_string(e.GetLine());
-    }
-  }));
+  cases.push_back(Simple(
+      "Geometry_New", [](World&) {},
+      [](World& w) {
+        std::unique_ptr<ZORGeometry, void (*)(ZORGeometry*)> made(
+            new ZORBody, [](ZORGeometry* g) { g->Release(); });
+        w.Add(made.get());  // room reserved: cannot throw
+        (void)made.release();
+      }));
+  cases.push_back(Simple(
+      "InternalError_Throw", [](World&) {},
+      [](World& w) {
+        try {
+          (new OmbrelGeometryInternalError(kMissingData))->Throw(__FILE__, __LINE__, nullptr);
+        } catch (const OmbrelGeometryInternalError& e) {
+          w.strings[0] = std::to_string(e.GetId()) + " " + std::to_string(e.GetLine());
+        }
+      }));
 }
 
 std::vector<Case> AllCases() {
@@ -1036,7 +1088,9 @@ TEST_P(EveryAllocationFails, OneAtATimeAndFromThenOn) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Operations, EveryAllocationFails, ::testing::ValuesIn(AllCases()),
-                         [](const ::testing::TestParamInfo<Case>& iCase) { return iCase.param.name; });
+                         [](const ::testing::TestParamInfo<Case>& iCase) {
+                           return iCase.param.name;
+                         });
 
 // The hook reaches allocations made inside the libraries, and a failing list
 // allocation in a constructor is the internal error 0x2000E.
@@ -1077,6 +1131,9 @@ int main(int argc, char** argv) {
   setenv("ZOR_CATALOG_PATH", OMBREL_RELIABILITY_DATA_DIR, 1);
   setenv("ZOR_LANGUAGE", "fr", 1);
   ZORMsgCatalog::ResetCache();
+  // Loaded once before any block is counted; cases that need a cold cache
+  // make one.
+  use_catalog("OmbrelReportServices.OpenFace", "OmbrelReport_msg");
   ::testing::InitGoogleTest(&argc, argv);
   return RUN_ALL_TESTS();
 }

@@ -81,9 +81,7 @@ long LiveBlocks() { return gLive.load(); }
 }  // namespace alloc_hook
 
 ALLOC_HOOK_EXPORT void* operator new(std::size_t iSize) { return AllocateOrThrow(iSize, kPlain); }
-ALLOC_HOOK_EXPORT void* operator new[](std::size_t iSize) {
-  return AllocateOrThrow(iSize, kPlain);
-}
+ALLOC_HOOK_EXPORT void* operator new[](std::size_t iSize) { return AllocateOrThrow(iSize, kPlain); }
 ALLOC_HOOK_EXPORT void* operator new(std::size_t iSize, const std::nothrow_t&) noexcept {
   return Allocate(iSize, kPlain);
 }
@@ -116,9 +114,7 @@ ALLOC_HOOK_EXPORT void operator delete[](void* iBlock, const std::nothrow_t&) no
   Free(iBlock);
 }
 ALLOC_HOOK_EXPORT void operator delete(void* iBlock, std::align_val_t) noexcept { Free(iBlock); }
-ALLOC_HOOK_EXPORT void operator delete[](void* iBlock, std::align_val_t) noexcept {
-  Free(iBlock);
-}
+ALLOC_HOOK_EXPORT void operator delete[](void* iBlock, std::align_val_t) noexcept { Free(iBlock); }
 ALLOC_HOOK_EXPORT void operator delete(void* iBlock, std::size_t, std::align_val_t) noexcept {
   Free(iBlock);
 }

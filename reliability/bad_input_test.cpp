@@ -117,8 +117,8 @@ std::vector<BadInputCase> Cases() {
       Broken("NulInsideText", std::string("K.one = \"f\0r\";\n", 15), {{1, 11}}),
       Broken("InvalidUtf8", "K.one = \"\xC3\x28\";\n", {{1, 10}}),
       // Columns count characters: three two-byte ones stand before the bad byte.
-      Broken("InvalidUtf8AfterWideCharacters",
-             "K.one = \"\xC3\xA9t\xC3\xA9 \xC3\xA9\xFF\";\n", {{1, 15}}),
+      Broken("InvalidUtf8AfterWideCharacters", "K.one = \"\xC3\xA9t\xC3\xA9 \xC3\xA9\xFF\";\n",
+             {{1, 15}}),
       Broken("OverlongUtf8", "K.one = \"\xC0\xAF\";\nK.two = \"\xE0\x80\xAF\";\n",
              {{1, 10}, {2, 10}}),
       Broken("EncodedSurrogate", "K.one = \"\xED\xA0\x80\";\n", {{1, 10}}),
@@ -328,7 +328,8 @@ TEST_F(BadCatalogInput, EmptyPathMeansTheShippedCatalogs) {
   ZORMsgCatalog::ResetCache();
   ZORMsgCatalog catalog;
   ASSERT_NE(catalog.LoadMsgCatalog("OmbrelReport_msg", "en"), 0);
-  EXPECT_EQ(catalog.GetCatalogMsg(ZORString(shipped[0].Key.c_str())).BuildMessage(nullptr)
+  EXPECT_EQ(catalog.GetCatalogMsg(ZORString(shipped[0].Key.c_str()))
+                .BuildMessage(nullptr)
                 .ConvertToUTF8(),
             shipped[0].Text);
 }

@@ -136,7 +136,8 @@ class Worker {
     const Texts& t = *_Shared.texts;
     const double value = iRound + 0.25 * _Index;
     const int count = iRound % 5 + 1;
-    ZORGeometry* geometry = _Shared.geometries[static_cast<std::size_t>((_Index + iRound) % kGeometries)];
+    ZORGeometry* geometry =
+        _Shared.geometries[static_cast<std::size_t>((_Index + iRound) % kGeometries)];
     ZOREdge* edge = _Shared.edges[static_cast<std::size_t>(iRound % kEdges)];
     ZORBody* body = _Shared.bodies[static_cast<std::size_t>((_Index + iRound) % kBodies)];
 

@@ -11,8 +11,11 @@
 // "POSIX" or nothing give en alone. A language that is not made of letters,
 // digits, '_' and '-' is ignored.
 // For each language of the chain the first folder that holds its catalog
-// file provides it; a file with errors provides nothing. A key's text comes
-// from the first language of the chain whose catalog holds the key.
+// file provides it; a file with errors provides nothing, and so does
+// anything else found there that is not a readable regular file (a folder,
+// a FIFO, a symbolic link loop): the later folders are not searched for that
+// language. A key's text comes from the first language of the chain whose
+// catalog holds the key.
 //
 // Caching: each file is read and parsed once, and the settings above are read
 // once; both are kept until ResetCache(). Lookups after the first load of a

@@ -233,8 +233,9 @@ class Parser {
   bool SkipComment() {
     _Pos += 2;
     const void* found = std::memchr(_Text + _Pos, '\n', _Size - _Pos);
-    const std::size_t end =
-        found == nullptr ? _Size : static_cast<std::size_t>(static_cast<const Byte*>(found) - _Text);
+    const std::size_t end = found == nullptr
+                                ? _Size
+                                : static_cast<std::size_t>(static_cast<const Byte*>(found) - _Text);
     while (_Pos < end) {
       // ASCII in steps of eight bytes, the rest one character at a time.
       if (end - _Pos >= 8) {
@@ -323,7 +324,9 @@ class Parser {
       Unexpected(_Pos, "a quoted text after '=' of the key", key);
       return Recover(_Line != tokenLine);
     }
-    const std::size_t textOffset = _Table.arena.size();
+    // The key goes first; the decoded text follows it directly.
+    const std::size_t keyOffset = _Table.arena.size();
+    _Table.arena.append(key.data(), key.size());
     do {
       if (!ParseQuoted()) return Recover(false);
       tokenLine = _Line;
@@ -334,7 +337,7 @@ class Parser {
       return Recover(_Line != tokenLine);
     }
     ++_Pos;
-    AddEntry(key, keyLine, keyColumn, textOffset);
+    AddEntry(keyOffset, keyLength, keyLine, keyColumn);
   }
 
   // From the opening quote at _Pos to past the closing one, decoding into
@@ -399,13 +402,25 @@ class Parser {
     const Byte c = _Text[_Pos + 1];
     char decoded = 0;
     switch (c) {
-      case '"': decoded = '"'; break;
-      case '\\': decoded = '\\'; break;
-      case 'n': decoded = '\n'; break;
-      case 't': decoded = '\t'; break;
-      case 'r': decoded = '\r'; break;
-      case 'u': return ParseUnicodeEscape(backslash);
-      default: break;
+      case '"':
+        decoded = '"';
+        break;
+      case '\\':
+        decoded = '\\';
+        break;
+      case 'n':
+        decoded = '\n';
+        break;
+      case 't':
+        decoded = '\t';
+        break;
+      case 'r':
+        decoded = '\r';
+        break;
+      case 'u':
+        return ParseUnicodeEscape(backslash);
+      default:
+        break;
     }
     if (decoded != 0) {
       _Table.arena.push_back(decoded);
@@ -427,8 +442,8 @@ class Parser {
       }
       what = "'\\' followed by " + CodePointName(code);
     }
-    ErrorAt(backslash, "unknown escape " + what +
-                           "; the escapes are \\\" \\\\ \\n \\t \\r and \\uXXXX");
+    ErrorAt(backslash,
+            "unknown escape " + what + "; the escapes are \\\" \\\\ \\n \\t \\r and \\uXXXX");
     return false;
   }
 
@@ -457,25 +472,25 @@ class Parser {
     return true;
   }
 
-  void AddEntry(std::string_view iKey, std::size_t iLine, std::size_t iColumn,
-                std::size_t iTextOffset) {
-    const std::uint64_t hash = Hash(iKey);
-    if (const Table::Entry* first = _Table.Find(iKey, hash)) {
+  void AddEntry(std::size_t iKeyOffset, std::size_t iKeyLength, std::size_t iLine,
+                std::size_t iColumn) {
+    const std::string_view key(_Table.arena.data() + iKeyOffset, iKeyLength);
+    const std::uint64_t hash = Hash(key);
+    if (const Table::Slot* first = _Table.Find(key, hash)) {
+      const Table::Entry& firstEntry = _Table.entries[first->entry];
       AddError(iLine, iColumn,
-               "duplicate key '" + std::string(iKey) + "' (first at line " +
-                   std::to_string(first->line) + ", column " + std::to_string(first->column) +
-                   ")");
+               "duplicate key '" + std::string(key) + "' (first at line " +
+                   std::to_string(firstEntry.line) + ", column " +
+                   std::to_string(firstEntry.column) + ")");
       return;
     }
     Table::Entry entry{};
-    entry.textOffset = static_cast<std::uint32_t>(iTextOffset);
-    entry.textLength = static_cast<std::uint32_t>(_Table.arena.size() - iTextOffset);
-    entry.keyOffset = static_cast<std::uint32_t>(_Table.arena.size());
-    entry.keyLength = static_cast<std::uint32_t>(iKey.size());
+    entry.keyOffset = static_cast<std::uint32_t>(iKeyOffset);
+    entry.keyLength = static_cast<std::uint32_t>(iKeyLength);
+    entry.textLength = static_cast<std::uint32_t>(_Table.arena.size() - iKeyOffset - iKeyLength);
     entry.line = ToInt(iLine);
     entry.column = ToInt(iColumn);
     entry.hash = hash;
-    _Table.arena.append(iKey.data(), iKey.size());
     _Table.entries.push_back(entry);
     _Table.IndexLast();
   }
@@ -530,14 +545,19 @@ bool ParseInto(std::string_view iContent, const std::string& iFileName, Table& o
 }
 
 ReadResult ReadWholeFile(const std::string& iPath, std::string& oContent,
-                         std::vector<ZORCatalogDiagnostic>& oErrors) {
+                         std::vector<ZORCatalogDiagnostic>& oErrors, int* oAbsentErrno) {
   oContent.clear();
   // O_NONBLOCK: opening a FIFO must not wait for a writer; it is refused
   // below as not a regular file.
   const FileDescriptor fd(::open(iPath.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK));
   if (fd.Get() < 0) {
     const int error = errno;
-    if (error == ENOENT || error == ENOTDIR) return ReadResult::kAbsent;
+    // Nothing stands at a path that is missing, runs through a file, or is
+    // too long to name.
+    if (error == ENOENT || error == ENOTDIR || error == ENAMETOOLONG) {
+      if (oAbsentErrno != nullptr) *oAbsentErrno = error;
+      return ReadResult::kAbsent;
+    }
     AddFileError(iPath, "cannot open the file: " + ErrnoText(error), oErrors);
     return ReadResult::kFailed;
   }
@@ -615,13 +635,16 @@ bool ZORCatalogFile::Read(const std::string& iPath, std::vector<ZORCatalogEntry>
   oEntries.clear();
   oErrors.clear();
   std::string content;
-  switch (zor_catalog::ReadWholeFile(iPath, content, oErrors)) {
-    case zor_catalog::ReadResult::kRead: break;
+  int absent = ENOENT;
+  switch (zor_catalog::ReadWholeFile(iPath, content, oErrors, &absent)) {
+    case zor_catalog::ReadResult::kRead:
+      break;
     case zor_catalog::ReadResult::kAbsent:
-      zor_catalog::AddFileError(iPath, "cannot open the file: " + zor_catalog::ErrnoText(ENOENT),
+      zor_catalog::AddFileError(iPath, "cannot open the file: " + zor_catalog::ErrnoText(absent),
                                 oErrors);
       return false;
-    case zor_catalog::ReadResult::kFailed: return false;
+    case zor_catalog::ReadResult::kFailed:
+      return false;
   }
   return Parse(content, iPath, oEntries, oErrors);
 }
@@ -629,8 +652,8 @@ bool ZORCatalogFile::Read(const std::string& iPath, std::vector<ZORCatalogEntry>
 bool ZORCatalogFile::IsValidCatalogName(std::string_view iName) noexcept {
   if (iName.empty()) return false;
   for (const char c : iName) {
-    const bool plain = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') ||
-                       (c >= '0' && c <= '9') || c == '_';
+    const bool plain =
+        (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '_';
     if (!plain) return false;
   }
   return true;

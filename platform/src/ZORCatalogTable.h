@@ -49,41 +49,50 @@ inline std::uint64_t Hash(std::string_view iBytes) noexcept {
 }
 
 struct Table {
+  // Each key is stored right before its text, so that a lookup reads one
+  // place of the arena for both.
   struct Entry {
     std::uint32_t keyOffset;
     std::uint32_t keyLength;
-    std::uint32_t textOffset;
     std::uint32_t textLength;
     int line;
     int column;
     std::uint64_t hash;
   };
+  // What a lookup needs, without going through `entries`. A free slot has a
+  // key length of 0 (keys have at least one character).
+  struct Slot {
+    std::uint32_t tag;
+    std::uint32_t keyOffset;
+    std::uint32_t keyLength;
+    std::uint32_t textLength;
+    std::uint32_t entry;
+  };
 
   std::string arena;
   std::vector<Entry> entries;  // in file order
-  // (hash tag << 32) | (entry index + 1); 0 marks a free slot.
-  std::vector<std::uint64_t> slots;
+  std::vector<Slot> slots;     // open addressing, linear probing, a power of two
 
   std::string_view KeyOf(const Entry& iEntry) const noexcept {
     return std::string_view(arena.data() + iEntry.keyOffset, iEntry.keyLength);
   }
   std::string_view TextOf(const Entry& iEntry) const noexcept {
-    return std::string_view(arena.data() + iEntry.textOffset, iEntry.textLength);
+    return std::string_view(arena.data() + iEntry.keyOffset + iEntry.keyLength, iEntry.textLength);
+  }
+  std::string_view TextOf(const Slot& iSlot) const noexcept {
+    return std::string_view(arena.data() + iSlot.keyOffset + iSlot.keyLength, iSlot.textLength);
   }
 
-  const Entry* Find(std::string_view iKey, std::uint64_t iHash) const noexcept {
+  const Slot* Find(std::string_view iKey, std::uint64_t iHash) const noexcept {
     if (slots.empty()) return nullptr;
     const std::size_t mask = slots.size() - 1;
     const std::uint32_t tag = static_cast<std::uint32_t>(iHash >> 32);
     for (std::size_t i = static_cast<std::size_t>(iHash) & mask;; i = (i + 1) & mask) {
-      const std::uint64_t slot = slots[i];
-      if (slot == 0) return nullptr;
-      if (static_cast<std::uint32_t>(slot >> 32) == tag) {
-        const Entry& entry = entries[static_cast<std::uint32_t>(slot) - 1u];
-        if (entry.keyLength == iKey.size() &&
-            std::memcmp(arena.data() + entry.keyOffset, iKey.data(), iKey.size()) == 0) {
-          return &entry;
-        }
+      const Slot& slot = slots[i];
+      if (slot.keyLength == 0) return nullptr;
+      if (slot.tag == tag && slot.keyLength == iKey.size() &&
+          std::memcmp(arena.data() + slot.keyOffset, iKey.data(), iKey.size()) == 0) {
+        return &slot;
       }
     }
   }
@@ -91,7 +100,7 @@ struct Table {
   // Adds the last entry of `entries` to the index, growing it at half load.
   void IndexLast() {
     if ((entries.size() * 2) > slots.size()) {
-      std::vector<std::uint64_t> grown(slots.empty() ? 64 : slots.size() * 2, 0);
+      std::vector<Slot> grown(slots.empty() ? 64 : slots.size() * 2, Slot{});
       slots.swap(grown);
       for (std::size_t e = 0; e + 1 < entries.size(); ++e) Place(e);
     }
@@ -101,10 +110,11 @@ struct Table {
  private:
   void Place(std::size_t iEntry) noexcept {
     const std::size_t mask = slots.size() - 1;
-    const std::uint64_t hash = entries[iEntry].hash;
-    std::size_t i = static_cast<std::size_t>(hash) & mask;
-    while (slots[i] != 0) i = (i + 1) & mask;
-    slots[i] = (hash >> 32 << 32) | static_cast<std::uint64_t>(iEntry + 1);
+    const Entry& entry = entries[iEntry];
+    std::size_t i = static_cast<std::size_t>(entry.hash) & mask;
+    while (slots[i].keyLength != 0) i = (i + 1) & mask;
+    slots[i] = Slot{static_cast<std::uint32_t>(entry.hash >> 32), entry.keyOffset, entry.keyLength,
+                    entry.textLength, static_cast<std::uint32_t>(iEntry)};
   }
 };
 
@@ -116,11 +126,13 @@ bool ParseInto(std::string_view iContent, const std::string& iFileName, Table& o
 
 enum class ReadResult { kRead, kAbsent, kFailed };
 
-// Reads a whole regular file. kAbsent when nothing stands at the path (or a
-// folder on the way is missing); kFailed, with one diagnostic appended, when
-// something stands there that cannot be read as a regular file.
+// Reads a whole regular file. kAbsent when nothing stands at the path (a
+// folder on the way is missing or is a file, or the path is too long), with
+// the reason in oAbsentErrno when given; kFailed, with one diagnostic
+// appended, when something stands there that cannot be read as a regular
+// file.
 ReadResult ReadWholeFile(const std::string& iPath, std::string& oContent,
-                         std::vector<ZORCatalogDiagnostic>& oErrors);
+                         std::vector<ZORCatalogDiagnostic>& oErrors, int* oAbsentErrno = nullptr);
 
 }  // namespace zor_catalog
 

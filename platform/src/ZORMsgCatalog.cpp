@@ -242,18 +242,20 @@ struct State {
       }
       break;  // the first folder that holds the file decides, even when it is bad
     }
-    if (debug && !seen) {
-      note = "ZORMsgCatalog: no catalog " + std::string(iName) + " for language " + iLanguage +
-             "\n";
+    if (debug) {
+      std::string report;
+      for (const ZORCatalogDiagnostic& error : found) report += error.ToString() + "\n";
+      if (!seen) {
+        note =
+            "ZORMsgCatalog: no catalog " + std::string(iName) + " for language " + iLanguage + "\n";
+      }
+      note = report + note;
     }
 
     errors.reserve(errors.size() + found.size());
     auto inserted = files.emplace(std::move(iFileKey), std::move(table)).first;
     // Nothing below throws: the room is reserved and the moves cannot fail.
-    for (ZORCatalogDiagnostic& error : found) {
-      if (debug) std::fprintf(stderr, "%s\n", error.ToString().c_str());
-      errors.push_back(std::move(error));
-    }
+    for (ZORCatalogDiagnostic& error : found) errors.push_back(std::move(error));
     if (!note.empty()) std::fputs(note.c_str(), stderr);
     return inserted;
   }
@@ -307,7 +309,7 @@ const ZORMsg ZORMsgCatalog::GetCatalogMsg(const ZORString& iKey) const {
   const std::string_view key = iKey.View();
   const std::uint64_t hash = zor_catalog::Hash(key);
   for (const Provider& provider : entry->providers) {
-    if (const Table::Entry* found = provider.table->Find(key, hash)) {
+    if (const Table::Slot* found = provider.table->Find(key, hash)) {
       return ZORMsg(provider.table->TextOf(*found));
     }
   }

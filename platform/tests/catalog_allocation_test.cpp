@@ -12,6 +12,19 @@
 
 #include "catalog_fixtures.h"
 
+// ThreadSanitizer's runtime brings allocation functions of its own that a
+// program cannot replace; the thread tests run there instead.
+#if defined(__has_feature)
+#if __has_feature(thread_sanitizer)
+#define ZOR_TEST_NO_ALLOCATION_HOOK 1
+#endif
+#endif
+#if defined(__SANITIZE_THREAD__)
+#define ZOR_TEST_NO_ALLOCATION_HOOK 1
+#endif
+
+#if !defined(ZOR_TEST_NO_ALLOCATION_HOOK)
+
 namespace {
 
 thread_local long tAllocationsBeforeFailure = -1;  // negative: never fail
@@ -25,6 +38,21 @@ void* Allocate(std::size_t iSize) {
   if (tAllocationsBeforeFailure > 0) --tAllocationsBeforeFailure;
   void* block = std::malloc(iSize == 0 ? 1 : iSize);
   if (block == nullptr) throw std::bad_alloc();
+  return block;
+}
+
+void* AllocateAligned(std::size_t iSize, std::align_val_t iAlign) {
+  if (tAllocationsBeforeFailure == 0) {
+    tFailed = true;
+    throw std::bad_alloc();
+  }
+  if (tAllocationsBeforeFailure > 0) --tAllocationsBeforeFailure;
+  const std::size_t alignment = static_cast<std::size_t>(iAlign);
+  void* block = nullptr;
+  if (::posix_memalign(&block, alignment < sizeof(void*) ? sizeof(void*) : alignment,
+                       iSize == 0 ? 1 : iSize) != 0) {
+    throw std::bad_alloc();
+  }
   return block;
 }
 
@@ -65,6 +93,37 @@ void operator delete(void* iBlock, std::size_t) noexcept { std::free(iBlock); }
 void operator delete[](void* iBlock, std::size_t) noexcept { std::free(iBlock); }
 void operator delete(void* iBlock, const std::nothrow_t&) noexcept { std::free(iBlock); }
 void operator delete[](void* iBlock, const std::nothrow_t&) noexcept { std::free(iBlock); }
+// The aligned forms too, so that no allocation escapes the hook.
+void* operator new(std::size_t iSize, std::align_val_t iAlign) {
+  return AllocateAligned(iSize, iAlign);
+}
+void* operator new[](std::size_t iSize, std::align_val_t iAlign) {
+  return AllocateAligned(iSize, iAlign);
+}
+void* operator new(std::size_t iSize, std::align_val_t iAlign, const std::nothrow_t&) noexcept {
+  try {
+    return AllocateAligned(iSize, iAlign);
+  } catch (...) {
+    return nullptr;
+  }
+}
+void* operator new[](std::size_t iSize, std::align_val_t iAlign, const std::nothrow_t&) noexcept {
+  try {
+    return AllocateAligned(iSize, iAlign);
+  } catch (...) {
+    return nullptr;
+  }
+}
+void operator delete(void* iBlock, std::align_val_t) noexcept { std::free(iBlock); }
+void operator delete[](void* iBlock, std::align_val_t) noexcept { std::free(iBlock); }
+void operator delete(void* iBlock, std::size_t, std::align_val_t) noexcept { std::free(iBlock); }
+void operator delete[](void* iBlock, std::size_t, std::align_val_t) noexcept { std::free(iBlock); }
+void operator delete(void* iBlock, std::align_val_t, const std::nothrow_t&) noexcept {
+  std::free(iBlock);
+}
+void operator delete[](void* iBlock, std::align_val_t, const std::nothrow_t&) noexcept {
+  std::free(iBlock);
+}
 
 namespace {
 
@@ -81,33 +140,45 @@ TEST_F(CatalogFolders, FirstLoadSurvivesAllocationFailureAtEveryPoint) {
   const std::string expectedErrors =
       broken + ":1:8: unknown escape '\\q'; the escapes are \\\" \\\\ \\n \\t \\r and \\uXXXX\n";
 
-  long failures = 0;
-  for (long allowed = 0;; ++allowed) {
-    ZORMsgCatalog::ResetCache();
-    std::string text;
-    bool threw = false;
-    bool failed = false;
-    {
-      const FailingAllocation failing(allowed);
-      try {
-        text = Lookup("T.A");
-      } catch (const std::bad_alloc&) {
-        threw = true;
+  // With diagnostics written to standard error, too: writing them must not
+  // break the commit of what was read.
+  for (const char* debug : {"0", "1"}) {
+    Set("ZOR_CATALOG_DEBUG", debug);
+    long failures = 0;
+    for (long allowed = 0;; ++allowed) {
+      ZORMsgCatalog::ResetCache();
+      std::string text;
+      bool threw = false;
+      bool failed = false;
+      testing::internal::CaptureStderr();
+      {
+        const FailingAllocation failing(allowed);
+        try {
+          text = Lookup("T.A");
+        } catch (const std::bad_alloc&) {
+          threw = true;
+        }
+        failed = FailingAllocation::Failed();
       }
-      failed = FailingAllocation::Failed();
+      const std::string where =
+          std::string("debug ") + debug + ", allocation " + std::to_string(allowed + 1);
+      EXPECT_EQ(threw, failed) << where << ": a failed allocation must reach the caller";
+      if (!threw) {
+        testing::internal::GetCapturedStderr();
+        EXPECT_EQ(text, "fr a") << where;
+        break;
+      }
+      ++failures;
+      EXPECT_EQ(Lookup("T.A"), "fr a") << where;
+      EXPECT_EQ(Lookup("T.B"), "en b") << where;
+      testing::internal::GetCapturedStderr();
+      EXPECT_EQ(AllErrors(), expectedErrors) << where;
+      ASSERT_LT(allowed, 10000) << where << ": the load never completes";
     }
-    EXPECT_EQ(threw, failed) << "a failed allocation must reach the caller; allowed " << allowed;
-    if (!threw) {
-      EXPECT_EQ(text, "fr a");
-      break;
-    }
-    ++failures;
-    EXPECT_EQ(Lookup("T.A"), "fr a") << "after a failure at allocation " << allowed + 1;
-    EXPECT_EQ(Lookup("T.B"), "en b") << "after a failure at allocation " << allowed + 1;
-    EXPECT_EQ(AllErrors(), expectedErrors) << "after a failure at allocation " << allowed + 1;
-    ASSERT_LT(allowed, 10000) << "the load never completes";
+    EXPECT_GT(failures, 10) << "debug " << debug << ": the hook is not in force";
   }
-  EXPECT_GT(failures, 10);  // the load does allocate: the hook is in force
 }
 
 }  // namespace
+
+#endif

@@ -39,20 +39,28 @@ TEST(CatalogParse, AcceptsTheFormat) {
       {"blanks and comments only", "  \t\n// one\r\n\n   // two", {}},
       {"one entry", "A = \"alpha\";", {{"A", "alpha"}}},
       {"no blanks at all", "A=\"x\";B=\"y\";", {{"A", "x"}, {"B", "y"}}},
-      {"byte order mark then entry", "\xEF\xBB\xBF" "A = \"x\";\n", {{"A", "x"}}},
+      {"byte order mark then entry",
+       "\xEF\xBB\xBF"
+       "A = \"x\";\n",
+       {{"A", "x"}}},
       {"adjacent texts joined across lines and comments",
        "Some.Key = \"adjacent texts \"\n  // between\n           \"are joined\";",
        {{"Some.Key", "adjacent texts are joined"}}},
       {"blanks inside quotes kept", "K = \"  two  \";", {{"K", "  two  "}}},
       {"empty text", "K = \"\";", {{"K", ""}}},
       {"comments and blanks between every token",
-       "K // c\n = // c\n \"a\" // c\n \"b\" // c\n ; // c", {{"K", "ab"}}},
+       "K // c\n = // c\n \"a\" // c\n \"b\" // c\n ; // c",
+       {{"K", "ab"}}},
       {"CRLF line ends", "A = \"x\";\r\nB = \"y\";\r\n", {{"A", "x"}, {"B", "y"}}},
       {"simple escapes", R"(E = "q\" b\\ n\n t\t r\r";)", {{"E", "q\" b\\ n\n t\t r\r"}}},
-      {"unicode escapes", R"(U = "\u00e9\u20AC\u0041\uFFFD";)",
-       {{"U", "\xC3\xA9\xE2\x82\xAC" "A\xEF\xBF\xBD"}}},
+      {"unicode escapes",
+       R"(U = "\u00e9\u20AC\u0041\uFFFD";)",
+       {{"U",
+         "\xC3\xA9\xE2\x82\xAC"
+         "A\xEF\xBF\xBD"}}},
       {"escape of a control character", R"(U = "\u0001";)", {{"U", "\x01"}}},
-      {"raw UTF-8 of every length", "U = \"\xC3\xA9\xE2\x82\xAC\xF0\x9F\x98\x80\";",
+      {"raw UTF-8 of every length",
+       "U = \"\xC3\xA9\xE2\x82\xAC\xF0\x9F\x98\x80\";",
        {{"U", "\xC3\xA9\xE2\x82\xAC\xF0\x9F\x98\x80"}}},
       {"UTF-8 in comments", "// caf\xC3\xA9 \xF0\x9F\x98\x80\nA = \"x\";", {{"A", "x"}}},
       {"a slash pair inside quotes is text", "A = \"http://x\"; // y", {{"A", "http://x"}}},
@@ -64,8 +72,8 @@ TEST(CatalogParse, AcceptsTheFormat) {
   for (const GoodCase& c : cases) {
     std::vector<ZORCatalogEntry> entries;
     std::vector<ZORCatalogDiagnostic> errors;
-    EXPECT_TRUE(ZORCatalogFile::Parse(c.input, "t.catalog", entries, errors))
-        << c.name << "\n" << Errors(errors);
+    EXPECT_TRUE(ZORCatalogFile::Parse(c.input, "t.catalog", entries, errors)) << c.name << "\n"
+                                                                              << Errors(errors);
     ASSERT_EQ(entries.size(), c.entries.size()) << c.name;
     for (std::size_t i = 0; i < entries.size(); ++i) {
       EXPECT_EQ(entries[i].Key, c.entries[i].key) << c.name;
@@ -78,7 +86,8 @@ TEST(CatalogParse, EntriesKnowWhereTheirKeyStarts) {
   std::vector<ZORCatalogEntry> entries;
   std::vector<ZORCatalogDiagnostic> errors;
   ASSERT_TRUE(ZORCatalogFile::Parse(
-      "\xEF\xBB\xBF" "A = \"x\"; B = \"\xC3\xA9\xC3\xA9\"; C = \"z\";\r\n// c\n\t D = \"w\";",
+      "\xEF\xBB\xBF"
+      "A = \"x\"; B = \"\xC3\xA9\xC3\xA9\"; C = \"z\";\r\n// c\n\t D = \"w\";",
       "t", entries, errors));
   ASSERT_EQ(entries.size(), 4u);
   const int expected[][2] = {{1, 1}, {1, 10}, {1, 20}, {3, 3}};  // columns count characters
@@ -113,7 +122,9 @@ TEST(CatalogParse, ReportsEachErrorWithItsPlace) {
       {"single slash", "/ not a comment\n", "t.catalog:1:1: expected a key, found '/'"},
       {"non-ASCII key", "\xC3\xA9 = \"x\";", "t.catalog:1:1: expected a key, found U+00E9"},
       {"NUL byte outside quotes", "\0A = \"x\";"s, "t.catalog:1:1: expected a key, found U+0000"},
-      {"byte order mark in the middle", "A = \"x\";\n\xEF\xBB\xBF" "B = \"y\";",
+      {"byte order mark in the middle",
+       "A = \"x\";\n\xEF\xBB\xBF"
+       "B = \"y\";",
        "t.catalog:2:1: expected a key, found U+FEFF"},
       {"key of 257 characters", std::string(257, 'k') + " = \"x\";",
        "t.catalog:1:1: key of 257 characters; at most 256 are allowed"},
@@ -140,7 +151,8 @@ TEST(CatalogParse, ReportsEachErrorWithItsPlace) {
        "t.catalog:1:7: control character U+0001 inside a text"},
       {"NUL byte inside quotes", "A = \"a\0b\";"s,
        "t.catalog:1:7: control character U+0000 inside a text"},
-      {"DEL inside quotes", "A = \"\x7F\";", "t.catalog:1:6: control character U+007F inside a text"},
+      {"DEL inside quotes", "A = \"\x7F\";",
+       "t.catalog:1:6: control character U+007F inside a text"},
       {"C1 control inside quotes", "A = \"\xC2\x85\";",
        "t.catalog:1:6: control character U+0085 inside a text"},
       {"unknown escape", "A = \"\\q\";",
@@ -165,7 +177,9 @@ TEST(CatalogParse, ReportsEachErrorWithItsPlace) {
        "t.catalog:1:6: \\uD83D is half of a surrogate pair, not a character"},
       {"columns count characters, not bytes", "A = \"\xC3\xA9\xE2\x82\xAC\\q\";",
        "t.catalog:1:8: unknown escape '\\q'; the escapes are \\\" \\\\ \\n \\t \\r and \\uXXXX"},
-      {"byte order mark takes no column", "\xEF\xBB\xBF" "A \"x\";",
+      {"byte order mark takes no column",
+       "\xEF\xBB\xBF"
+       "A \"x\";",
        "t.catalog:1:3: expected '=' after the key 'A', found '\"'"},
       {"CRLF counts lines", "A = \"x\";\r\n\r\nB \"y\";",
        "t.catalog:3:3: expected '=' after the key 'B', found '\"'"},
@@ -173,7 +187,8 @@ TEST(CatalogParse, ReportsEachErrorWithItsPlace) {
        "t.catalog:1:9: carriage return without a line feed"},
       {"truncated UTF-8 inside quotes", "A = \"\xC3\";", "t.catalog:1:6: invalid UTF-8 sequence"},
       {"overlong UTF-8", "A = \"\xC0\xAF\";", "t.catalog:1:6: invalid UTF-8 sequence"},
-      {"overlong three-byte UTF-8", "A = \"\xE0\x80\xAF\";", "t.catalog:1:6: invalid UTF-8 sequence"},
+      {"overlong three-byte UTF-8", "A = \"\xE0\x80\xAF\";",
+       "t.catalog:1:6: invalid UTF-8 sequence"},
       {"UTF-8 of a surrogate", "A = \"\xED\xA0\x80\";", "t.catalog:1:6: invalid UTF-8 sequence"},
       {"beyond U+10FFFF", "A = \"\xF4\x90\x80\x80\";", "t.catalog:1:6: invalid UTF-8 sequence"},
       {"continuation byte alone", "A = \"x\x80\";", "t.catalog:1:7: invalid UTF-8 sequence"},
@@ -259,10 +274,22 @@ TEST(CatalogName, OnlyPlainNamesAreValid) {
     std::string name;
     bool valid;
   } cases[] = {
-      {"OmbrelReport_msg", true}, {"a", true},       {"A_9", true},       {"_", true},
-      {"", false},                {".", false},      {"..", false},       {"../x", false},
-      {"a/b", false},             {"/abs", false},   {"a.b", false},      {"a b", false},
-      {"a-b", false},             {"a\0b"s, false},  {"\xC3\xA9", false}, {"a\\b", false},
+      {"OmbrelReport_msg", true},
+      {"a", true},
+      {"A_9", true},
+      {"_", true},
+      {"", false},
+      {".", false},
+      {"..", false},
+      {"../x", false},
+      {"a/b", false},
+      {"/abs", false},
+      {"a.b", false},
+      {"a b", false},
+      {"a-b", false},
+      {"a\0b"s, false},
+      {"\xC3\xA9", false},
+      {"a\\b", false},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(ZORCatalogFile::IsValidCatalogName(c.name), c.valid) << c.name;
@@ -292,7 +319,9 @@ class CatalogRead : public testing::Test {
 };
 
 TEST_F(CatalogRead, ReadsARegularFile) {
-  const std::string path = Write("good.catalog", "\xEF\xBB\xBF" "A = \"x\";\r\nB = \"y\";");
+  const std::string path = Write("good.catalog",
+                                 "\xEF\xBB\xBF"
+                                 "A = \"x\";\r\nB = \"y\";");
   std::vector<ZORCatalogEntry> entries;
   std::vector<ZORCatalogDiagnostic> errors;
   ASSERT_TRUE(ZORCatalogFile::Read(path, entries, errors)) << Errors(errors);
@@ -324,7 +353,8 @@ TEST_F(CatalogRead, RefusesWhatIsNotAReadableRegularFile) {
       {"unreadable.catalog", "cannot open the file: Permission denied"},
   };
   for (const auto& c : cases) {
-    if (std::string(c.file) == "unreadable.catalog" && ::geteuid() == 0) continue;  // root reads all
+    if (std::string(c.file) == "unreadable.catalog" && ::geteuid() == 0)
+      continue;  // root reads all
     const std::string path = _Dir + "/" + c.file;
     std::vector<ZORCatalogEntry> entries(1);
     std::vector<ZORCatalogDiagnostic> errors;

@@ -22,7 +22,7 @@
 namespace zor_test {
 
 inline const char* const kSettings[] = {"ZOR_LANGUAGE", "LC_ALL",           "LC_MESSAGES",
-                                 "LANG",         "ZOR_CATALOG_PATH", "ZOR_CATALOG_DEBUG"};
+                                        "LANG",         "ZOR_CATALOG_PATH", "ZOR_CATALOG_DEBUG"};
 
 // Clears the settings that catalogs read and puts them back afterwards, with
 // the cache dropped on both sides so that no test sees another's.
@@ -94,7 +94,7 @@ class CatalogFolders : public CatalogSettings {
 
 // The text of a key, "<none>" when the catalog did not load.
 inline std::string Lookup(const char* iKey, const char* iLanguage = nullptr,
-                   const char* iCatalog = "Test_msg") {
+                          const char* iCatalog = "Test_msg") {
   ZORMsgCatalog catalog;
   if (catalog.LoadMsgCatalog(iCatalog, iLanguage) == 0) return "<none>";
   return catalog.GetCatalogMsg(iKey).BuildMessage(nullptr).ConvertToUTF8();

@@ -21,12 +21,12 @@
 #include "ZORString.h"
 #include "catalog_fixtures.h"
 
+using zor_test::AllErrors;
 using zor_test::CatalogFolders;
 using zor_test::CatalogSettings;
 using zor_test::kSettings;
 using zor_test::Lookup;
 using zor_test::Provider;
-using zor_test::AllErrors;
 
 namespace {
 
@@ -88,9 +88,9 @@ TEST_F(CatalogSettings, LanguageSettingsAndTheirPrecedence) {
     }
     ZORMsgCatalog::ResetCache();
     const std::string input = std::string("ZOR_LANGUAGE=") + (c.zorLanguage ? c.zorLanguage : "-") +
-                              " LC_ALL=" + (c.lcAll ? c.lcAll : "-") + " LC_MESSAGES=" +
-                              (c.lcMessages ? c.lcMessages : "-") + " LANG=" +
-                              (c.lang ? c.lang : "-");
+                              " LC_ALL=" + (c.lcAll ? c.lcAll : "-") +
+                              " LC_MESSAGES=" + (c.lcMessages ? c.lcMessages : "-") +
+                              " LANG=" + (c.lang ? c.lang : "-");
     EXPECT_EQ(ZORMsgCatalog::GetLanguageChain(nullptr), c.chain) << input;
   }
 }
@@ -178,19 +178,15 @@ TEST_F(CatalogFolders, WhatStandsWhereAFileShouldBe) {
       {"empty file", "", [](const std::string& iPath) { std::ofstream(iPath).flush(); }, "en", ""},
       {"byte order mark only", "\xEF\xBB\xBF", nullptr, "en", ""},
       {"CRLF", "T.Shared = \"fr\";\r\n", nullptr, "fr", ""},
-      {"folder", "",
-       [](const std::string& iPath) { std::filesystem::create_directory(iPath); }, "en",
-       frFile + ": not a regular file"},
+      {"folder", "", [](const std::string& iPath) { std::filesystem::create_directory(iPath); },
+       "en", frFile + ": not a regular file"},
       {"symbolic link loop", "",
        [](const std::string& iPath) {
          ASSERT_EQ(::symlink((iPath + ".2").c_str(), iPath.c_str()), 0);
          ASSERT_EQ(::symlink(iPath.c_str(), (iPath + ".2").c_str()), 0);
        },
        "en", frFile + ": cannot open the file: Too many levels of symbolic links"},
-      {"FIFO", "",
-       [](const std::string& iPath) {
-         ASSERT_EQ(::mkfifo(iPath.c_str(), 0644), 0);
-       },
+      {"FIFO", "", [](const std::string& iPath) { ASSERT_EQ(::mkfifo(iPath.c_str(), 0644), 0); },
        "en", frFile + ": not a regular file"},
       {"unreadable", "T.Shared = \"fr\";",
        [](const std::string& iPath) { ASSERT_EQ(::chmod(iPath.c_str(), 0), 0); }, "en",
@@ -239,8 +235,9 @@ TEST_F(CatalogFolders, NamesThatMustOpenNothing) {
   Write("one", "en", "T.A = \"in sub\";", "sub/Test_msg");
   UsePath({"one"});
   using namespace std::string_literals;
-  const std::string names[] = {"",      "..",      "../en/Test_msg", "sub/Test_msg", "Test.msg",
-                               "/etc/x", "Test_msg\0"s, "Test_msg/",  "./Test_msg"};
+  const std::string names[] = {"",          "..",     "../en/Test_msg", "sub/Test_msg",
+                               "Test.msg",  "/etc/x", "Test_msg\0"s,    "Test_msg/",
+                               "./Test_msg"};
   for (const std::string& name : names) {
     ZORMsgCatalog catalog;
     EXPECT_EQ(catalog.LoadMsgCatalog(ZORString(name.data(), name.size()), nullptr), 0) << name;
@@ -318,22 +315,57 @@ TEST_F(CatalogSettings, ShippedEnglishCatalogHoldsTheLibraryKeys) {
   for (const ZORCatalogEntry& entry : entries) keys.push_back(entry.Key);
   std::sort(keys.begin(), keys.end());
   std::vector<std::string> expected;
-  for (const char* name :
-       {"CannotBeClosed", "CannotBeCreated", "CannotBeFitted", "CannotBeJoined",
-        "CannotBeTranslated", "DegeneratedVolume", "FaceOutsideV4ValidDomain", "GravityGap",
-        "HasACurveToleranceGap", "HasTheSameFaceOnBothSides", "InvalidEdge",
-        "InvalidFaceDetectedInV4Volume", "InvalidV4Topology", "InvalidV4Volume",
-        "IsATooSmallFaceInInternalEliminatedVolume", "IsInError", "LumpCannotBeOriented",
-        "ManageBodyWithOnlySmallFaces", "MemoryAllocationFailed", "NoUnifier",
-        "NonManifoldConfig", "NonMigratedFace", "OpenFace", "OpenVolumeAndBorderFace",
-        "PlaneOutsideV4ValidDomain", "ProgressBarComment0", "ProgressBarComment1",
-        "ProgressBarComment2", "ProgressBarComment3", "SetErrorInV4ConcatenationStep",
-        "SetNoFaceInsideShell", "SetNonMigratedBecauseOfSmallSupport", "SeveralConnexDomains",
-        "SeveralConnexDomainsInSkin", "SimplifCheck", "SmallInvalidEdge", "SuccessFaceRate2",
-        "SuccessRate1", "SuccessVolumeRate2", "SuccessVolumeRate3", "TooLargeEdge",
-        "TooLargeGap1", "TooLargeGap2", "TooSmallEdge", "TooSmallFace", "TooSmallSurface",
-        "VertexOutsideV4ValidDomain", "VolumeRatio", "WasSuccessfullyHealed",
-        "WireMadeOfSmallEdges", "WrongMathsBlock"}) {
+  for (const char* name : {"CannotBeClosed",
+                           "CannotBeCreated",
+                           "CannotBeFitted",
+                           "CannotBeJoined",
+                           "CannotBeTranslated",
+                           "DegeneratedVolume",
+                           "FaceOutsideV4ValidDomain",
+                           "GravityGap",
+                           "HasACurveToleranceGap",
+                           "HasTheSameFaceOnBothSides",
+                           "InvalidEdge",
+                           "InvalidFaceDetectedInV4Volume",
+                           "InvalidV4Topology",
+                           "InvalidV4Volume",
+                           "IsATooSmallFaceInInternalEliminatedVolume",
+                           "IsInError",
+                           "LumpCannotBeOriented",
+                           "ManageBodyWithOnlySmallFaces",
+                           "MemoryAllocationFailed",
+                           "NoUnifier",
+                           "NonManifoldConfig",
+                           "NonMigratedFace",
+                           "OpenFace",
+                           "OpenVolumeAndBorderFace",
+                           "PlaneOutsideV4ValidDomain",
+                           "ProgressBarComment0",
+                           "ProgressBarComment1",
+                           "ProgressBarComment2",
+                           "ProgressBarComment3",
+                           "SetErrorInV4ConcatenationStep",
+                           "SetNoFaceInsideShell",
+                           "SetNonMigratedBecauseOfSmallSupport",
+                           "SeveralConnexDomains",
+                           "SeveralConnexDomainsInSkin",
+                           "SimplifCheck",
+                           "SmallInvalidEdge",
+                           "SuccessFaceRate2",
+                           "SuccessRate1",
+                           "SuccessVolumeRate2",
+                           "SuccessVolumeRate3",
+                           "TooLargeEdge",
+                           "TooLargeGap1",
+                           "TooLargeGap2",
+                           "TooSmallEdge",
+                           "TooSmallFace",
+                           "TooSmallSurface",
+                           "VertexOutsideV4ValidDomain",
+                           "VolumeRatio",
+                           "WasSuccessfullyHealed",
+                           "WireMadeOfSmallEdges",
+                           "WrongMathsBlock"}) {
     expected.push_back(std::string("OmbrelReportServices.") + name);
   }
   std::sort(expected.begin(), expected.end());

@@ -131,11 +131,11 @@ TEST(RefCount, ManyThreadsOnOneObject) {
 }
 
 TEST(RefCount, ClassAllocatorReportsFailure) {
-#if defined(__SANITIZE_ADDRESS__)
-  GTEST_SKIP() << "AddressSanitizer aborts on an impossible allocation instead of failing it";
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+  GTEST_SKIP() << "the sanitizer aborts on an impossible allocation instead of failing it";
 #elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-  GTEST_SKIP() << "AddressSanitizer aborts on an impossible allocation instead of failing it";
+#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer)
+  GTEST_SKIP() << "the sanitizer aborts on an impossible allocation instead of failing it";
 #endif
 #endif
   EXPECT_THROW(ZORBaseUnknown::operator new(SIZE_MAX / 2), std::bad_alloc);

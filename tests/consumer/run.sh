@@ -2,8 +2,8 @@
 # Builds the consumer program against an installed tree, once with CMake's
 # find_package and once with pkg-config, and runs both with an empty
 # environment: the installed libraries must find their catalogs on their own.
-# A run with a host language that has no catalog of its own must fall back to
-# the English texts.
+# Runs with other host languages must use the shipped translations, and
+# English for a language that has none.
 #
 #   tests/consumer/run.sh PREFIX WORKDIR
 set -euo pipefail
@@ -43,12 +43,28 @@ c++ -std=c++17 -O1 "${warnings[@]}" "$here/main.cpp" -o "$work/pkg-config/report
 by_pkg_config=$(run_bare "$work/pkg-config/report-consumer")
 printf '%s\n' "$by_pkg_config"
 
-echo "== the same program for a host in German, which has no catalog of its own"
-in_german=$(run_bare LANG=de_DE.UTF-8 "$work/cmake/report-consumer")
-printf '%s\n' "$in_german"
-
-if [ "$by_cmake" != "$by_pkg_config" ] || [ "$by_cmake" != "$in_german" ]; then
-  echo "consumer: the three runs print different texts" >&2
+# The language of the host picks the catalog: a shipped translation is used,
+# and a language with no catalog of its own falls back to English.
+catalogs=$(cd "$prefix/share/OmbrelReportServices/catalog" && pwd)
+for lang in sv pt ja fi; do
+  [ -e "$catalogs/$lang" ] || break
+done
+echo "== the same program for a host in language $lang, which has no catalog of its own"
+fallback=$(run_bare LANG="${lang}_XX.UTF-8" "$work/cmake/report-consumer")
+printf '%s\n' "$fallback"
+if [ "$by_cmake" != "$by_pkg_config" ] || [ "$by_cmake" != "$fallback" ]; then
+  echo "consumer: the runs print different texts" >&2
   exit 1
 fi
-echo "consumer: both builds print the shipped English texts"
+for dir in "$catalogs"/*/; do
+  lang=$(basename "$dir")
+  [ "$lang" != en ] || continue
+  echo "== the same program for a host in language $lang, which has a catalog"
+  translated=$(run_bare LANG="$lang.UTF-8" "$work/cmake/report-consumer")
+  printf '%s\n' "$translated"
+  if [ "$translated" = "$by_cmake" ]; then
+    echo "consumer: the catalog of language $lang was not used" >&2
+    exit 1
+  fi
+done
+echo "consumer: both builds print the texts of the shipped catalogs"

@@ -29,7 +29,8 @@ if(NOT rc EQUAL 0)
 endif()
 file(READ "${EXPECTED}" expected)
 if(NOT actual STREQUAL expected)
-  message(FATAL_ERROR "${what} prints what README.md does not show; update the README.\n"
+  message(FATAL_ERROR "${what} prints what README.md does not show; put what it prints into "
+                      "the block of README.md that follows the marker of this test.\n"
                       "--- README.md shows:\n${expected}--- the program prints:\n${actual}---")
 endif()
 message(STATUS "${what} prints what README.md shows")

@@ -80,6 +80,15 @@ std::string BlanksText(std::string_view iBlanks) {
 
 // Edit distance, to suggest the key that a misspelt one was meant to be.
 std::size_t Distance(std::string_view iA, std::string_view iB) {
+  // What both share at their ends costs nothing; keys share a long start.
+  while (!iA.empty() && !iB.empty() && iA.front() == iB.front()) {
+    iA.remove_prefix(1);
+    iB.remove_prefix(1);
+  }
+  while (!iA.empty() && !iB.empty() && iA.back() == iB.back()) {
+    iA.remove_suffix(1);
+    iB.remove_suffix(1);
+  }
   std::vector<std::size_t> row(iB.size() + 1);
   for (std::size_t j = 0; j <= iB.size(); ++j) row[j] = j;
   for (std::size_t i = 1; i <= iA.size(); ++i) {
@@ -98,6 +107,11 @@ std::string Suggestion(std::string_view iKey) {
   std::string_view best;
   std::size_t bestDistance = 4;  // more than three edits is another word
   for (std::string_view key : kLibraryKeys) {
+    // The lengths alone rule most keys out, which keeps a file of many
+    // unknown keys quick to check.
+    const std::size_t lengthGap =
+        key.size() > iKey.size() ? key.size() - iKey.size() : iKey.size() - key.size();
+    if (lengthGap >= bestDistance) continue;
     const std::size_t d = Distance(iKey, key);
     if (d < bestDistance) {
       bestDistance = d;
@@ -141,7 +155,8 @@ std::vector<std::string> CollectFiles(const CheckOptions& iOptions, Findings& io
     const std::string name = std::string(kCatalogName) + ".catalog";
     for (const std::string& folder : folders) {
       std::vector<std::string> found;
-      for (fs::directory_iterator it(folder, error), end; !error && it != end; it.increment(error)) {
+      for (fs::directory_iterator it(folder, error), end; !error && it != end;
+           it.increment(error)) {
         const fs::path file = it->path() / name;
         std::error_code ignored;
         if (fs::is_regular_file(file, ignored)) found.push_back(file.string());
@@ -207,9 +222,9 @@ void CheckFile(const std::string& iFile, const CheckOptions& iOptions, Findings&
       ioFindings.Add({iFile, 0, 0, false,
                       "no English catalog found to compare the blanks with (use --reference)"});
     } else if (!ZORCatalogFile::Read(referenceFile, referenceEntries, errors)) {
-      ioFindings.Add({iFile, 0, 0, false,
-                      "the English catalog " + referenceFile +
-                          " has errors; the blanks are not compared"});
+      ioFindings.Add(
+          {iFile, 0, 0, false,
+           "the English catalog " + referenceFile + " has errors; the blanks are not compared"});
     }
     for (const ZORCatalogEntry& e : referenceEntries) reference[e.Key] = e.Text;
   }
@@ -220,20 +235,25 @@ void CheckFile(const std::string& iFile, const CheckOptions& iOptions, Findings&
   for (std::string_view key : kLibraryKeys) {
     if (present.count(key) != 0) continue;
     if (english) {
-      ioFindings.Add({iFile, 1, 1, true,
-                      "key " + std::string(key) + " is missing: its diagnoses write no text for it"});
+      ioFindings.Add(
+          {iFile, 1, 1, true,
+           "key " + std::string(key) + " is missing: its diagnoses write no text for it"});
     } else {
       ioFindings.Add({iFile, 1, 1, false,
                       "key " + std::string(key) + " is missing: the English text is used"});
     }
   }
 
+  // A file of many unknown keys is no misspelling: suggestions stop there.
+  constexpr int kMaxSuggestions = 100;
+  int unknown = 0;
   for (const ZORCatalogEntry& entry : entries) {
     auto at = [&](bool iError, std::string iMessage) {
       ioFindings.Add({iFile, entry.Line, entry.Column, iError, std::move(iMessage)});
     };
     if (!IsLibraryKey(entry.Key)) {
-      at(false, "key " + entry.Key + " is not used by the library" + Suggestion(entry.Key));
+      at(false, "key " + entry.Key + " is not used by the library" +
+                    (++unknown <= kMaxSuggestions ? Suggestion(entry.Key) : std::string()));
       continue;
     }
     if (entry.Text.empty()) {
@@ -255,7 +275,6 @@ void CheckFile(const std::string& iFile, const CheckOptions& iOptions, Findings&
                     " where the English text ends with " + BlanksText(englishTrail));
     }
   }
-
 }
 
 }  // namespace

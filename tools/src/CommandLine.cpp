@@ -1,5 +1,4 @@
 #include <CLI/CLI.hpp>
-
 #include <cstdlib>
 #include <filesystem>
 
@@ -65,8 +64,8 @@ const CLI::Validator kLanguage(
     [](std::string& ioValue) -> std::string {
       if (ioValue.empty()) return "a language may not be empty";
       for (char c : ioValue) {
-        const bool ok = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
-                        c == '_' || c == '-';
+        const bool ok = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') ||
+                        (c >= '0' && c <= '9') || c == '_' || c == '-';
         if (!ok) return "a language is made of letters, digits, '_' and '-', like fr or fr_CA";
       }
       return std::string();
@@ -86,7 +85,14 @@ void AddFolders(CLI::App& ioCommand, CatalogFolders& oFolders) {
       .add_option("--catalog-dir", oFolders,
                   "a folder holding LANG/OmbrelReport_msg.catalog, searched before the shipped "
                   "catalogs (repeatable): to try a catalog being written")
-      ->check(CLI::ExistingDirectory);
+      ->check(CLI::ExistingDirectory)
+      ->check(CLI::Validator(
+          [](std::string& ioValue) -> std::string {
+            // The search path is a list separated by ':'.
+            return ioValue.find(':') == std::string::npos ? std::string()
+                                                          : "a catalog folder may not hold ':'";
+          },
+          ""));
 }
 
 }  // namespace
@@ -109,7 +115,8 @@ int RunCommandLine(int iArgc, const char* const* iArgv, Streams& ioStreams) {
       "translation's leading and trailing blanks against English");
   checkCommand->add_option("PATH", check.Paths,
                            "catalog files, or folders searched for *.catalog (default: the "
-                           "catalogs that the library uses)");
+                           "catalogs that the library uses). A file's language is the name of "
+                           "its folder: en is the English catalog, any other a translation");
   checkCommand->add_flag("--strict", check.Strict, "warnings fail too (exit 1)");
   checkCommand
       ->add_option("--reference", check.Reference,
@@ -138,8 +145,7 @@ int RunCommandLine(int iArgc, const char* const* iArgv, Streams& ioStreams) {
 
   DemoOptions demo;
   CLI::App* demoCommand = app.add_subcommand(
-      "demo",
-      "simulate the migration of a generated model and print its reports' summary");
+      "demo", "simulate the migration of a generated model and print its reports' summary");
   AddLanguage(*demoCommand, demo.Language);
   AddFolders(*demoCommand, demo.Folders);
   demoCommand->add_option("--elements", demo.Elements, "number of elements of the model")
@@ -156,6 +162,10 @@ int RunCommandLine(int iArgc, const char* const* iArgv, Streams& ioStreams) {
                         "each");
 
   // CLI11 would only say that a command is required.
+  if (iArgc <= 1) {
+    ioStreams.Err << app.help();
+    return 2;
+  }
   if (iArgc > 1 && iArgv[1][0] != '-' && !checkCommand->check_name(iArgv[1]) &&
       !getCommand->check_name(iArgv[1]) && !previewCommand->check_name(iArgv[1]) &&
       !demoCommand->check_name(iArgv[1])) {

@@ -5,13 +5,16 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <thread>
+#include <utility>
 
 namespace OmbrelReportTool {
 
 Console Console::ForStandardOutput() {
   Console console;
   const char* term = std::getenv("TERM");
-  console.Terminal = isatty(STDOUT_FILENO) == 1 && !(term != nullptr && std::strcmp(term, "dumb") == 0);
+  console.Terminal =
+      isatty(STDOUT_FILENO) == 1 && !(term != nullptr && std::strcmp(term, "dumb") == 0);
   const char* noColour = std::getenv("NO_COLOR");
   console.Colour = console.Terminal && (noColour == nullptr || *noColour == '\0');
   winsize size{};
@@ -117,8 +120,13 @@ std::string_view FirstCharacters(std::string_view iText, std::size_t iCount) noe
 }
 
 ProgressBar::ProgressBar(std::ostream& ioOut, const Console& iConsole, std::string iComment,
-                         int iTotal)
-    : _Out(ioOut), _Console(iConsole), _Comment(std::move(iComment)), _Total(iTotal) {
+                         int iTotal, std::chrono::milliseconds iPace)
+    : _Out(ioOut),
+      _Console(iConsole),
+      _Comment(std::move(iComment)),
+      _Total(iTotal),
+      _Pace(iPace),
+      _Start(std::chrono::steady_clock::now()) {
   Update(0);
 }
 
@@ -131,6 +139,7 @@ void ProgressBar::Update(int iDone) {
   const int percent = _Total > 0 ? static_cast<int>(done * 100 / _Total) : 100;
   const int filled = _Total > 0 ? static_cast<int>(done * kCells / _Total) : kCells;
   if (percent == _ShownPercent && filled == _ShownFilled) return;
+  if (_Pace.count() > 0) std::this_thread::sleep_until(_Start + _Pace * percent / 100);
   Draw(percent, filled);
 }
 

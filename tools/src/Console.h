@@ -4,6 +4,7 @@
 #ifndef OmbrelReportTool_Console_h
 #define OmbrelReportTool_Console_h
 
+#include <chrono>
 #include <cstddef>
 #include <ostream>
 #include <string>
@@ -40,10 +41,13 @@ std::string_view FirstCharacters(std::string_view iText, std::size_t iCount) noe
 // A one-line progress bar redrawn in place on a terminal, for one phase of
 // work: "[#####.....]  50%  comment". It draws nothing on a console that is
 // not a terminal. Finish() (or the destructor) clears the line.
+// With a pace, a phase that would be over too soon to be seen is drawn out
+// to last that long, on a terminal only.
 // Not copyable: it stands for the line it draws on.
 class ProgressBar {
  public:
-  ProgressBar(std::ostream& ioOut, const Console& iConsole, std::string iComment, int iTotal);
+  ProgressBar(std::ostream& ioOut, const Console& iConsole, std::string iComment, int iTotal,
+              std::chrono::milliseconds iPace = std::chrono::milliseconds(0));
   ~ProgressBar();
   ProgressBar(const ProgressBar&) = delete;
   ProgressBar& operator=(const ProgressBar&) = delete;
@@ -59,6 +63,8 @@ class ProgressBar {
   const Console _Console;
   std::string _Comment;
   int _Total;
+  std::chrono::milliseconds _Pace;
+  std::chrono::steady_clock::time_point _Start;
   int _ShownPercent = -1;
   int _ShownFilled = -1;
   bool _Drawn = false;

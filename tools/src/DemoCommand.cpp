@@ -36,9 +36,7 @@ class Generator {
     return z ^ (z >> 31);
   }
   // From 0 to iCount - 1; iCount > 0.
-  int Below(int iCount) {
-    return static_cast<int>(Next() % static_cast<std::uint64_t>(iCount));
-  }
+  int Below(int iCount) { return static_cast<int>(Next() % static_cast<std::uint64_t>(iCount)); }
   int Between(int iLow, int iHigh) { return iLow + Below(iHigh - iLow + 1); }
 
  private:
@@ -311,6 +309,10 @@ struct Run {
   }
 };
 
+// How long each phase lasts at least on a terminal, so that the reader sees
+// the bar move; the whole run stays well under a second.
+constexpr std::chrono::milliseconds kPace(100);
+
 std::string Comment(int iNumber) {
   std::string comment = GetProgressBarComment(iNumber).ConvertToUTF8();
   return comment.empty() ? "phase " + std::to_string(iNumber + 1) : comment;
@@ -356,9 +358,11 @@ void Migrate(int iIndex, Generator& ioGenerator, Run& ioRun) {
   const ReportClass reportClass = ClassOf(element.What);
   ZORGeometry* geometry =
       element.What == Kind::TopoCheck ? ioRun.BodyOf(element) : element.Geometry.Get();
-  Record record{iIndex, std::unique_ptr<OmbrelGeomReport>(
-                            NewReport(reportClass, geometry, ZORV5V4NotStarted)),
-                {}, {}};
+  Record record{
+      iIndex,
+      std::unique_ptr<OmbrelGeomReport>(NewReport(reportClass, geometry, ZORV5V4NotStarted)),
+      {},
+      {}};
   OmbrelGeomReport& report = *record.Report;
 
   const Outcome& outcome = DrawOutcome(element.What, ioGenerator);
@@ -406,8 +410,6 @@ struct Tally {
   int FacesSimplified = 0;
   int Volumes = 0;
   int VolumesMigrated = 0;
-  int Checks = 0;
-  int ChecksFailed = 0;
 };
 
 std::string Trimmed(const std::string& iText) {
@@ -502,7 +504,7 @@ int RunDemo(const DemoOptions& iOptions, Streams& ioStreams) {
 
     // Reading the V5 geometry.
     {
-      ProgressBar bar(out, console, Comment(0), iOptions.Elements);
+      ProgressBar bar(out, console, Comment(0), iOptions.Elements, kPace);
       ReadModel(iOptions, generator, run);
       bar.Update(iOptions.Elements);
     }
@@ -521,7 +523,7 @@ int RunDemo(const DemoOptions& iOptions, Streams& ioStreams) {
       const std::vector<int>& todo = phase == 1 ? migrated : checks;
       const std::size_t first = run.Records.size();
       {
-        ProgressBar bar(out, console, Comment(phase), static_cast<int>(todo.size()));
+        ProgressBar bar(out, console, Comment(phase), static_cast<int>(todo.size()), kPace);
         int done = 0;
         for (int index : todo) {
           Migrate(index, generator, run);
@@ -535,13 +537,13 @@ int RunDemo(const DemoOptions& iOptions, Streams& ioStreams) {
       if (text) {
         out << Comment(phase) << ": " << todo.size()
             << (phase == 1 ? " elements, " : (todo.size() == 1 ? " check, " : " checks, "))
-            << withText << (withText == 1 ? " with a diagnosis\n" : " with a diagnosis each\n");
+            << withText << " with a diagnosis\n";
       }
     }
 
     // Writing the migration report: everything is read back from the reports.
     {
-      ProgressBar bar(out, console, Comment(3), run.List.Size());
+      ProgressBar bar(out, console, Comment(3), run.List.Size(), kPace);
       for (int position = 1; position <= run.List.Size(); ++position) {
         OmbrelGeomReport* report = run.List[position];
         const Record& record = run.Records[static_cast<std::size_t>(position - 1)];
@@ -578,9 +580,6 @@ int RunDemo(const DemoOptions& iOptions, Streams& ioStreams) {
         } else if (element.What == Kind::Lump) {
           ++tally.Volumes;
           if (FullyMigrated(status)) ++tally.VolumesMigrated;
-        } else if (element.What == Kind::TopoCheck) {
-          ++tally.Checks;
-          if (!reportText.empty()) ++tally.ChecksFailed;
         }
 
         if (iOptions.Json) {
@@ -709,11 +708,11 @@ int RunDemo(const DemoOptions& iOptions, Streams& ioStreams) {
   }
 
   out << '\n' << Painted(console, Paint::Bold, "Success rates") << '\n';
-  out << "  faces:   "
-      << (faceRate.empty() ? std::string("no face in the model") : faceRate) << '\n';
+  out << "  faces:   " << (faceRate.empty() ? std::string("no face in the model") : faceRate)
+      << '\n';
   if (!simplified.empty()) out << "           " << simplified << '\n';
-  out << "  volumes: "
-      << (volumeRate.empty() ? std::string("no lump in the model") : volumeRate) << '\n';
+  out << "  volumes: " << (volumeRate.empty() ? std::string("no lump in the model") : volumeRate)
+      << '\n';
   return 0;
 }
 

@@ -50,11 +50,11 @@ class GeometryHold {
 
 // What a diagnosis takes, beyond the report.
 enum class Signature {
-  None,               // Op()
-  Int,                // Op(int)
-  Double,             // Op(double)
-  TwoDoubles,         // Op(double, double)
-  DoubleAndTwoInts    // Op(double, int, int)
+  None,             // Op()
+  Int,              // Op(int)
+  Double,           // Op(double)
+  TwoDoubles,       // Op(double, double)
+  DoubleAndTwoInts  // Op(double, int, int)
 };
 
 // The values of one call; only those of the diagnosis's signature are used.

@@ -15,11 +15,12 @@ int RunGet(const GetOptions& iOptions, Streams& ioStreams) {
   const std::string chain = Joined(ZORMsgCatalog::GetLanguageChain(language));
 
   ZORMsgCatalog catalog;
-  const int loaded = catalog.LoadMsgCatalog(ZORString(kCatalogName.data(), kCatalogName.size()), language);
+  const int loaded =
+      catalog.LoadMsgCatalog(ZORString(kCatalogName.data(), kCatalogName.size()), language);
   ReportLoadErrors(ioStreams);
   if (loaded == 0) {
-    ioStreams.Err << "ombrel-report: no catalog " << kCatalogName << " for the languages "
-                  << chain << " in " << Joined(ZORMsgCatalog::GetSearchPath()) << '\n';
+    ioStreams.Err << "ombrel-report: no catalog " << kCatalogName << " for the languages " << chain
+                  << " in " << Joined(ZORMsgCatalog::GetSearchPath()) << '\n';
     return 1;
   }
 

@@ -143,8 +143,8 @@ int RunPreview(const PreviewOptions& iOptions, Streams& ioStreams) {
   ScopedCatalogSettings settings(iOptions.Language, iOptions.Folders);
   const std::vector<std::string> chain = ZORMsgCatalog::GetLanguageChain(nullptr);
   ZORMsgCatalog catalog;
-  const int loaded = catalog.LoadMsgCatalog(ZORString(kCatalogName.data(), kCatalogName.size()),
-                                            nullptr);
+  const int loaded =
+      catalog.LoadMsgCatalog(ZORString(kCatalogName.data(), kCatalogName.size()), nullptr);
   ReportLoadErrors(ioStreams);
   if (loaded == 0) {
     ioStreams.Err << "ombrel-report: no catalog " << kCatalogName << " for the languages "
@@ -192,8 +192,8 @@ int RunPreview(const PreviewOptions& iOptions, Streams& ioStreams) {
     WriteText(ioStreams, std::string(), GetProgressBarComment(number).ConvertToUTF8());
   }
   if (missing > 0) {
-    ioStreams.Err << "ombrel-report: " << missing
-                  << (missing == 1 ? " key has" : " keys have") << " no text in any catalog\n";
+    ioStreams.Err << "ombrel-report: " << missing << (missing == 1 ? " key has" : " keys have")
+                  << " no text in any catalog\n";
     return 1;
   }
   return 0;

@@ -82,8 +82,8 @@ TEST_F(CheckTest, ShippedCatalogsPassStrictly) {
         std::vector<std::string>{"check", "--strict", OMBREL_SOURCE_CATALOG_DIR}}) {
     const Outcome o = RunTool(args);
     EXPECT_EQ(o.Status, 0) << args.back() << '\n' << o.Out;
-    EXPECT_EQ(Lines(o.Out), std::vector<std::string>{
-                                "checked 3 catalog files: 0 errors, 0 warnings"})
+    EXPECT_EQ(Lines(o.Out),
+              std::vector<std::string>{"checked 3 catalog files: 0 errors, 0 warnings"})
         << args.back();
   }
 }
@@ -99,8 +99,8 @@ TEST_F(CheckTest, SyntaxErrorsAreToldAtTheirLineAndColumn) {
   EXPECT_EQ(o.Status, 1);
   const std::vector<std::string> lines = Lines(o.Out);
   ASSERT_EQ(lines.size(), 4u) << o.Out;
-  const std::vector<std::string> places = {file + ":3:1: error: ", file + ":4:42: error: ",
-                                           file + ":6:1: error: "};
+  const std::vector<std::string> places = {
+      file + ":3:1: error: ", file + ":4:42: error: ", file + ":6:1: error: "};
   for (std::size_t i = 0; i < places.size(); ++i) {
     EXPECT_EQ(lines[i].rfind(places[i], 0), 0u) << lines[i];
   }
@@ -110,9 +110,8 @@ TEST_F(CheckTest, SyntaxErrorsAreToldAtTheirLineAndColumn) {
 
 TEST_F(CheckTest, MissingAndUnknownKeysAreFound) {
   // TooSmallFace misspelt: the library's key is missing and the other unused.
-  const std::string content =
-      EnglishWith("OmbrelReportServices.TooSmallFace", nullptr) +
-      "OmbrelReportServices.TooSmallFase = \"The face is too small.\";\n";
+  const std::string content = EnglishWith("OmbrelReportServices.TooSmallFace", nullptr) +
+                              "OmbrelReportServices.TooSmallFase = \"The face is too small.\";\n";
   const std::string file = WriteCatalog("en", content);
   const Outcome o = RunTool({"check", file});
   EXPECT_EQ(o.Status, 1) << o.Out;
@@ -154,8 +153,9 @@ TEST_F(CheckTest, TranslationBlanksAndGapsAreWarningsThatStrictFails) {
   const Outcome o = RunTool({"check", file});
   EXPECT_EQ(o.Status, 0) << o.Out;
   const std::vector<std::string> expected = {
-      file + ":1:1: warning: key OmbrelReportServices.CannotBeFitted is missing: the English "
-             "text is used",
+      file +
+          ":1:1: warning: key OmbrelReportServices.CannotBeFitted is missing: the English "
+          "text is used",
       file + ":" + std::to_string(unifier) +
           ":1: warning: the text of OmbrelReportServices.NoUnifier starts with no blank where "
           "the English text starts with \" \"",
@@ -223,7 +223,8 @@ TEST_F(GetTest, PrintsTheTextOfTheLanguageChainWithEnglishFillingGaps) {
            "\nfrom the en catalog; language chain: fr_CA, fr, en\n"},
       {{"get", "OmbrelReportServices.TooLargeGap2", "--lang", "fr", "--raw"},
        TextOf(french, "OmbrelReportServices.TooLargeGap2") + "\n"},
-      {{"get", "TooSmallFace", "--raw"}, TextOf(english, "OmbrelReportServices.TooSmallFace") + "\n"},
+      {{"get", "TooSmallFace", "--raw"},
+       TextOf(english, "OmbrelReportServices.TooSmallFace") + "\n"},
   };
   for (const auto& c : cases) {
     const Outcome o = RunTool(c.Args);

@@ -29,7 +29,7 @@ TEST_F(CommandLineTest, ExitStatusTellsSuccessFailureAndMisuse) {
       {{"demo", "--elements", "30"}, 0, "Success rates"},
       {{"get", "OmbrelReportServices.Nothing"}, 1, "no text for"},
       {{"check", "/no/such/catalog"}, 1, "no such file or folder"},
-      {{}, 2, "subcommand"},
+      {{}, 2, "Subcommands:"},
       {{"frobnicate"}, 2, "frobnicate"},
       {{"get"}, 2, "KEY"},
       {{"get", "A", "B"}, 2, "B"},
@@ -39,6 +39,7 @@ TEST_F(CommandLineTest, ExitStatusTellsSuccessFailureAndMisuse) {
       {{"demo", "--colour"}, 2, "--colour"},
       {{"preview", "--lang", "../fr"}, 2, "--lang"},
       {{"preview", "--catalog-dir", "/no/such/folder"}, 2, "--catalog-dir"},
+      {{"preview", "--catalog-dir", "/tmp:/usr"}, 2, "--catalog-dir"},
   };
   for (const auto& c : cases) {
     const std::string call = ::testing::PrintToString(c.Args);
@@ -54,11 +55,8 @@ TEST_F(CommandLineTest, TheProgramExitsWithTheStatusAndWritesPlainLinesToAPipe) 
     std::string Args;
     int Status;
   } cases[] = {
-      {"demo", 0},
-      {"preview --lang fr", 0},
-      {"check --strict", 0},
-      {"get NoSuchKey", 1},
-      {"demo --elements 0", 2},
+      {"demo", 0},          {"preview --lang fr", 0}, {"check --strict", 0},
+      {"get NoSuchKey", 1}, {"demo --elements 0", 2},
   };
   for (const auto& c : cases) {
     const Outcome o = RunProgram(c.Args);
@@ -97,7 +95,8 @@ TEST_F(PreviewTest, ShowsEveryDiagnosisUnderItsLabelInItsContext) {
        "    <TooLargeGap1>0.12<TooLargeGap2>0.01"},
       {"OmbrelEdgeReport::TooLargeElement(2.5)", "    <TooLargeEdge>-2.5 .. 2.5 ]"},
       {"OmbrelGeomReport::SetPathology(1)", "    <OpenFace>"},
-      {"OmbrelGeomReport::SetNoUnifier(), after IsATooSmallFace()", "    <TooSmallFace><NoUnifier>"},
+      {"OmbrelGeomReport::SetNoUnifier(), after IsATooSmallFace()",
+       "    <TooSmallFace><NoUnifier>"},
       {"OmbrelGeomReport::IsATooSmallFaceInInternalEliminatedVolume(), after IsATooSmallFace() "
        "and SetNoUnifier()",
        "    <IsATooSmallFaceInInternalEliminatedVolume><NoUnifier>"},
@@ -206,7 +205,8 @@ TEST_F(DemoTest, JsonReadsBackAndAgreesWithTheSummaries) {
     const std::regex row("\n  " + cls + " +" + std::to_string(count) + " +[0-9]+\n");
     EXPECT_TRUE(std::regex_search(table.Out, row)) << cls << ' ' << count << '\n' << table.Out;
   }
-  EXPECT_TRUE(std::regex_search(table.Out, std::regex("\n  all +400 +" + std::to_string(withText) + "\n")))
+  EXPECT_TRUE(
+      std::regex_search(table.Out, std::regex("\n  all +400 +" + std::to_string(withText) + "\n")))
       << table.Out;
 }
 

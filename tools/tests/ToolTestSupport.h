@@ -47,7 +47,8 @@ inline Outcome RunTool(const std::vector<std::string>& iArguments, bool iTermina
 // terminal); standard error is dropped.
 inline Outcome RunProgram(const std::string& iArguments) {
   Outcome o;
-  const std::string command = std::string("'") + OMBREL_TOOL_PROGRAM + "' " + iArguments + " 2>/dev/null";
+  const std::string command =
+      std::string("'") + OMBREL_TOOL_PROGRAM + "' " + iArguments + " 2>/dev/null";
   FILE* pipe = ::popen(command.c_str(), "r");
   if (pipe == nullptr) return o;
   char buffer[4096];
