@@ -41,6 +41,8 @@ void GoalReporter::ReportRuns(const std::vector<Run>& iRuns) {
     if (median) figure.Name.resize(figure.Name.size() - run.aggregate_name.size() - 1);
     figure.Nanoseconds =
         run.GetAdjustedRealTime() * 1e9 / benchmark::GetTimeUnitMultiplier(run.time_unit);
+    figure.CpuNanoseconds =
+        run.GetAdjustedCPUTime() * 1e9 / benchmark::GetTimeUnitMultiplier(run.time_unit);
     for (const auto& counter : run.counters) figure.Counters[counter.first] = counter.second.value;
     figure.FromMedian = median;
     if (found == _Figures.end()) _Order.push_back(key);
@@ -56,6 +58,11 @@ const GoalReporter::Figure* GoalReporter::Find(const std::string& iName, long iT
 double GoalReporter::Nanoseconds(const std::string& iName, long iThreads) const {
   const Figure* figure = Find(iName, iThreads);
   return figure ? figure->Nanoseconds : std::numeric_limits<double>::quiet_NaN();
+}
+
+double GoalReporter::CpuNanoseconds(const std::string& iName, long iThreads) const {
+  const Figure* figure = Find(iName, iThreads);
+  return figure ? figure->CpuNanoseconds : std::numeric_limits<double>::quiet_NaN();
 }
 
 double GoalReporter::Counter(const std::string& iName, const std::string& iCounter,

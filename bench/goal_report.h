@@ -26,6 +26,8 @@ class GoalReporter : public benchmark::ConsoleReporter {
   // repeated; NaN when the row did not run. iName is the row's name with its
   // argument ("size/use_catalog/51"), without the runner's suffixes.
   double Nanoseconds(const std::string& iName, long iThreads = 1) const;
+  // Processor time of one iteration in nanoseconds, all threads added up.
+  double CpuNanoseconds(const std::string& iName, long iThreads = 1) const;
   // A counter of a row (for instance "items_per_second"); NaN when absent.
   double Counter(const std::string& iName, const std::string& iCounter, long iThreads = 1) const;
 
@@ -36,6 +38,7 @@ class GoalReporter : public benchmark::ConsoleReporter {
   struct Figure {
     std::string Name;  // as the runner prints it
     double Nanoseconds = 0;
+    double CpuNanoseconds = 0;
     std::map<std::string, double> Counters;
     bool FromMedian = false;
   };

@@ -819,6 +819,15 @@ int main(int argc, char** argv) {
   GoalReporter reporter(isatty(STDOUT_FILENO) ? GoalReporter::OO_Color : GoalReporter::OO_None);
   benchmark::RunSpecifiedBenchmarks(&reporter);
   PrintGoals(std::cout, Goals(reporter, threads));
+  // A busy machine lowers the throughput of many threads without any sharing
+  // on the path; processor time per call that stays flat shows there is none.
+  for (const char* row : {"threads/use_catalog", "threads/ComputeTooLargeGapInfo"}) {
+    const double flat = reporter.CpuNanoseconds(row, threads) / reporter.CpuNanoseconds(row, 1);
+    if (!std::isnan(flat)) {
+      std::printf("Processor time per call of %s at %d threads / at 1 thread: %.2f\n", row, threads,
+                  flat);
+    }
+  }
   const double floorScaling =
       reporter.Counter("threads/floor_find_copy", "items_per_second", threads) /
       (threads * reporter.Counter("threads/floor_find_copy", "items_per_second", 1));

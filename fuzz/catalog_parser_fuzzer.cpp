@@ -141,7 +141,25 @@ std::string WriteBack(const std::vector<ZORCatalogEntry>& iEntries, unsigned iLa
   return out;
 }
 
-void CheckDiagnostics(const std::vector<ZORCatalogDiagnostic>& iErrors, std::size_t iLines) {
+// The byte at which a line and column (both from 1, columns in characters,
+// a byte order mark not counted) fall, or npos when the line is shorter.
+std::size_t Offset(std::string_view iContent, int iLine, int iColumn) {
+  std::size_t at = iContent.compare(0, 3, "\xEF\xBB\xBF") == 0 ? 3 : 0;
+  for (int line = 1; line < iLine; ++line) {
+    at = iContent.find('\n', at);
+    if (at == std::string_view::npos) return at;
+    ++at;
+  }
+  for (int column = 1; column < iColumn; ++column) {
+    if (at >= iContent.size() || iContent[at] == '\n') return std::string_view::npos;
+    ++at;
+    while (at < iContent.size() && (static_cast<unsigned char>(iContent[at]) & 0xC0) == 0x80) ++at;
+  }
+  return at;
+}
+
+void CheckDiagnostics(std::string_view iContent, const std::vector<ZORCatalogDiagnostic>& iErrors,
+                      std::size_t iLines) {
   FUZZ_CHECK(!iErrors.empty());
   FUZZ_CHECK(iErrors.size() <= static_cast<std::size_t>(ZORCatalogFile::kMaxErrors));
   int previousLine = 0;
@@ -151,6 +169,8 @@ void CheckDiagnostics(const std::vector<ZORCatalogDiagnostic>& iErrors, std::siz
     FUZZ_CHECK(error.Line >= 1 && static_cast<std::size_t>(error.Line) <= iLines);
     FUZZ_CHECK(error.Column >= 1);
     FUZZ_CHECK(error.Line >= previousLine);  // in file order
+    // The place is in the text, at most just past the end of its line.
+    FUZZ_CHECK(Offset(iContent, error.Line, error.Column) != std::string_view::npos);
     previousLine = error.Line;
     const std::string place = kFileName + ":" + std::to_string(error.Line) + ":" +
                               std::to_string(error.Column) + ": " + error.Message;
@@ -158,7 +178,8 @@ void CheckDiagnostics(const std::vector<ZORCatalogDiagnostic>& iErrors, std::siz
   }
 }
 
-void CheckEntries(const std::vector<ZORCatalogEntry>& iEntries, std::size_t iLines) {
+void CheckEntries(std::string_view iContent, const std::vector<ZORCatalogEntry>& iEntries,
+                  std::size_t iLines) {
   int previousLine = 0;
   for (const ZORCatalogEntry& entry : iEntries) {
     FUZZ_CHECK(!entry.Key.empty());
@@ -169,6 +190,11 @@ void CheckEntries(const std::vector<ZORCatalogEntry>& iEntries, std::size_t iLin
     FUZZ_CHECK(static_cast<std::size_t>(entry.Line) <= iLines);
     FUZZ_CHECK(entry.Column >= 1);
     previousLine = entry.Line;
+    // The key stands where the entry says it starts.
+    const std::size_t at = Offset(iContent, entry.Line, entry.Column);
+    FUZZ_CHECK(at != std::string_view::npos);
+    FUZZ_CHECK(iContent.substr(at, entry.Key.size()) == entry.Key);
+    FUZZ_CHECK(at == 0 || !IsKeyChar(iContent[at - 1]));
   }
 }
 
@@ -220,10 +246,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* iData, std::size_t iSi
   const bool ok = ZORCatalogFile::Parse(content, kFileName, entries, errors);
   if (!ok) {
     FUZZ_CHECK(entries.empty());
-    CheckDiagnostics(errors, lines);
+    CheckDiagnostics(content, errors, lines);
   } else {
     FUZZ_CHECK(errors.empty());
-    CheckEntries(entries, lines);
+    CheckEntries(content, entries, lines);
     CheckLookups(content, entries);
   }
 

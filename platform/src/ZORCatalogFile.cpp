@@ -327,6 +327,10 @@ class Parser {
     // The key goes first; the decoded text follows it directly.
     const std::size_t keyOffset = _Table.arena.size();
     _Table.arena.append(key.data(), key.size());
+    // The duplicate check at the end of the entry probes a random place of a
+    // large index; asking for it now lets the text be read meanwhile.
+    const std::uint64_t hash = Hash(key);
+    _Table.Prefetch(hash);
     do {
       if (!ParseQuoted()) return Recover(false);
       tokenLine = _Line;
@@ -337,7 +341,7 @@ class Parser {
       return Recover(_Line != tokenLine);
     }
     ++_Pos;
-    AddEntry(keyOffset, keyLength, keyLine, keyColumn);
+    AddEntry(keyOffset, keyLength, hash, keyLine, keyColumn);
   }
 
   // From the opening quote at _Pos to past the closing one, decoding into
@@ -472,10 +476,10 @@ class Parser {
     return true;
   }
 
-  void AddEntry(std::size_t iKeyOffset, std::size_t iKeyLength, std::size_t iLine,
-                std::size_t iColumn) {
+  void AddEntry(std::size_t iKeyOffset, std::size_t iKeyLength, std::uint64_t iHash,
+                std::size_t iLine, std::size_t iColumn) {
     const std::string_view key(_Table.arena.data() + iKeyOffset, iKeyLength);
-    const std::uint64_t hash = Hash(key);
+    const std::uint64_t hash = iHash;
     if (const Table::Slot* first = _Table.Find(key, hash)) {
       const Table::Entry& firstEntry = _Table.entries[first->entry];
       AddError(iLine, iColumn,

@@ -97,6 +97,16 @@ struct Table {
     }
   }
 
+  // A hint that Find(…, iHash) follows soon.
+  void Prefetch(std::uint64_t iHash) const noexcept {
+#if defined(__GNUC__)
+    if (!slots.empty())
+      __builtin_prefetch(&slots[static_cast<std::size_t>(iHash) & (slots.size() - 1)]);
+#else
+    (void)iHash;
+#endif
+  }
+
   // Adds the last entry of `entries` to the index, growing it at half load.
   void IndexLast() {
     if ((entries.size() * 2) > slots.size()) {
