@@ -36,8 +36,17 @@ inline std::uint64_t Hash(std::string_view iBytes) noexcept {
     n -= 8;
   }
   if (n > 0) {
+    // The tail in one load that ends where the key ends: a copy of n bytes
+    // into a word, then reading the word, stalls the processor. On a
+    // little-endian machine this is the zero-padded tail; elsewhere it is
+    // another function of the same bytes, which is all a hash needs.
     std::uint64_t w = 0;
-    std::memcpy(&w, p, n);
+    if (iBytes.size() >= 8) {
+      std::memcpy(&w, p + n - 8, 8);
+      w >>= (8 - n) * 8;
+    } else {
+      std::memcpy(&w, p, n);
+    }
     h = ((h << 5 | h >> 59) ^ w) * kMul;
   }
   h ^= h >> 33;

@@ -3,7 +3,10 @@
 #include <locale.h>
 
 #include <charconv>
+#include <cmath>
+#include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <new>
 #include <stdexcept>
 #include <utility>
@@ -161,6 +164,91 @@ int FormatChecked(const char* iFormat, const CheckedFormat& iChecked, Number iVa
   return 0;
 }
 
+// Writes iValue as printf's "%g" writes it in the C locale, into oOut (room
+// for 16 characters), and returns the end; returns nullptr, writing nothing
+// of use, when this path cannot be sure of the rounding (the value is
+// outside 1e-30..1e27, not finite, zero, or within a hair of a tie), so that
+// the caller takes the exact path.
+char* FormatShortG(double iValue, char* oOut) noexcept {
+  static constexpr double kPow10[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                      1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
+                                      1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+  // Not exact, but one rounding more keeps the error far below the margin.
+  static constexpr double kNegPow10[] = {1e-0,  1e-1,  1e-2,  1e-3,  1e-4,  1e-5,  1e-6,  1e-7,
+                                         1e-8,  1e-9,  1e-10, 1e-11, 1e-12, 1e-13, 1e-14, 1e-15,
+                                         1e-16, 1e-17, 1e-18, 1e-19, 1e-20, 1e-21, 1e-22};
+  const double magnitude = std::fabs(iValue);
+  if (!(magnitude >= 1e-30 && magnitude < 1e27)) return nullptr;
+  std::uint64_t bits;
+  std::memcpy(&bits, &magnitude, sizeof bits);
+  const int binaryExponent = static_cast<int>(bits >> 52) - 1023;
+  // floor(log10(magnitude)) is this or one more.
+  int exponent = static_cast<int>(std::floor(binaryExponent * 0.30102999566398120));
+  auto scale = [magnitude](int iPower) {
+    if (iPower < 0) return magnitude * kNegPow10[-iPower];
+    if (iPower <= 22) return magnitude * kPow10[iPower];
+    return magnitude * 1e22 * kPow10[iPower - 22];
+  };
+  // Six significant digits: the magnitude scaled into [99999.5, 999999.5).
+  double scaled = scale(5 - exponent);
+  // The choice of the decade is a rounding too: a value within a hair of
+  // 999999.5 goes to the exact path rather than to the wrong decade.
+  if (std::fabs(scaled - 999999.5) < 1e-6) return nullptr;
+  if (scaled >= 999999.5) {
+    ++exponent;
+    scaled = scale(5 - exponent);
+  }
+  const double whole = std::floor(scaled);
+  const double fraction = scaled - whole;
+  // At most three roundings lie behind `scaled` (below 1e-9 here), so only a
+  // fraction this close to one half could round the wrong way.
+  if (std::fabs(fraction - 0.5) < 1e-6) return nullptr;
+  std::uint32_t digits = static_cast<std::uint32_t>(whole) + (fraction > 0.5 ? 1u : 0u);
+  if (digits == 1000000u) {
+    digits = 100000u;
+    ++exponent;
+  }
+  char d[6];
+  for (int k = 5; k >= 0; --k) {
+    d[k] = static_cast<char>('0' + digits % 10u);
+    digits /= 10u;
+  }
+  int last = 5;  // the last digit kept: trailing zeros go
+  while (last > 0 && d[last] == '0') --last;
+
+  char* out = oOut;
+  if (iValue < 0) *out++ = '-';
+  if (exponent < -4 || exponent >= 6) {
+    *out++ = d[0];
+    if (last > 0) {
+      *out++ = '.';
+      for (int k = 1; k <= last; ++k) *out++ = d[k];
+    }
+    *out++ = 'e';
+    int shown = exponent;
+    if (shown < 0) {
+      *out++ = '-';
+      shown = -shown;
+    } else {
+      *out++ = '+';
+    }
+    *out++ = static_cast<char>('0' + shown / 10);
+    *out++ = static_cast<char>('0' + shown % 10);
+  } else if (exponent >= 0) {
+    for (int k = 0; k <= exponent; ++k) *out++ = d[k];
+    if (last > exponent) {
+      *out++ = '.';
+      for (int k = exponent + 1; k <= last; ++k) *out++ = d[k];
+    }
+  } else {
+    *out++ = '0';
+    *out++ = '.';
+    for (int k = -1; k > exponent; --k) *out++ = '0';
+    for (int k = 0; k <= last; ++k) *out++ = d[k];
+  }
+  return out;
+}
+
 // ---------------------------------------------------------------------------
 // Search
 
@@ -237,6 +325,10 @@ int ZORUnicodeString::BuildFromNum(double iValue, const char* iFormat) {
     // std::to_chars writes what "%g" writes in the C locale, without the
     // locale and several times faster.
     char digits[32];
+    if (const char* end = FormatShortG(iValue, digits)) {
+      _UTF8.assign(digits, static_cast<std::size_t>(end - digits));
+      return 0;
+    }
     const std::to_chars_result r =
         std::to_chars(digits, digits + sizeof digits, iValue, std::chars_format::general, 6);
     if (r.ec == std::errc()) {

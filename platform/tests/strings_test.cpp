@@ -7,11 +7,13 @@
 #include <climits>
 #include <clocale>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <limits>
 #include <stdexcept>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "ZORString.h"
 #include "ZORUnicodeString.h"
@@ -83,6 +85,38 @@ TEST(BuildFromNum, GeneralMatchesPrintfInTheCLocale) {
   ExpectGCases();
 }
 
+// "%g" takes a short path for most values; it must agree with printf
+// everywhere, above all where six digits round up to a new decade, at the
+// switch to exponent form, and on exact ties.
+TEST(BuildFromNum, GeneralAgreesWithPrintfAcrossTheShortPathsEdges) {
+  std::vector<double> values;
+  for (int e = -32; e <= 28; ++e) {
+    const double decade = std::pow(10.0, e);
+    for (double m : {1.0, 9.999995, 9.9999949999, 9.99999500001, 1.000005, 1.0000050000001,
+                     1.234565, 2.5, 5.000005, 0.99999949}) {
+      const double v = m * decade;
+      values.insert(values.end(), {v, std::nextafter(v, 0.0), std::nextafter(v, 1e300), -v});
+    }
+  }
+  // A deterministic scatter over the whole short range.
+  std::uint64_t state = 0x9E3779B97F4A7C15ull;
+  for (int i = 0; i < 200000; ++i) {
+    state = state * 6364136223846793005ull + 1442695040888963407ull;
+    const double mantissa = 1.0 + static_cast<double>(state >> 11) / 9007199254740992.0;
+    const int exponent = static_cast<int>((state >> 3) % 200) - 100;
+    values.push_back(std::ldexp(mantissa, exponent));
+  }
+  int mismatches = 0;
+  for (double v : values) {
+    ZORUnicodeString text;
+    text.BuildFromNum(v, "%g");
+    if (Text(text) != PrintfG(v) && ++mismatches <= 10) {
+      ADD_FAILURE() << "value " << std::hexfloat << v << ": " << Text(text) << " vs " << PrintfG(v);
+    }
+  }
+  EXPECT_EQ(mismatches, 0);
+}
+
 TEST(BuildFromNum, IntegerMatchesPrintf) {
   const std::pair<int, const char*> cases[] = {
       {0, "0"}, {7, "7"}, {-7, "-7"}, {2147483647, "2147483647"}, {INT_MIN, "-2147483648"}};
@@ -109,12 +143,14 @@ struct FormatCase {
 
 TEST(BuildFromNum, OtherDoubleFormats) {
   const FormatCase cases[] = {
-      {"%.3f", "3.142"},        {"%10.2e", "  3.14e+00"},   {"%-8g|", "3.14159 |"},
-      {"%+G", "+3.14159"},      {"%#.0f", "3."},            {"%05.1f", "003.1"},
-      {"% f", " 3.141593"},     {"%E", "3.141593E+00"},     {"%F", "3.141593"},
-      {"%a", "0x1.921fb54442d11p+1"},                       {"%.2A", "0X1.92P+1"},
-      {"rate: %.2f%%", "rate: 3.14%"},                      {"%%%g%%", "%3.14159%"},
-      {"%.f", "3"},             {"%999.999f", nullptr},
+      {"%.3f", "3.142"},       {"%10.2e", "  3.14e+00"},
+      {"%-8g|", "3.14159 |"},  {"%+G", "+3.14159"},
+      {"%#.0f", "3."},         {"%05.1f", "003.1"},
+      {"% f", " 3.141593"},    {"%E", "3.141593E+00"},
+      {"%F", "3.141593"},      {"%a", "0x1.921fb54442d11p+1"},
+      {"%.2A", "0X1.92P+1"},   {"rate: %.2f%%", "rate: 3.14%"},
+      {"%%%g%%", "%3.14159%"}, {"%.f", "3"},
+      {"%999.999f", nullptr},
   };
   for (const FormatCase& c : cases) {
     SCOPED_TRACE(testing::Message() << "format " << c.format);
@@ -133,8 +169,8 @@ TEST(BuildFromNum, OtherDoubleFormats) {
 
 TEST(BuildFromNum, OtherIntegerFormats) {
   const FormatCase cases[] = {
-      {"%5d", "   42"}, {"%-5d|", "42   |"}, {"%+d", "+42"},        {"%05d", "00042"},
-      {"%i", "42"},     {"% d", " 42"},     {"%.3d", "042"},        {"[%d]", "[42]"},
+      {"%5d", "   42"}, {"%-5d|", "42   |"},  {"%+d", "+42"},      {"%05d", "00042"},
+      {"%i", "42"},     {"% d", " 42"},       {"%.3d", "042"},     {"[%d]", "[42]"},
       {"%d%%", "42%"},  {"%-+5i|", "+42  |"}, {"%%d=%d", "%d=42"},
   };
   for (const FormatCase& c : cases) {
@@ -147,15 +183,14 @@ TEST(BuildFromNum, OtherIntegerFormats) {
 
 TEST(BuildFromNum, RefusesFormatsThatAreNotOneFittingConversion) {
   const char* const doubleFormats[] = {
-      nullptr, "",      "value", "100%%", "%",     "abc%",    "%g%",   "%s",
-      "%n",    "%*g",   "%.*g",  "%lg",   "%Lg",   "%d",      "%i",    "%c",
-      "%p",    "%x",    "%u",    "%g%g",  "%g %e", "%1234g",  "%.1234f", "%--g",
-      "%00g",  "%1$g",  "%'g",   "%hg",   "%5",    "%.3",     "%#",    "% ",
+      nullptr,   "",     "value", "100%%", "%",   "abc%", "%g%", "%s",  "%n",   "%*g",   "%.*g",
+      "%lg",     "%Lg",  "%d",    "%i",    "%c",  "%p",   "%x",  "%u",  "%g%g", "%g %e", "%1234g",
+      "%.1234f", "%--g", "%00g",  "%1$g",  "%'g", "%hg",  "%5",  "%.3", "%#",   "% ",
   };
   const char* const intFormats[] = {
-      nullptr, "",    "%",   "%g",  "%f",  "%e",    "%ld",  "%hd",  "%lld", "%zd",
-      "%s",    "%n",  "%*d", "%d%d", "%#d", "%u",   "%x",   "%o",   "%c",   "%1$d",
-      "%1234d", "%.1234d", "%++d", "%'d", "%%",
+      nullptr, "",     "%",      "%g",      "%f",   "%e",  "%ld", "%hd", "%lld",
+      "%zd",   "%s",   "%n",     "%*d",     "%d%d", "%#d", "%u",  "%x",  "%o",
+      "%c",    "%1$d", "%1234d", "%.1234d", "%++d", "%'d", "%%",
   };
   for (const char* format : doubleFormats) {
     SCOPED_TRACE(testing::Message() << "double format " << (format ? format : "(null)"));
@@ -222,17 +257,17 @@ struct ReplaceCase {
 
 TEST(ReplaceAll, Cases) {
   const ReplaceCase cases[] = {
-      {"abc", "", "X", "abc"},                  // empty find changes nothing
-      {"", "a", "X", ""},                       //
-      {"abc", "x", "y", "abc"},                 // no occurrence
-      {"ab", "abc", "x", "ab"},                 // find longer than the text
-      {"a-b-c", "-", " + ", "a + b + c"},       //
-      {"aaaa", "aa", "b", "bb"},                // non-overlapping, left to right
-      {"aaa", "aa", "b", "ba"},                 //
-      {"ab", "a", "aa", "aab"},                 // the replacement is not searched again
-      {"aaa", "a", "aa", "aaaaaa"},             //
-      {"a..b..", "..", "", "ab"},               // removal
-      {"abc", "abc", "", ""},                   // the whole text
+      {"abc", "", "X", "abc"},                     // empty find changes nothing
+      {"", "a", "X", ""},                          //
+      {"abc", "x", "y", "abc"},                    // no occurrence
+      {"ab", "abc", "x", "ab"},                    // find longer than the text
+      {"a-b-c", "-", " + ", "a + b + c"},          //
+      {"aaaa", "aa", "b", "bb"},                   // non-overlapping, left to right
+      {"aaa", "aa", "b", "ba"},                    //
+      {"ab", "a", "aa", "aab"},                    // the replacement is not searched again
+      {"aaa", "a", "aa", "aaaaaa"},                //
+      {"a..b..", "..", "", "ab"},                  // removal
+      {"abc", "abc", "", ""},                      // the whole text
       {"café au café", "é", "e", "cafe au cafe"},  // multi-byte UTF-8
       {"日本語の日本", "日本", "Japan", "Japan語のJapan"},
       {"x ≤ y", "≤", "<=", "x <= y"},
@@ -240,12 +275,12 @@ TEST(ReplaceAll, Cases) {
       {"xyxyxyxyxyxyxyxyxyxyxz-xyxyxyxyxyxyxyxyxz", "xyxyxyxyxyxyxyxyxz", "R", "xyxyR-R"},
       {"aaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaab", "aaaaaaaaaaaaaaaaaaaab", "!",
        "aaaaaaaaaaaaaaaaaaaaa!"},
-      {"abcdefghijklmnopqrstuvwxyz|abcdefghijklmnopqrstuvwxyz", "abcdefghijklmnopqrstuvwxyz",
-       "_", "_|_"},
+      {"abcdefghijklmnopqrstuvwxyz|abcdefghijklmnopqrstuvwxyz", "abcdefghijklmnopqrstuvwxyz", "_",
+       "_|_"},
   };
   for (const ReplaceCase& c : cases) {
-    SCOPED_TRACE(testing::Message() << "text '" << c.text << "' find '" << c.find << "' by '"
-                                    << c.replacement << "'");
+    SCOPED_TRACE(testing::Message()
+                 << "text '" << c.text << "' find '" << c.find << "' by '" << c.replacement << "'");
     ZORUnicodeString text(c.text);
     text.ReplaceAll(ZORUnicodeString(c.find), ZORUnicodeString(c.replacement));
     EXPECT_EQ(Text(text), c.expected);
@@ -290,8 +325,8 @@ bool StoredInside(const ZORString& iString) {
 }
 
 TEST(String, InlineUpTo87BytesHeapBeyond) {
-  const std::pair<std::size_t, bool> cases[] = {
-      {0, true}, {1, true}, {86, true}, {87, true}, {88, false}, {300, false}};
+  const std::pair<std::size_t, bool> cases[] = {{0, true},  {1, true},   {86, true},
+                                                {87, true}, {88, false}, {300, false}};
   for (const auto& c : cases) {
     SCOPED_TRACE(testing::Message() << "length " << c.first);
     const std::string bytes(c.first, 'k');
@@ -309,8 +344,8 @@ TEST(String, CopyMoveAndAssignAcrossTheBoundary) {
   const std::string texts[] = {"", shortText, longText};
   for (const std::string& from : texts) {
     for (const std::string& to : texts) {
-      SCOPED_TRACE(testing::Message() << "from length " << from.size() << " to length "
-                                      << to.size());
+      SCOPED_TRACE(testing::Message()
+                   << "from length " << from.size() << " to length " << to.size());
       ZORString source(from.c_str());
       ZORString copied(source);
       EXPECT_EQ(copied.View(), from);

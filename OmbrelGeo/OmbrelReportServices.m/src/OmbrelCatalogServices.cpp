@@ -7,13 +7,13 @@
 // Each lookup loads the catalog anew: the library keeps nothing between
 // calls, and whatever is worth caching the platform caches.
 ZORUnicodeString use_catalog(ZORString iKey, ZORString iCatalogName) {
-  ZORUnicodeString result;
+  // The text is returned where it is built, not moved into an empty result.
   ZORMsgCatalog catalog;
   if (catalog.LoadMsgCatalog(iCatalogName, nullptr) != 0) {
     const ZORMsg message = catalog.GetCatalogMsg(iKey);
-    if (message.IsEmpty() == 0) result = message.BuildMessage(nullptr);
+    if (message.IsEmpty() == 0) return message.BuildMessage(nullptr);
   }
-  return result;
+  return ZORUnicodeString();
 }
 
 ZORUnicodeString GetProgressBarComment(int iNumber) {
