@@ -46,7 +46,7 @@ for i in "${!targets[@]}"; do
   if [ "$rc" -ne 0 ] || [ -z "$runs" ] || grep -q -E 'ERROR: (AddressSanitizer|LeakSanitizer|libFuzzer)|runtime error:' "$log"; then
     echo "fuzz: $target FAILED (exit $rc); the end of its log:"
     tail -n 60 "$log"
-    ls -l "$artifacts" | sed 's/^/fuzz:   /'
+    find "$artifacts" -type f -printf "fuzz:   kept %p (%s bytes)\n"
     failed=1
   else
     echo "fuzz: $target: $runs executions in ${seconds}s, no crash, leak or sanitizer report"

@@ -51,5 +51,6 @@ check() {
 export -f check
 export logs
 
-printf '%s\n' "${commands[@]}" |
+# shellcheck disable=SC2016  # $1 is for the inner shell
+printf "%s\n" "${commands[@]}" |
   xargs -P "$(nproc)" -I{} bash -c 'check "$1"' _ {}

@@ -9,6 +9,7 @@
 #ifndef ZORMsg_h
 #define ZORMsg_h
 
+#include <cstddef>
 #include <string_view>
 
 #include "ZORPlatformExport.h"
@@ -17,23 +18,37 @@
 class ZOR_PLATFORM_API ZORMsg {
  public:
   // An empty message: what a catalog hands out for a key it does not hold.
-  ZORMsg() noexcept;
+  ZORMsg() noexcept = default;
   // A message over text that the caller keeps alive at least as long as the
   // message and its copies.
-  explicit ZORMsg(std::string_view iText) noexcept;
+  explicit ZORMsg(std::string_view iText) noexcept : _Data(iText.data()), _Size(iText.size()) {}
 
   // Nonzero when the message has no text.
-  int IsEmpty() const noexcept;
+  int IsEmpty() const noexcept { return (_Size & ~kLastingBit) == 0 ? 1 : 0; }
 
   // The message's text as a new string. Catalog texts take no parameters:
   // the library passes null, and a non-null argument is ignored.
   ZORUnicodeString BuildMessage(ZORUnicodeString* const iParameters) const;
 
   // The UTF-8 text itself, without a copy.
-  std::string_view GetText() const noexcept;
+  std::string_view GetText() const noexcept {
+    return std::string_view(_Data, _Size & ~kLastingBit);
+  }
 
  private:
-  std::string_view _Text;
+  friend class ZORMsgCatalog;
+  struct Lasting {};
+  // Over catalog text, which is never freed nor changed: BuildMessage
+  // refers to it instead of copying it. No text is as long as half the
+  // address space, so the top bit of the size is free to tell it.
+  ZORMsg(Lasting, std::string_view iText) noexcept
+      : _Data(iText.data()), _Size(iText.size() | kLastingBit) {}
+
+  // A flag in the size keeps a message two words, returned in registers.
+  static constexpr std::size_t kLastingBit = ~(~std::size_t{0} >> 1);
+
+  const char* _Data = nullptr;
+  std::size_t _Size = 0;
 };
 
 #endif

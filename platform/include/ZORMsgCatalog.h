@@ -38,8 +38,8 @@
 
 class ZOR_PLATFORM_API ZORMsgCatalog {
  public:
-  ZORMsgCatalog() noexcept;
-  ~ZORMsgCatalog();
+  ZORMsgCatalog() noexcept : _Loaded(nullptr) {}
+  ~ZORMsgCatalog() = default;
   ZORMsgCatalog(const ZORMsgCatalog&) = delete;
   ZORMsgCatalog& operator=(const ZORMsgCatalog&) = delete;
 

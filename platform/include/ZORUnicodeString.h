@@ -8,6 +8,10 @@
 // locale, whatever the process locale: a report's text must read the same on
 // every host.
 //
+// A text made from a catalog message refers to the catalog's text, which is
+// never freed nor changed, until it is first changed: lookups and copies of
+// their results then neither allocate nor copy bytes.
+//
 // Threads: none of its own; one thread at a time per text.
 // Failures: allocation failures throw std::bad_alloc and leave the text as it
 // was (strong guarantee), in every operation.
@@ -22,7 +26,7 @@
 
 class ZOR_PLATFORM_API ZORUnicodeString {
  public:
-  ZORUnicodeString() noexcept;
+  ZORUnicodeString() noexcept = default;
   // UTF-8 text; null gives the empty text.
   ZORUnicodeString(const char* iUTF8);
   // UTF-8 text of a given length in bytes, which may hold NUL bytes. A null
@@ -32,7 +36,7 @@ class ZOR_PLATFORM_API ZORUnicodeString {
   ZORUnicodeString(ZORUnicodeString&& iOther) noexcept;
   ZORUnicodeString& operator=(const ZORUnicodeString& iOther);
   ZORUnicodeString& operator=(ZORUnicodeString&& iOther) noexcept;
-  ~ZORUnicodeString();
+  ~ZORUnicodeString() = default;
 
   // Adds the other text at the end; returns this text.
   ZORUnicodeString& Append(const ZORUnicodeString& iOther);
@@ -53,16 +57,34 @@ class ZOR_PLATFORM_API ZORUnicodeString {
   // The text as UTF-8.
   std::string ConvertToUTF8() const;
   // A view of the UTF-8 bytes, valid until the text is next changed.
-  std::string_view View() const noexcept;
+  std::string_view View() const noexcept {
+    return _Lasting != nullptr ? std::string_view(_Lasting, _LastingLength)
+                               : std::string_view(_UTF8);
+  }
   // The length in bytes of the UTF-8 form.
-  std::size_t GetLengthInBytes() const noexcept;
-  bool IsEmpty() const noexcept;
+  std::size_t GetLengthInBytes() const noexcept { return View().size(); }
+  bool IsEmpty() const noexcept { return View().empty(); }
 
   bool operator==(const ZORUnicodeString& iOther) const noexcept;
   bool operator!=(const ZORUnicodeString& iOther) const noexcept;
 
  private:
-  std::string _UTF8;
+  friend class ZORMsg;
+  struct Lasting {};
+  // Refers to iText, which must never be freed nor changed (catalog text).
+  ZORUnicodeString(Lasting, std::string_view iText) noexcept
+      : _Lasting(iText.data()), _LastingLength(iText.data() != nullptr ? iText.size() : 0) {}
+  // Makes the lasting text this string's own, with room for iExtra more
+  // bytes; changes nothing if that room cannot be had.
+  inline void Own(std::size_t iExtra);
+  void DropLasting() noexcept {
+    _Lasting = nullptr;
+    _LastingLength = 0;
+  }
+
+  std::string _UTF8;               // the text, unless _Lasting is set
+  const char* _Lasting = nullptr;  // the lasting text, when not null; _UTF8 is then empty
+  std::size_t _LastingLength = 0;
 };
 
 #endif

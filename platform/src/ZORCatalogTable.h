@@ -57,6 +57,39 @@ inline std::uint64_t Hash(std::string_view iBytes) noexcept {
   return h;
 }
 
+// Whether iLength bytes at iA and iB are equal. Keys and names are a few
+// words long: comparing words here costs less than the call to memcmp.
+// Reads only the iLength bytes of each side.
+inline bool SameBytes(const char* iA, const char* iB, std::size_t iLength) noexcept {
+  if (iLength >= 8) {
+    std::uint64_t a;
+    std::uint64_t b;
+    for (std::size_t i = 0; i + 8 < iLength; i += 8) {
+      std::memcpy(&a, iA + i, 8);
+      std::memcpy(&b, iB + i, 8);
+      if (a != b) return false;
+    }
+    std::memcpy(&a, iA + iLength - 8, 8);  // the last word, overlapping the one before
+    std::memcpy(&b, iB + iLength - 8, 8);
+    return a == b;
+  }
+  if (iLength >= 4) {
+    std::uint32_t a0;
+    std::uint32_t b0;
+    std::uint32_t a1;
+    std::uint32_t b1;
+    std::memcpy(&a0, iA, 4);
+    std::memcpy(&b0, iB, 4);
+    std::memcpy(&a1, iA + iLength - 4, 4);
+    std::memcpy(&b1, iB + iLength - 4, 4);
+    return a0 == b0 && a1 == b1;
+  }
+  for (std::size_t i = 0; i < iLength; ++i) {
+    if (iA[i] != iB[i]) return false;
+  }
+  return true;
+}
+
 struct Table {
   // Each key is stored right before its text, so that a lookup reads one
   // place of the arena for both.
@@ -100,7 +133,7 @@ struct Table {
       const Slot& slot = slots[i];
       if (slot.keyLength == 0) return nullptr;
       if (slot.tag == tag && slot.keyLength == iKey.size() &&
-          std::memcmp(arena.data() + slot.keyOffset, iKey.data(), iKey.size()) == 0) {
+          SameBytes(arena.data() + slot.keyOffset, iKey.data(), iKey.size())) {
         return &slot;
       }
     }

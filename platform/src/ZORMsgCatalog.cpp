@@ -277,10 +277,6 @@ State& CurrentState() {
 
 }  // namespace
 
-ZORMsgCatalog::ZORMsgCatalog() noexcept : _Loaded(nullptr) {}
-
-ZORMsgCatalog::~ZORMsgCatalog() = default;
-
 int ZORMsgCatalog::LoadMsgCatalog(const ZORString& iName, const char* iLanguage) {
   _Loaded = nullptr;
   const std::string_view name = iName.View();
@@ -288,7 +284,8 @@ int ZORMsgCatalog::LoadMsgCatalog(const ZORString& iName, const char* iLanguage)
   if (iLanguage == nullptr) {
     // Only valid names are ever cached, so a match needs no check.
     const LoadEntry* latest = state.latestDefault.load(std::memory_order_acquire);
-    if (latest != nullptr && latest->name == name) {
+    if (latest != nullptr && latest->name.size() == name.size() &&
+        zor_catalog::SameBytes(latest->name.data(), name.data(), name.size())) {
       if (latest->providers.empty()) return 0;
       _Loaded = latest;
       return 1;
@@ -310,7 +307,7 @@ const ZORMsg ZORMsgCatalog::GetCatalogMsg(const ZORString& iKey) const {
   const std::uint64_t hash = zor_catalog::Hash(key);
   for (const Provider& provider : entry->providers) {
     if (const Table::Slot* found = provider.table->Find(key, hash)) {
-      return ZORMsg(provider.table->TextOf(*found));
+      return ZORMsg(ZORMsg::Lasting{}, provider.table->TextOf(*found));
     }
   }
   return ZORMsg();

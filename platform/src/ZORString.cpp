@@ -6,22 +6,6 @@
 #include <stdexcept>
 #include <utility>
 
-// The inline buffer is left unset past the terminator: keys are made at
-// every lookup, and clearing 88 bytes each time would cost more than the
-// copy.
-ZORString::ZORString() noexcept : _Data(_Inline), _Length(0) { _Inline[0] = '\0'; }
-
-ZORString::ZORString(const char* iText) : ZORString() {
-  if (iText == nullptr) return;
-  const std::size_t length = std::strlen(iText);
-  if (length <= kInline) {
-    std::memcpy(_Inline, iText, length + 1);
-    _Length = length;
-    return;
-  }
-  Assign(iText, length);
-}
-
 ZORString::ZORString(const char* iText, std::size_t iLength) : ZORString() {
   if (iText == nullptr) {
     if (iLength != 0) throw std::invalid_argument("ZORString: null text of nonzero length");
@@ -56,14 +40,6 @@ ZORString& ZORString::operator=(ZORString&& iOther) noexcept {
   iOther._Inline[0] = '\0';
   return *this;
 }
-
-ZORString::~ZORString() { Free(); }
-
-const char* ZORString::CastToCharPtr() const noexcept { return _Data; }
-
-std::size_t ZORString::GetLengthInBytes() const noexcept { return _Length; }
-
-std::string_view ZORString::View() const noexcept { return std::string_view(_Data, _Length); }
 
 bool ZORString::operator==(const ZORString& iOther) const noexcept {
   return _Length == iOther._Length && std::memcmp(_Data, iOther._Data, _Length) == 0;

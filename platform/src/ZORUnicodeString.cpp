@@ -288,8 +288,6 @@ class Searcher {
 
 }  // namespace
 
-ZORUnicodeString::ZORUnicodeString() noexcept = default;
-
 ZORUnicodeString::ZORUnicodeString(const char* iUTF8) {
   if (iUTF8 != nullptr) _UTF8.assign(iUTF8);
 }
@@ -305,18 +303,62 @@ std::string_view CheckedText(const char* iUTF8, std::size_t iLength) {
 
 }  // namespace
 
-// Made in place: every catalog lookup ends here.
 ZORUnicodeString::ZORUnicodeString(const char* iUTF8, std::size_t iLength)
     : _UTF8(CheckedText(iUTF8, iLength)) {}
 
-ZORUnicodeString::ZORUnicodeString(const ZORUnicodeString& iOther) = default;
-ZORUnicodeString::ZORUnicodeString(ZORUnicodeString&& iOther) noexcept = default;
-ZORUnicodeString& ZORUnicodeString::operator=(const ZORUnicodeString& iOther) = default;
-ZORUnicodeString& ZORUnicodeString::operator=(ZORUnicodeString&& iOther) noexcept = default;
-ZORUnicodeString::~ZORUnicodeString() = default;
+ZORUnicodeString::ZORUnicodeString(const ZORUnicodeString& iOther)
+    : _UTF8(iOther._UTF8), _Lasting(iOther._Lasting), _LastingLength(iOther._LastingLength) {}
+
+ZORUnicodeString::ZORUnicodeString(ZORUnicodeString&& iOther) noexcept
+    : _UTF8(std::move(iOther._UTF8)),
+      _Lasting(iOther._Lasting),
+      _LastingLength(iOther._LastingLength) {
+  iOther._Lasting = nullptr;
+  iOther._LastingLength = 0;
+}
+
+ZORUnicodeString& ZORUnicodeString::operator=(const ZORUnicodeString& iOther) {
+  if (this == &iOther) return *this;
+  if (iOther._Lasting != nullptr) {
+    _UTF8.clear();  // its room stays for a later change
+  } else {
+    _UTF8 = iOther._UTF8;
+  }
+  _Lasting = iOther._Lasting;
+  _LastingLength = iOther._LastingLength;
+  return *this;
+}
+
+ZORUnicodeString& ZORUnicodeString::operator=(ZORUnicodeString&& iOther) noexcept {
+  if (this == &iOther) return *this;
+  if (iOther._Lasting != nullptr) {
+    _UTF8.clear();  // its room stays for a later change
+  } else {
+    _UTF8 = std::move(iOther._UTF8);
+  }
+  _Lasting = iOther._Lasting;
+  _LastingLength = iOther._LastingLength;
+  iOther._Lasting = nullptr;
+  iOther._LastingLength = 0;
+  return *this;
+}
+
+inline void ZORUnicodeString::Own(std::size_t iExtra) {
+  if (_Lasting == nullptr) return;
+  if (_UTF8.capacity() < _LastingLength + iExtra) _UTF8.reserve(_LastingLength + iExtra);
+  _UTF8.assign(_Lasting, _LastingLength);  // within the room: cannot throw
+  _Lasting = nullptr;
+  _LastingLength = 0;
+}
 
 ZORUnicodeString& ZORUnicodeString::Append(const ZORUnicodeString& iOther) {
-  _UTF8.append(iOther._UTF8);  // safe when iOther is this text
+  // Read before Own: when iOther is this text, its lasting bytes stay put.
+  const std::string_view other = iOther.View();
+  if (_Lasting != nullptr) {
+    if (other.empty()) return *this;
+    Own(other.size());  // room for both: the append below cannot throw
+  }
+  _UTF8.append(other.data(), other.size());
   return *this;
 }
 
@@ -327,20 +369,24 @@ int ZORUnicodeString::BuildFromNum(double iValue, const char* iFormat) {
     char digits[32];
     if (const char* end = FormatShortG(iValue, digits)) {
       _UTF8.assign(digits, static_cast<std::size_t>(end - digits));
+      DropLasting();
       return 0;
     }
     const std::to_chars_result r =
         std::to_chars(digits, digits + sizeof digits, iValue, std::chars_format::general, 6);
     if (r.ec == std::errc()) {
       _UTF8.assign(digits, static_cast<std::size_t>(r.ptr - digits));
+      DropLasting();
       return 0;
     }
   }
   CheckedFormat checked;
   if (!CheckFormat(iFormat, true, checked) || FormatChecked(iFormat, checked, iValue, _UTF8) != 0) {
     _UTF8.clear();
+    DropLasting();
     return -1;
   }
+  DropLasting();
   return 0;
 }
 
@@ -349,14 +395,17 @@ int ZORUnicodeString::BuildFromNum(int iValue, const char* iFormat) {
     char digits[16];
     const std::to_chars_result r = std::to_chars(digits, digits + sizeof digits, iValue);
     _UTF8.assign(digits, static_cast<std::size_t>(r.ptr - digits));
+    DropLasting();
     return 0;
   }
   CheckedFormat checked;
   if (!CheckFormat(iFormat, false, checked) ||
       FormatChecked(iFormat, checked, iValue, _UTF8) != 0) {
     _UTF8.clear();
+    DropLasting();
     return -1;
   }
+  DropLasting();
   return 0;
 }
 
@@ -364,9 +413,9 @@ void ZORUnicodeString::ReplaceAll(const ZORUnicodeString& iFind,
                                   const ZORUnicodeString& iReplacement) {
   // Either argument may be this text: it is only read until the new text is
   // complete, then swapped in.
-  const std::string_view text(_UTF8);
-  const std::string_view find(iFind._UTF8);
-  const std::string_view replacement(iReplacement._UTF8);
+  const std::string_view text = View();
+  const std::string_view find = iFind.View();
+  const std::string_view replacement = iReplacement.View();
   if (find.empty() || find.size() > text.size()) return;
 
   const Searcher searcher(find);
@@ -384,20 +433,15 @@ void ZORUnicodeString::ReplaceAll(const ZORUnicodeString& iFind,
   }
   result.append(text.data() + done, text.size() - done);
   _UTF8.swap(result);
+  DropLasting();
 }
 
-std::string ZORUnicodeString::ConvertToUTF8() const { return _UTF8; }
-
-std::string_view ZORUnicodeString::View() const noexcept { return _UTF8; }
-
-std::size_t ZORUnicodeString::GetLengthInBytes() const noexcept { return _UTF8.size(); }
-
-bool ZORUnicodeString::IsEmpty() const noexcept { return _UTF8.empty(); }
+std::string ZORUnicodeString::ConvertToUTF8() const { return std::string(View()); }
 
 bool ZORUnicodeString::operator==(const ZORUnicodeString& iOther) const noexcept {
-  return _UTF8 == iOther._UTF8;
+  return View() == iOther.View();
 }
 
 bool ZORUnicodeString::operator!=(const ZORUnicodeString& iOther) const noexcept {
-  return _UTF8 != iOther._UTF8;
+  return !(*this == iOther);
 }
