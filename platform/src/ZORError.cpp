@@ -35,6 +35,7 @@ class FixedText {
     }
     Add(digits, static_cast<std::size_t>(r.ptr - digits));
   }
+
  private:
   char* _Buffer;
   std::size_t _Size;

@@ -22,7 +22,7 @@ namespace {
 struct CheckedFormat {
   std::size_t specBegin = 0;  // where the conversion starts in the format
   std::size_t specEnd = 0;    // one past its conversion letter
-  char spec[16] = {};         // the conversion alone, terminated
+  char conversion[16] = {};   // the conversion alone, terminated
 };
 
 bool IsDigit(char iChar) noexcept { return iChar >= '0' && iChar <= '9'; }
@@ -90,10 +90,11 @@ bool CheckFormat(const char* iFormat, bool iForDouble, CheckedFormat& oChecked) 
     found = true;
     oChecked.specBegin = i;
     oChecked.specEnd = j + 1;
-    const std::size_t specLength = oChecked.specEnd - oChecked.specBegin;
-    if (specLength >= sizeof oChecked.spec) return false;  // cannot happen: bounded above
-    for (std::size_t k = 0; k < specLength; ++k) oChecked.spec[k] = iFormat[i + k];
-    oChecked.spec[specLength] = '\0';
+    const std::size_t conversionLength = oChecked.specEnd - oChecked.specBegin;
+    if (conversionLength >= sizeof oChecked.conversion)
+      return false;  // cannot happen: bounded above
+    for (std::size_t k = 0; k < conversionLength; ++k) oChecked.conversion[k] = iFormat[i + k];
+    oChecked.conversion[conversionLength] = '\0';
     i = j + 1;
   }
   return found;
@@ -140,7 +141,7 @@ int FormatChecked(const char* iFormat, const CheckedFormat& iChecked, Number iVa
 #pragma GCC diagnostic ignored "-Wformat-nonliteral"
 #endif
     // The conversion was checked by CheckFormat and fits Number.
-    written = std::snprintf(converted, sizeof converted, iChecked.spec, iValue);
+    written = std::snprintf(converted, sizeof converted, iChecked.conversion, iValue);
 #if defined(__GNUC__)
 #pragma GCC diagnostic pop
 #endif

@@ -105,8 +105,8 @@ TEST(RawCollPV, RemovePositionForms) {
     std::vector<int> left;
   };
   const Case cases[] = {
-      {1, 0, 0, {0, 1, 2, 3, 4}}, {1, 1, 1, {1, 2, 3, 4}},   {2, 2, 2, {0, 3, 4}},
-      {4, 10, 2, {0, 1, 2}},      {5, 1, 1, {0, 1, 2, 3}},   {1, 5, 5, {}},
+      {1, 0, 0, {0, 1, 2, 3, 4}}, {1, 1, 1, {1, 2, 3, 4}},  {2, 2, 2, {0, 3, 4}},
+      {4, 10, 2, {0, 1, 2}},      {5, 1, 1, {0, 1, 2, 3}},  {1, 5, 5, {}},
       {1, UINT_MAX, 5, {}},       {3, UINT_MAX, 3, {0, 1}},
   };
   for (const Case& c : cases) {
@@ -187,8 +187,7 @@ TEST(ListPtrZORGeometry, AppendToItselfDoubles) {
   list.Append(nullptr);
   list.Append(G(2));
   list.Append(list);
-  EXPECT_EQ(Entries(list),
-            (std::vector<ZORGeometry*>{G(0), nullptr, G(2), G(0), nullptr, G(2)}));
+  EXPECT_EQ(Entries(list), (std::vector<ZORGeometry*>{G(0), nullptr, G(2), G(0), nullptr, G(2)}));
   ZORListPtrZORGeometry empty;
   empty.Append(empty);
   EXPECT_EQ(empty.Size(), 0);
@@ -229,8 +228,9 @@ TEST(RawCollPV, NotEqualIsOneOrZero) {
     int expected;
   };
   const Case cases[] = {
-      {{}, {}, 0},          {{0, -1, 2}, {0, -1, 2}, 0}, {{0, 1}, {1, 0}, 1},
-      {{0, 1}, {0, 1, 2}, 1}, {{0}, {}, 1},              {{-1}, {0}, 1},
+      {{}, {}, 0},         {{0, -1, 2}, {0, -1, 2}, 0},
+      {{0, 1}, {1, 0}, 1}, {{0, 1}, {0, 1, 2}, 1},
+      {{0}, {}, 1},        {{-1}, {0}, 1},
   };
   for (const Case& c : cases) {
     const ZORRawCollPV left = Raw(c.left);

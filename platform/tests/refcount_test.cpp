@@ -75,17 +75,23 @@ TEST(RefCount, QueryInterface) {
     bool answers;
   };
   const Case cases[] = {
-      {kGeometry, "ZORBaseUnknown", true}, {kGeometry, "ZORGeometry", true},
-      {kGeometry, "ZOREdge", false},       {kGeometry, "", false},
-      {kGeometry, nullptr, false},         {kGeometry, "zorgeometry", false},
-      {kEdge, "ZOREdge", true},            {kEdge, "ZORGeometry", true},
-      {kEdge, "ZORBaseUnknown", true},     {kEdge, "ZORBody", false},
-      {kBody, "ZORBody", true},            {kBody, "ZORGeometry", true},
+      {kGeometry, "ZORBaseUnknown", true},
+      {kGeometry, "ZORGeometry", true},
+      {kGeometry, "ZOREdge", false},
+      {kGeometry, "", false},
+      {kGeometry, nullptr, false},
+      {kGeometry, "zorgeometry", false},
+      {kEdge, "ZOREdge", true},
+      {kEdge, "ZORGeometry", true},
+      {kEdge, "ZORBaseUnknown", true},
+      {kEdge, "ZORBody", false},
+      {kBody, "ZORBody", true},
+      {kBody, "ZORGeometry", true},
       {kBody, "ZOREdge", false},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(testing::Message() << "kind " << c.kind << " asked for "
-                                    << (c.name ? c.name : "(null)"));
+    SCOPED_TRACE(testing::Message()
+                 << "kind " << c.kind << " asked for " << (c.name ? c.name : "(null)"));
     ZORGeometry* object = c.kind == kEdge   ? new ZOREdge
                           : c.kind == kBody ? static_cast<ZORGeometry*>(new ZORBody)
                                             : new ZORGeometry;
