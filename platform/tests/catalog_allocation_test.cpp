@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <new>
 #include <string>
+#include <string_view>
 
 #include "catalog_fixtures.h"
 
@@ -177,6 +178,100 @@ TEST_F(CatalogFolders, FirstLoadSurvivesAllocationFailureAtEveryPoint) {
     }
     EXPECT_GT(failures, 10) << "debug " << debug << ": the hook is not in force";
   }
+}
+
+// A text built from a catalog message shares the catalog's bytes until it is
+// first changed. Every change must act on a copy of its own, leave the
+// catalog and every other text alone, and keep the text whole when memory
+// runs out.
+TEST_F(CatalogFolders, CatalogTextsAreSharedUntilChanged) {
+  const std::string original = "a catalog text long enough to live on the heap";
+  Write("one", "en", "T.A = \"" + original + "\";");
+  UsePath({"one"});
+  ZORMsgCatalog catalog;
+  ASSERT_NE(catalog.LoadMsgCatalog("Test_msg", nullptr), 0);
+  const ZORUnicodeString shared = catalog.GetCatalogMsg("T.A").BuildMessage(nullptr);
+  ASSERT_EQ(shared.View(), original);
+
+  {
+    // Copies of a shared text cost no allocation at all.
+    const FailingAllocation failing(0);
+    const ZORUnicodeString copy(shared);
+    ZORUnicodeString assigned;
+    assigned = shared;
+    EXPECT_TRUE(copy == shared && assigned == shared);
+    EXPECT_FALSE(FailingAllocation::Failed());
+  }
+
+  struct Case {
+    const char* name;
+    void (*change)(ZORUnicodeString&);
+    std::string expected;
+  };
+  const Case cases[] = {
+      {"Append", [](ZORUnicodeString& t) { t.Append(ZORUnicodeString("!")); }, original + "!"},
+      {"Append to itself", [](ZORUnicodeString& t) { t.Append(t); }, original + original},
+      {"Append of nothing", [](ZORUnicodeString& t) { t.Append(ZORUnicodeString()); }, original},
+      {"BuildFromNum %g", [](ZORUnicodeString& t) { t.BuildFromNum(2.5, "%g"); }, "2.5"},
+      {"BuildFromNum %d", [](ZORUnicodeString& t) { t.BuildFromNum(3, "%d"); }, "3"},
+      {"BuildFromNum refused", [](ZORUnicodeString& t) { t.BuildFromNum(3, "%q"); }, ""},
+      {"ReplaceAll, no match",
+       [](ZORUnicodeString& t) { t.ReplaceAll(ZORUnicodeString("zzz"), ZORUnicodeString("y")); },
+       original},
+      {"ReplaceAll",
+       [](ZORUnicodeString& t) { t.ReplaceAll(ZORUnicodeString("a "), ZORUnicodeString("A_")); },
+       "A_catalog text long enough to live on the heap"},
+      {"assigned an owned text", [](ZORUnicodeString& t) { t = ZORUnicodeString("owned"); },
+       "owned"},
+  };
+  for (const Case& c : cases) {
+    ZORUnicodeString text(shared);
+    c.change(text);
+    EXPECT_EQ(text.View(), c.expected) << c.name;
+    EXPECT_EQ(shared.View(), original) << c.name << " changed the text it was copied from";
+    EXPECT_EQ(catalog.GetCatalogMsg("T.A").GetText(), original) << c.name << " changed the catalog";
+
+    // The same change with each of its allocations failing in turn.
+    for (long allowed = 0; allowed < 8; ++allowed) {
+      ZORUnicodeString victim(shared);
+      bool threw = false;
+      {
+        const FailingAllocation failing(allowed);
+        try {
+          c.change(victim);
+        } catch (const std::bad_alloc&) {
+          threw = true;
+        }
+      }
+      if (!threw) {
+        EXPECT_EQ(victim.View(), c.expected) << c.name << ", allocation " << allowed + 1;
+        break;
+      }
+      EXPECT_EQ(victim.View(), original) << c.name << ", allocation " << allowed + 1
+                                         << ": a failed change must leave the text whole";
+    }
+  }
+
+  ZORUnicodeString moved(shared);
+  const ZORUnicodeString target(std::move(moved));
+  EXPECT_EQ(target.View(), original);
+  EXPECT_TRUE(moved.IsEmpty());
+
+  // Dropping the cache retires the catalog but never frees what texts share.
+  ZORMsgCatalog::ResetCache();
+  EXPECT_EQ(shared.View(), original);
+  EXPECT_EQ(target.View(), original);
+}
+
+// A message over the caller's own text is copied when it is built: the
+// caller may change or free its text afterwards.
+TEST(Message, OverTheCallersTextIsCopiedWhenBuilt) {
+  std::string mine = "mine";
+  const ZORMsg message{std::string_view(mine)};
+  const ZORUnicodeString built = message.BuildMessage(nullptr);
+  mine[0] = 'X';
+  EXPECT_EQ(built.View(), "mine");
+  EXPECT_EQ(message.GetText(), "Xine");
 }
 
 }  // namespace
