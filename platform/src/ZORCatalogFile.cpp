@@ -236,6 +236,15 @@ class Parser {
     const std::size_t end = found == nullptr
                                 ? _Size
                                 : static_cast<std::size_t>(static_cast<const Byte*>(found) - _Text);
+    // A carriage return alone ends no line, here as between tokens: taking
+    // it as comment text would swallow the entries behind it unreported.
+    const std::size_t crlf =
+        found != nullptr && end > _Pos && _Text[end - 1] == '\r' ? end - 1 : end;
+    if (const void* cr = crlf > _Pos ? std::memchr(_Text + _Pos, '\r', crlf - _Pos) : nullptr) {
+      _Pos = static_cast<std::size_t>(static_cast<const Byte*>(cr) - _Text);
+      ErrorAt(_Pos, "carriage return without a line feed");
+      return false;
+    }
     while (_Pos < end) {
       // ASCII in steps of eight bytes, the rest one character at a time.
       if (end - _Pos >= 8) {

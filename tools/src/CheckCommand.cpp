@@ -121,9 +121,18 @@ std::string Suggestion(std::string_view iKey) {
   return best.empty() ? std::string() : "; did you mean " + std::string(best) + "?";
 }
 
+// Where a file lies, whatever the working folder: "NAME.catalog" and
+// "./NAME.catalog" lie in the folder they were named from.
+fs::path Located(const fs::path& iFile) {
+  std::error_code ignored;
+  const fs::path absolute = fs::absolute(iFile, ignored);
+  return absolute.empty() ? iFile : absolute.lexically_normal();
+}
+
 // A catalog's language is the name of its folder (D/L/NAME.catalog).
 std::string LanguageOf(const fs::path& iFile) {
-  return iFile.has_parent_path() ? iFile.parent_path().filename().string() : std::string();
+  const fs::path file = Located(iFile);
+  return file.has_parent_path() ? file.parent_path().filename().string() : std::string();
 }
 
 bool IsEnglish(const std::string& iLanguage) { return iLanguage == "en"; }
@@ -134,8 +143,9 @@ bool IsEnglish(const std::string& iLanguage) { return iLanguage == "en"; }
 std::string ReferenceFor(const fs::path& iFile, const std::string& iGiven) {
   if (!iGiven.empty()) return iGiven;
   std::error_code ignored;
-  if (iFile.has_parent_path()) {
-    const fs::path sibling = iFile.parent_path().parent_path() / "en" / iFile.filename();
+  const fs::path file = Located(iFile);
+  if (file.has_parent_path()) {
+    const fs::path sibling = file.parent_path().parent_path() / "en" / file.filename();
     if (fs::is_regular_file(sibling, ignored)) return sibling.string();
   }
   for (const std::string& folder : ZORMsgCatalog::GetSearchPath()) {

@@ -1,4 +1,6 @@
 #include <CLI/CLI.hpp>
+#include <cerrno>
+#include <cstdint>
 #include <cstdlib>
 #include <filesystem>
 
@@ -154,8 +156,18 @@ int RunCommandLine(int iArgc, const char* const* iArgv, Streams& ioStreams) {
   demoCommand
       ->add_option("--variant", demo.Variant,
                    "which model and outcomes to generate; the same variant gives the same run")
-      // Checked as text: the conversion alone would wrap -1 round to the largest value.
+      // Checked as text: the conversion alone would wrap -1 round to the largest value,
+      // and take a value too large for it as the largest value.
       ->check(CLI::NonNegativeNumber)
+      ->check(CLI::Validator(
+          [](std::string& ioValue) -> std::string {
+            errno = 0;
+            char* end = nullptr;
+            std::strtoull(ioValue.c_str(), &end, 0);
+            return errno == ERANGE ? "a variant is at most " + std::to_string(UINT64_MAX)
+                                   : std::string();
+          },
+          ""))
       ->capture_default_str();
   demoCommand->add_flag("--json", demo.Json,
                         "write one JSON object per report, then one with the summary, a line "

@@ -178,6 +178,46 @@ TEST_F(CheckTest, TranslationBlanksAndGapsAreWarningsThatStrictFails) {
   EXPECT_EQ(RunTool({"check", "--reference", SourceCatalog("en").string(), file}).Out, o.Out);
 }
 
+// A file named from inside its own folder is still of that folder's
+// language: an English file's missing key stays an error, and a translation
+// is compared with the English file beside its folder, not the shipped one.
+TEST_F(CheckTest, FilesNamedFromTheirOwnFolderKeepTheirLanguage) {
+  std::string english = EnglishWith("OmbrelReportServices.NoUnifier", "No unifier.");
+  const std::string gone = "OmbrelReportServices.TooSmallFace = \"The face is too small.\";\n";
+  ASSERT_NE(english.find(gone), std::string::npos);
+  english.erase(english.find(gone), gone.size());
+  WriteCatalog("en", english);
+  const std::string french = ReadFile(SourceCatalog("fr"));
+  WriteCatalog("fr", french);
+  const int unifier = LineOf(french, "OmbrelReportServices.NoUnifier");
+
+  const struct {
+    std::string From;  // the working folder
+    std::string File;
+    int Status;
+    std::string Line;
+  } cases[] = {
+      {"en", "OmbrelReport_msg.catalog", 1,
+       "OmbrelReport_msg.catalog:1:1: error: key OmbrelReportServices.TooSmallFace is missing: "
+       "its diagnoses write no text for it"},
+      {"en", "./OmbrelReport_msg.catalog", 1,
+       "./OmbrelReport_msg.catalog:1:1: error: key OmbrelReportServices.TooSmallFace is "
+       "missing: its diagnoses write no text for it"},
+      {"fr", "OmbrelReport_msg.catalog", 0,
+       "OmbrelReport_msg.catalog:" + std::to_string(unifier) +
+           ":1: warning: the text of OmbrelReportServices.NoUnifier starts with \" \" where the "
+           "English text starts with no blank"},
+  };
+  const std::filesystem::path saved = std::filesystem::current_path();
+  for (const auto& c : cases) {
+    std::filesystem::current_path(Folder() + "/" + c.From);
+    const Outcome o = RunTool({"check", c.File});
+    std::filesystem::current_path(saved);
+    EXPECT_EQ(o.Status, c.Status) << c.From << '/' << c.File << '\n' << o.Out;
+    EXPECT_TRUE(HasLine(o.Out, c.Line)) << c.From << '/' << c.File << '\n' << o.Out;
+  }
+}
+
 TEST_F(CheckTest, WhatCannotBeFoundIsAnError) {
   const std::string empty = Folder() + "/empty";
   std::filesystem::create_directories(empty);
