@@ -17,9 +17,10 @@
 
 namespace ombrel_bench {
 
-// The keys that the library looks up, in catalog order.
+// The keys that the library looks up: those of the shipped English catalog,
+// in its order (the tests hold the catalog to exactly these 51).
 constexpr std::size_t kLibraryKeyCount = 51;
-extern const char* const kLibraryKeys[kLibraryKeyCount];
+extern const char* kLibraryKeys[kLibraryKeyCount];
 
 // The texts of a catalog file, and the floor's table over them: a key view to
 // the text, with no catalog machinery in between.

@@ -803,6 +803,13 @@ int main(int argc, char** argv) {
     std::cerr << "ombrel_bench: the English catalog cannot be read:\n" << error;
     return 1;
   }
+  if (gTexts.Entries.size() != kLibraryKeyCount) {
+    std::cerr << "ombrel_bench: the English catalog holds " << gTexts.Entries.size()
+              << " keys, not " << kLibraryKeyCount << "\n";
+    return 1;
+  }
+  for (std::size_t i = 0; i < kLibraryKeyCount; ++i)
+    kLibraryKeys[i] = gTexts.Entries[i].Key.c_str();
   CheckRows();
   gGettextSkipped = SetUpGettext();
   const int threads = ProcessorCount();
