@@ -21,41 +21,6 @@ bool ReadCatalogTexts(const std::string& iPath, CatalogTexts& oTexts, std::strin
   return true;
 }
 
-std::string QuoteForCatalog(std::string_view iText) {
-  std::string quoted;
-  quoted.reserve(iText.size() + 2);
-  quoted += '"';
-  for (const char c : iText) {
-    switch (c) {
-      case '"':
-        quoted += "\\\"";
-        break;
-      case '\\':
-        quoted += "\\\\";
-        break;
-      case '\n':
-        quoted += "\\n";
-        break;
-      case '\t':
-        quoted += "\\t";
-        break;
-      case '\r':
-        quoted += "\\r";
-        break;
-      default:
-        if (static_cast<unsigned char>(c) < 0x20) {
-          char escape[8];
-          std::snprintf(escape, sizeof escape, "\\u%04X", static_cast<unsigned>(c));
-          quoted += escape;
-        } else {
-          quoted += c;
-        }
-    }
-  }
-  quoted += '"';
-  return quoted;
-}
-
 std::uintmax_t WriteSizedCatalog(const std::string& iPath, const CatalogTexts& iTexts,
                                  std::size_t iKeyCount) {
   std::ofstream out(iPath, std::ios::binary | std::ios::trunc);
@@ -80,7 +45,7 @@ std::uintmax_t WriteSizedCatalog(const std::string& iPath, const CatalogTexts& i
   for (const ZORCatalogEntry& entry : iTexts.Entries) {
     buffer += entry.Key;
     buffer += " = ";
-    buffer += QuoteForCatalog(entry.Text);
+    buffer += ZORCatalogFile::Quote(entry.Text);
     buffer += ";\n";
   }
   out.write(buffer.data(), static_cast<std::streamsize>(buffer.size()));

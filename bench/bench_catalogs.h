@@ -32,9 +32,6 @@ struct CatalogTexts {
 // Reads iPath. On an error returns false and puts the diagnostics in oError.
 bool ReadCatalogTexts(const std::string& iPath, CatalogTexts& oTexts, std::string& oError);
 
-// A text written back in the catalog format, quotes included.
-std::string QuoteForCatalog(std::string_view iText);
-
 // Writes a catalog of iKeyCount keys to iPath: filler entries of about the
 // length of the real ones, then the entries of iTexts (which stay the ones
 // looked up). Returns the size of the file in bytes, or 0 when it cannot be

@@ -64,50 +64,6 @@ bool IsCleanUTF8(std::string_view iText) {
   return true;
 }
 
-// A decoded text written back as one quoted text. Every control character,
-// C1 controls included, goes out as an escape.
-std::string Quote(std::string_view iText) {
-  std::string out = "\"";
-  for (std::size_t i = 0; i < iText.size(); ++i) {
-    const unsigned char c = static_cast<unsigned char>(iText[i]);
-    switch (c) {
-      case '"':
-        out += "\\\"";
-        continue;
-      case '\\':
-        out += "\\\\";
-        continue;
-      case '\n':
-        out += "\\n";
-        continue;
-      case '\t':
-        out += "\\t";
-        continue;
-      case '\r':
-        out += "\\r";
-        continue;
-      default:
-        break;
-    }
-    char escape[8];
-    if (c < 0x20 || c == 0x7F) {
-      std::snprintf(escape, sizeof escape, "\\u%04X", static_cast<unsigned int>(c));
-      out += escape;
-    } else if (c == 0xC2 && i + 1 < iText.size() &&
-               static_cast<unsigned char>(iText[i + 1]) >= 0x80 &&
-               static_cast<unsigned char>(iText[i + 1]) <= 0x9F) {
-      std::snprintf(escape, sizeof escape, "\\u%04x",
-                    static_cast<unsigned int>(static_cast<unsigned char>(iText[i + 1])));
-      out += escape;
-      ++i;
-    } else {
-      out += static_cast<char>(c);
-    }
-  }
-  out += '"';
-  return out;
-}
-
 // Where a text may be cut in two without splitting a character.
 std::size_t MiddleBoundary(std::string_view iText) {
   std::size_t middle = iText.size() / 2;
@@ -130,11 +86,12 @@ std::string WriteBack(const std::vector<ZORCatalogEntry>& iEntries, unsigned iLa
       // Key, '=' and each half of the text on lines of their own.
       const std::size_t middle = MiddleBoundary(entry.Text);
       out += std::string(" // key") + lineEnd + "\t=" + lineEnd;
-      out += "  " + Quote(std::string_view(entry.Text).substr(0, middle)) + lineEnd;
-      out += "  " + Quote(std::string_view(entry.Text).substr(middle)) + " ;" + lineEnd;
+      out += "  " + ZORCatalogFile::Quote(std::string_view(entry.Text).substr(0, middle)) + lineEnd;
+      out += "  " + ZORCatalogFile::Quote(std::string_view(entry.Text).substr(middle)) + " ;" +
+             lineEnd;
       line += 4;
     } else {
-      out += " = " + Quote(entry.Text) + ";" + lineEnd;
+      out += " = " + ZORCatalogFile::Quote(entry.Text) + ";" + lineEnd;
       line += 1;
     }
   }

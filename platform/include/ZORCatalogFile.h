@@ -68,6 +68,13 @@ class ZOR_PLATFORM_API ZORCatalogFile {
   static bool Read(const std::string& iPath, std::vector<ZORCatalogEntry>& oEntries,
                    std::vector<ZORCatalogDiagnostic>& oErrors);
 
+  // iText (UTF-8) written as one quoted text of the format, quotes included:
+  // what Parse reads back as iText. Quotes and backslashes are escaped, and
+  // so is every control character (C1 controls too), which the format does
+  // not allow raw. A NUL byte, which no catalog text can hold, comes out as
+  // \u0000, which Parse refuses.
+  static std::string Quote(std::string_view iText);
+
   // True for a plain catalog name: one or more of A-Z a-z 0-9 _. Any other
   // name (a path, "..", an empty name) opens nothing.
   static bool IsValidCatalogName(std::string_view iName) noexcept;

@@ -272,6 +272,34 @@ TEST(CatalogParse, HoldsUnderSize) {
   EXPECT_EQ(entries.back().Column, lastColumn);
 }
 
+// Quote writes what Parse reads back, for every text a catalog can hold.
+TEST(CatalogQuote, ParseReadsBackWhatQuoteWrites) {
+  const struct {
+    std::string text;
+    const char* quoted;
+  } cases[] = {
+      {"", R"("")"},
+      {" leading and trailing ", R"(" leading and trailing ")"},
+      {"say \"hi\" \\ back", R"("say \"hi\" \\ back")"},
+      {"line\nbreak\ttab\rreturn", R"("line\nbreak\ttab\rreturn")"},
+      {"bell\x07 del\x7f", R"("bell\u0007 del\u007F")"},
+      {"c1 \xc2\x85 and \xc2\x9f", R"("c1 \u0085 and \u009F")"},
+      {"not c1: \xc2\xa0 \xc3\xa9 \xe2\x80\xa6", "\"not c1: \xc2\xa0 \xc3\xa9 \xe2\x80\xa6\""},
+  };
+  for (const auto& c : cases) {
+    const std::string quoted = ZORCatalogFile::Quote(c.text);
+    EXPECT_EQ(quoted, c.quoted) << c.text;
+    std::vector<ZORCatalogEntry> entries;
+    std::vector<ZORCatalogDiagnostic> errors;
+    ASSERT_TRUE(ZORCatalogFile::Parse("K = " + quoted + ";", "q.catalog", entries, errors))
+        << quoted << (errors.empty() ? "" : ": " + errors.front().ToString());
+    ASSERT_EQ(entries.size(), 1u) << quoted;
+    EXPECT_EQ(entries[0].Text, c.text) << quoted;
+  }
+  // No catalog text holds a NUL: its escape is one that Parse refuses.
+  EXPECT_EQ(ZORCatalogFile::Quote(std::string("a\0b", 3)), R"("a\u0000b")");
+}
+
 TEST(CatalogName, OnlyPlainNamesAreValid) {
   using namespace std::string_literals;
   const struct {

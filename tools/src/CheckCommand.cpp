@@ -75,7 +75,7 @@ std::string_view TrailingBlanks(std::string_view iText) {
 }
 
 std::string BlanksText(std::string_view iBlanks) {
-  return iBlanks.empty() ? std::string("no blank") : Quoted(iBlanks);
+  return iBlanks.empty() ? std::string("no blank") : ZORCatalogFile::Quote(iBlanks);
 }
 
 // Edit distance, to suggest the key that a misspelt one was meant to be.

@@ -58,42 +58,6 @@ std::string Painted(const Console& iConsole, Paint iPaint, std::string_view iTex
   return painted;
 }
 
-std::string Quoted(std::string_view iText) {
-  static const char kHex[] = "0123456789ABCDEF";
-  std::string quoted = "\"";
-  for (char c : iText) {
-    switch (c) {
-      case '"':
-        quoted += "\\\"";
-        break;
-      case '\\':
-        quoted += "\\\\";
-        break;
-      case '\n':
-        quoted += "\\n";
-        break;
-      case '\t':
-        quoted += "\\t";
-        break;
-      case '\r':
-        quoted += "\\r";
-        break;
-      default: {
-        const auto byte = static_cast<unsigned char>(c);
-        if (byte < 0x20 || byte == 0x7F) {
-          quoted += "\\u00";
-          quoted += kHex[byte >> 4];
-          quoted += kHex[byte & 0xF];
-        } else {
-          quoted += c;
-        }
-      }
-    }
-  }
-  quoted += '"';
-  return quoted;
-}
-
 namespace {
 bool IsContinuationByte(char iByte) noexcept {
   return (static_cast<unsigned char>(iByte) & 0xC0) == 0x80;

@@ -29,10 +29,6 @@ enum class Paint { Bold, Dim, Red, Green, Yellow, Magenta, Cyan };
 // iText in the paint when the console takes colours, else iText unchanged.
 std::string Painted(const Console& iConsole, Paint iPaint, std::string_view iText);
 
-// A text in double quotes with \" \\ \n \t \r and other control characters
-// escaped, as a catalog writes it, so that its blanks can be seen.
-std::string Quoted(std::string_view iText);
-
 // The number of characters (not bytes) of UTF-8 text.
 std::size_t CharacterCount(std::string_view iText) noexcept;
 // At most iCount characters of UTF-8 text, cut on a character boundary.

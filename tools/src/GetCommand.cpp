@@ -3,6 +3,7 @@
 
 #include "Commands.h"
 #include "LibraryKeys.h"
+#include "ZORCatalogFile.h"
 #include "ZORMsgCatalog.h"
 
 namespace OmbrelReportTool {
@@ -38,7 +39,7 @@ int RunGet(const GetOptions& iOptions, Streams& ioStreams) {
     ioStreams.Out << text << '\n';
     return 0;
   }
-  ioStreams.Out << Quoted(text) << '\n'
+  ioStreams.Out << ZORCatalogFile::Quote(text) << '\n'
                 << Painted(ioStreams.Terminal, Paint::Dim,
                            "from the " + catalog.GetProviderLanguage(zorKey) +
                                " catalog; language chain: " + chain)

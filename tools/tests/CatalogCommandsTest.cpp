@@ -39,7 +39,7 @@ std::string EnglishWith(const std::string& iKey, const char* iText) {
   std::string result;
   for (std::string line; std::getline(in, line);) {
     if (line.rfind(iKey + " = ", 0) == 0) {
-      line = iText == nullptr ? std::string() : iKey + " = " + Quoted(iText) + ";";
+      line = iText == nullptr ? std::string() : iKey + " = " + ZORCatalogFile::Quote(iText) + ";";
     }
     result += line + '\n';
   }
@@ -259,7 +259,7 @@ TEST_F(GetTest, PrintsTheTextOfTheLanguageChainWithEnglishFillingGaps) {
       {{"get", "OpenFace", "--lang", "fr", "--catalog-dir", Folder()},
        "\"Face ouverte (essai).\"\nfrom the fr catalog; language chain: fr, en\n"},
       {{"get", "TooLargeGap2", "--lang", "fr_CA", "--catalog-dir", Folder()},
-       Quoted(TextOf(english, "OmbrelReportServices.TooLargeGap2")) +
+       ZORCatalogFile::Quote(TextOf(english, "OmbrelReportServices.TooLargeGap2")) +
            "\nfrom the en catalog; language chain: fr_CA, fr, en\n"},
       {{"get", "OmbrelReportServices.TooLargeGap2", "--lang", "fr", "--raw"},
        TextOf(french, "OmbrelReportServices.TooLargeGap2") + "\n"},
