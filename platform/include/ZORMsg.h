@@ -19,9 +19,6 @@ class ZOR_PLATFORM_API ZORMsg {
  public:
   // An empty message: what a catalog hands out for a key it does not hold.
   ZORMsg() noexcept = default;
-  // A message over text that the caller keeps alive at least as long as the
-  // message and its copies.
-  explicit ZORMsg(std::string_view iText) noexcept : _Data(iText.data()), _Size(iText.size()) {}
 
   // Nonzero when the message has no text.
   int IsEmpty() const noexcept { return (_Size & ~kLastingBit) == 0 ? 1 : 0; }

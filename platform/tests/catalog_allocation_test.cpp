@@ -263,17 +263,6 @@ TEST_F(CatalogFolders, CatalogTextsAreSharedUntilChanged) {
   EXPECT_EQ(target.View(), original);
 }
 
-// A message over the caller's own text is copied when it is built: the
-// caller may change or free its text afterwards.
-TEST(Message, OverTheCallersTextIsCopiedWhenBuilt) {
-  std::string mine = "mine";
-  const ZORMsg message{std::string_view(mine)};
-  const ZORUnicodeString built = message.BuildMessage(nullptr);
-  mine[0] = 'X';
-  EXPECT_EQ(built.View(), "mine");
-  EXPECT_EQ(message.GetText(), "Xine");
-}
-
 }  // namespace
 
 #endif

@@ -8,12 +8,9 @@ using OmbrelReportText::ReplaceText;
 OmbrelBodyReport::OmbrelBodyReport(ZORGeometry* iBody, ZORV5V4TransactionStatus iStatus)
     : OmbrelGeomReport(iBody, iStatus) {}
 
-OmbrelBodyReport::OmbrelBodyReport(const OmbrelBodyReport& iSource) : OmbrelGeomReport(iSource) {}
+OmbrelBodyReport::OmbrelBodyReport(const OmbrelBodyReport& iSource) = default;
 
-OmbrelBodyReport& OmbrelBodyReport::operator=(const OmbrelBodyReport& iSource) {
-  OmbrelGeomReport::operator=(iSource);
-  return *this;
-}
+OmbrelBodyReport& OmbrelBodyReport::operator=(const OmbrelBodyReport& iSource) = default;
 
 OmbrelBodyReport::~OmbrelBodyReport() = default;
 

@@ -11,12 +11,9 @@ using OmbrelReportText::ReplaceText;
 OmbrelEdgeReport::OmbrelEdgeReport(ZOREdge* iEdge, ZORV5V4TransactionStatus iStatus)
     : OmbrelGeomReport(iEdge, iStatus) {}
 
-OmbrelEdgeReport::OmbrelEdgeReport(const OmbrelEdgeReport& iSource) : OmbrelGeomReport(iSource) {}
+OmbrelEdgeReport::OmbrelEdgeReport(const OmbrelEdgeReport& iSource) = default;
 
-OmbrelEdgeReport& OmbrelEdgeReport::operator=(const OmbrelEdgeReport& iSource) {
-  OmbrelGeomReport::operator=(iSource);
-  return *this;
-}
+OmbrelEdgeReport& OmbrelEdgeReport::operator=(const OmbrelEdgeReport& iSource) = default;
 
 OmbrelEdgeReport::~OmbrelEdgeReport() = default;
 

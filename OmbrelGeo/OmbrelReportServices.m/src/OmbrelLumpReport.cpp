@@ -7,12 +7,9 @@ using OmbrelReportText::ReplaceText;
 OmbrelLumpReport::OmbrelLumpReport(ZORGeometry* iGeometry, ZORV5V4TransactionStatus iStatus)
     : OmbrelGeomReport(iGeometry, iStatus) {}
 
-OmbrelLumpReport::OmbrelLumpReport(const OmbrelLumpReport& iSource) : OmbrelGeomReport(iSource) {}
+OmbrelLumpReport::OmbrelLumpReport(const OmbrelLumpReport& iSource) = default;
 
-OmbrelLumpReport& OmbrelLumpReport::operator=(const OmbrelLumpReport& iSource) {
-  OmbrelGeomReport::operator=(iSource);
-  return *this;
-}
+OmbrelLumpReport& OmbrelLumpReport::operator=(const OmbrelLumpReport& iSource) = default;
 
 OmbrelLumpReport::~OmbrelLumpReport() = default;
 

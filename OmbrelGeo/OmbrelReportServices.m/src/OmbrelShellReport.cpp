@@ -7,13 +7,9 @@ using OmbrelReportText::ReplaceText;
 OmbrelShellReport::OmbrelShellReport(ZORGeometry* iGeometry, ZORV5V4TransactionStatus iStatus)
     : OmbrelGeomReport(iGeometry, iStatus) {}
 
-OmbrelShellReport::OmbrelShellReport(const OmbrelShellReport& iSource)
-    : OmbrelGeomReport(iSource) {}
+OmbrelShellReport::OmbrelShellReport(const OmbrelShellReport& iSource) = default;
 
-OmbrelShellReport& OmbrelShellReport::operator=(const OmbrelShellReport& iSource) {
-  OmbrelGeomReport::operator=(iSource);
-  return *this;
-}
+OmbrelShellReport& OmbrelShellReport::operator=(const OmbrelShellReport& iSource) = default;
 
 OmbrelShellReport::~OmbrelShellReport() = default;
 

@@ -8,13 +8,9 @@ using OmbrelReportText::ReplaceText;
 OmbrelSurfaceReport::OmbrelSurfaceReport(ZORGeometry* iGeometry, ZORV5V4TransactionStatus iStatus)
     : OmbrelGeomReport(iGeometry, iStatus) {}
 
-OmbrelSurfaceReport::OmbrelSurfaceReport(const OmbrelSurfaceReport& iSource)
-    : OmbrelGeomReport(iSource) {}
+OmbrelSurfaceReport::OmbrelSurfaceReport(const OmbrelSurfaceReport& iSource) = default;
 
-OmbrelSurfaceReport& OmbrelSurfaceReport::operator=(const OmbrelSurfaceReport& iSource) {
-  OmbrelGeomReport::operator=(iSource);
-  return *this;
-}
+OmbrelSurfaceReport& OmbrelSurfaceReport::operator=(const OmbrelSurfaceReport& iSource) = default;
 
 OmbrelSurfaceReport::~OmbrelSurfaceReport() = default;
 

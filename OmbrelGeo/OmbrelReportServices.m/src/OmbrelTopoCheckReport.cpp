@@ -8,13 +8,10 @@ OmbrelTopoCheckReport::OmbrelTopoCheckReport(ZORGeometry* iGeometry,
                                              ZORV5V4TransactionStatus iStatus)
     : OmbrelGeomReport(iGeometry, iStatus) {}
 
-OmbrelTopoCheckReport::OmbrelTopoCheckReport(const OmbrelTopoCheckReport& iSource)
-    : OmbrelGeomReport(iSource) {}
+OmbrelTopoCheckReport::OmbrelTopoCheckReport(const OmbrelTopoCheckReport& iSource) = default;
 
-OmbrelTopoCheckReport& OmbrelTopoCheckReport::operator=(const OmbrelTopoCheckReport& iSource) {
-  OmbrelGeomReport::operator=(iSource);
-  return *this;
-}
+OmbrelTopoCheckReport& OmbrelTopoCheckReport::operator=(const OmbrelTopoCheckReport& iSource) =
+    default;
 
 OmbrelTopoCheckReport::~OmbrelTopoCheckReport() = default;
 

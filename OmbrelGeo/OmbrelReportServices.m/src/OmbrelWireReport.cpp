@@ -7,12 +7,9 @@ using OmbrelReportText::ReplaceText;
 OmbrelWireReport::OmbrelWireReport(ZORGeometry* iGeometry, ZORV5V4TransactionStatus iStatus)
     : OmbrelGeomReport(iGeometry, iStatus) {}
 
-OmbrelWireReport::OmbrelWireReport(const OmbrelWireReport& iSource) : OmbrelGeomReport(iSource) {}
+OmbrelWireReport::OmbrelWireReport(const OmbrelWireReport& iSource) = default;
 
-OmbrelWireReport& OmbrelWireReport::operator=(const OmbrelWireReport& iSource) {
-  OmbrelGeomReport::operator=(iSource);
-  return *this;
-}
+OmbrelWireReport& OmbrelWireReport::operator=(const OmbrelWireReport& iSource) = default;
 
 OmbrelWireReport::~OmbrelWireReport() = default;
 
