@@ -106,7 +106,7 @@ std::size_t Distance(std::string_view iA, std::string_view iB) {
 std::string Suggestion(std::string_view iKey) {
   std::string_view best;
   std::size_t bestDistance = 4;  // more than three edits is another word
-  for (std::string_view key : kLibraryKeys) {
+  for (std::string_view key : LibraryKeys()) {
     // The lengths alone rule most keys out, which keeps a file of many
     // unknown keys quick to check.
     const std::size_t lengthGap =
@@ -242,7 +242,7 @@ void CheckFile(const std::string& iFile, const CheckOptions& iOptions, Findings&
   // Missing keys first: they are told at the top of the file.
   std::set<std::string_view> present;
   for (const ZORCatalogEntry& entry : entries) present.insert(entry.Key);
-  for (std::string_view key : kLibraryKeys) {
+  for (std::string_view key : LibraryKeys()) {
     if (present.count(key) != 0) continue;
     if (english) {
       ioFindings.Add(

@@ -8,6 +8,7 @@
 // rounded operations only.
 
 #include <algorithm>
+#include <cassert>
 #include <cmath>
 #include <map>
 #include <memory>
@@ -164,93 +165,129 @@ Arguments SurfaceSize(Generator& ioGenerator) {
 }
 
 struct Step {
-  std::string_view Operation;
+  DiagnosisId What;
   Arguments (*Values)(Generator&);
 };
+
+// Whether the outcome marks the element's body as in error.
+enum class BodyMark { Untouched, InError };
 
 struct Outcome {
   int Weight;
   ZORV5V4TransactionStatus Status;
-  bool BodyInError;
+  BodyMark Body;
   std::vector<Step> Steps;
 };
 
 // What a migration meets on each kind of element, and how often (the
 // weights of one kind add up to 100). The first outcome of each is a clean
-// migration, whose report keeps an empty text.
+// migration, whose report keeps an empty text. The steps of a kind are
+// diagnoses of its report class or of every report.
 const std::vector<Outcome>& OutcomesOf(Kind iKind) {
   constexpr auto Migrated = ZORV5V4Migrated;
   constexpr auto Changed = ZORV5V4MigratedWithChanges;
   constexpr auto Partly = ZORV5V4PartiallyMigrated;
   constexpr auto Not = ZORV5V4NotMigrated;
   constexpr auto Failed = ZORV5V4Failed;
+  constexpr auto Sound = BodyMark::Untouched;
+  constexpr auto BodyInError = BodyMark::InError;
+  using Id = DiagnosisId;
   static const std::map<Kind, std::vector<Outcome>> table = {
       {Kind::Face,
-       {{74, Migrated, false, {}},
-        {4, Not, false, {{"IsATooSmallFace", NoValue}}},
-        {2, Not, false, {{"IsATooSmallFace", NoValue}, {"SetNoUnifier", NoValue}}},
+       {{74, Migrated, Sound, {}},
+        {4, Not, Sound, {{Id::GeomIsATooSmallFace, NoValue}}},
+        {2, Not, Sound, {{Id::GeomIsATooSmallFace, NoValue}, {Id::GeomSetNoUnifier, NoValue}}},
         {2,
          Not,
-         false,
-         {{"IsATooSmallFace", NoValue}, {"IsATooSmallFaceInInternalEliminatedVolume", NoValue}}},
-        {2, Not, true, {{"SetPathology", OpenFaceCode}, {"SetNonMigratedMessage", NoValue}}},
-        {3, Changed, false, {{"SetPathology", OpenFaceCode}, {"WasSuccessfullyHealed", NoValue}}},
-        {3, Changed, false, {{"IsATooSmallFace", NoValue}, {"WasSuccessfullyHealed", NoValue}}},
-        {2, Not, true, {{"IsInError", NoValue}, {"HasTheSameFaceOnBothSides", NoValue}}},
-        {2, Not, true, {{"IsInError", NoValue}, {"FaceOutsideV4ValidDomain", NoValue}}},
-        {2, Partly, false, {{"IsInError", NoValue}, {"VertexOutsideV4ValidDomain", NoValue}}},
+         Sound,
+         {{Id::GeomIsATooSmallFace, NoValue},
+          {Id::GeomIsATooSmallFaceInInternalEliminatedVolume, NoValue}}},
+        {2,
+         Not,
+         BodyInError,
+         {{Id::GeomSetPathology, OpenFaceCode}, {Id::GeomSetNonMigratedMessage, NoValue}}},
+        {3,
+         Changed,
+         Sound,
+         {{Id::GeomSetPathology, OpenFaceCode}, {Id::GeomWasSuccessfullyHealed, NoValue}}},
+        {3,
+         Changed,
+         Sound,
+         {{Id::GeomIsATooSmallFace, NoValue}, {Id::GeomWasSuccessfullyHealed, NoValue}}},
+        {2,
+         Not,
+         BodyInError,
+         {{Id::GeomIsInError, NoValue}, {Id::GeomHasTheSameFaceOnBothSides, NoValue}}},
+        {2,
+         Not,
+         BodyInError,
+         {{Id::GeomIsInError, NoValue}, {Id::GeomFaceOutsideV4ValidDomain, NoValue}}},
+        {2,
+         Partly,
+         Sound,
+         {{Id::GeomIsInError, NoValue}, {Id::GeomVertexOutsideV4ValidDomain, NoValue}}},
         {1,
          Not,
-         false,
-         {{"IsATooSmallFace", NoValue}, {"SetNonMigratedBecauseOfSmallSupport", NoValue}}},
-        {1, Failed, true, {{"IsInError", NoValue}, {"SetErrorInV4ConcatenationStep", NoValue}}},
-        {1, Not, true, {{"IsInError", NoValue}, {"ManageBodyWithOnlySmallFaces", NoValue}}},
-        {1, Failed, false, {{"IsInError", NoValue}, {"MemoryAllocationFailed", NoValue}}}}},
+         Sound,
+         {{Id::GeomIsATooSmallFace, NoValue},
+          {Id::GeomSetNonMigratedBecauseOfSmallSupport, NoValue}}},
+        {1,
+         Failed,
+         BodyInError,
+         {{Id::GeomIsInError, NoValue}, {Id::GeomSetErrorInV4ConcatenationStep, NoValue}}},
+        {1,
+         Not,
+         BodyInError,
+         {{Id::GeomIsInError, NoValue}, {Id::GeomManageBodyWithOnlySmallFaces, NoValue}}},
+        {1,
+         Failed,
+         Sound,
+         {{Id::GeomIsInError, NoValue}, {Id::GeomMemoryAllocationFailed, NoValue}}}}},
       {Kind::Edge,
-       {{72, Migrated, false, {}},
-        {8, Partly, false, {{"ComputeTooLargeGapInfo", Gap}}},
-        {5, Not, false, {{"SmallElement", ShortLength}}},
-        {3, Not, true, {{"SmallInvalidElement", ShortLength}}},
-        {3, Not, false, {{"TooLargeElement", Bound}}},
-        {3, Failed, true, {{"InvalidEdge", NoValue}}},
-        {3, Not, true, {{"NonManifoldConfig", NoValue}}},
-        {3, Partly, false, {{"BorderFace", NoValue}}}}},
+       {{72, Migrated, Sound, {}},
+        {8, Partly, Sound, {{Id::EdgeComputeTooLargeGapInfo, Gap}}},
+        {5, Not, Sound, {{Id::EdgeSmallElement, ShortLength}}},
+        {3, Not, BodyInError, {{Id::EdgeSmallInvalidElement, ShortLength}}},
+        {3, Not, Sound, {{Id::EdgeTooLargeElement, Bound}}},
+        {3, Failed, BodyInError, {{Id::EdgeInvalidEdge, NoValue}}},
+        {3, Not, BodyInError, {{Id::EdgeNonManifoldConfig, NoValue}}},
+        {3, Partly, Sound, {{Id::EdgeBorderFace, NoValue}}}}},
       {Kind::Body,
-       {{70, Migrated, false, {}},
-        {10, Changed, false, {{"SetGravityGap", GravityShift}}},
-        {12, Changed, false, {{"SetVolumeRatio", VolumeRatio}}},
-        {8, Failed, true, {{"IsInError", NoValue}}}}},
+       {{70, Migrated, Sound, {}},
+        {10, Changed, Sound, {{Id::BodySetGravityGap, GravityShift}}},
+        {12, Changed, Sound, {{Id::BodySetVolumeRatio, VolumeRatio}}},
+        {8, Failed, BodyInError, {{Id::BodyIsInError, NoValue}}}}},
       {Kind::Lump,
-       {{76, Migrated, false, {}},
-        {5, Not, true, {{"CannotBeClosed", NoValue}}},
-        {3, Failed, true, {{"CannotBeCreated", NoValue}}},
-        {4, Not, false, {{"DegeneratedVolume", NoValue}}},
-        {5, Partly, false, {{"SeveralConnexDomains", NoValue}}},
-        {3, Not, false, {{"SetNoFaceInsideShell", NoValue}}},
-        {4, Not, true, {{"LumpCannotBeOriented", NoValue}}}}},
+       {{76, Migrated, Sound, {}},
+        {5, Not, BodyInError, {{Id::LumpCannotBeClosed, NoValue}}},
+        {3, Failed, BodyInError, {{Id::LumpCannotBeCreated, NoValue}}},
+        {4, Not, Sound, {{Id::LumpDegeneratedVolume, NoValue}}},
+        {5, Partly, Sound, {{Id::LumpSeveralConnexDomains, NoValue}}},
+        {3, Not, Sound, {{Id::LumpSetNoFaceInsideShell, NoValue}}},
+        {4, Not, BodyInError, {{Id::LumpLumpCannotBeOriented, NoValue}}}}},
       {Kind::Shell,
-       {{76, Migrated, false, {}},
-        {7, Not, true, {{"CannotBeJoined", NoValue}}},
-        {5, Failed, true, {{"CannotBeCreated", NoValue}}},
-        {5, Not, false, {{"SetNoFaceInsideShell", NoValue}}},
-        {7, Partly, false, {{"SeveralConnexDomainsInSkin", NoValue}}}}},
+       {{76, Migrated, Sound, {}},
+        {7, Not, BodyInError, {{Id::ShellCannotBeJoined, NoValue}}},
+        {5, Failed, BodyInError, {{Id::ShellCannotBeCreated, NoValue}}},
+        {5, Not, Sound, {{Id::ShellSetNoFaceInsideShell, NoValue}}},
+        {7, Partly, Sound, {{Id::ShellSeveralConnexDomainsInSkin, NoValue}}}}},
       {Kind::Surface,
-       {{78, Migrated, false, {}},
-        {10, Not, false, {{"IsATooSmallElement", SurfaceSize}}},
-        {7, Failed, true, {{"CannotBeFitted", NoValue}}},
-        {5, Not, true, {{"PlaneOutsideV4ValidDomain", NoValue}}}}},
+       {{78, Migrated, Sound, {}},
+        {10, Not, Sound, {{Id::SurfaceIsATooSmallElement, SurfaceSize}}},
+        {7, Failed, BodyInError, {{Id::SurfaceCannotBeFitted, NoValue}}},
+        {5, Not, BodyInError, {{Id::SurfacePlaneOutsideV4ValidDomain, NoValue}}}}},
       {Kind::Wire,
-       {{78, Migrated, false, {}},
-        {7, Partly, false, {{"HasACurveToleranceGap", NoValue}}},
-        {5, Failed, true, {{"CannotBeTranslated", NoValue}}},
-        {6, Not, false, {{"WireMadeOfSmallEdges", NoValue}}},
-        {4, Not, false, {{"SetNoFaceInsideShell", NoValue}}}}},
+       {{78, Migrated, Sound, {}},
+        {7, Partly, Sound, {{Id::WireHasACurveToleranceGap, NoValue}}},
+        {5, Failed, BodyInError, {{Id::WireCannotBeTranslated, NoValue}}},
+        {6, Not, Sound, {{Id::WireWireMadeOfSmallEdges, NoValue}}},
+        {4, Not, Sound, {{Id::WireSetNoFaceInsideShell, NoValue}}}}},
       {Kind::TopoCheck,
-       {{80, Migrated, false, {}},
-        {5, Failed, true, {{"SetInvalidV4Volume", NoValue}}},
-        {6, Failed, true, {{"SetInvalidFaceDetectedInV4Volume", NoValue}}},
-        {5, Failed, true, {{"SetInvalidV4Topology", NoValue}}},
-        {4, Failed, false, {{"SetWrongMathsBlockForAV4Plane", NoValue}}}}},
+       {{80, Migrated, Sound, {}},
+        {5, Failed, BodyInError, {{Id::TopoCheckSetInvalidV4Volume, NoValue}}},
+        {6, Failed, BodyInError, {{Id::TopoCheckSetInvalidFaceDetectedInV4Volume, NoValue}}},
+        {5, Failed, BodyInError, {{Id::TopoCheckSetInvalidV4Topology, NoValue}}},
+        {4, Failed, Sound, {{Id::TopoCheckSetWrongMathsBlockForAV4Plane, NoValue}}}}},
   };
   return table.at(iKind);
 }
@@ -258,19 +295,11 @@ const std::vector<Outcome>& OutcomesOf(Kind iKind) {
 const Outcome& DrawOutcome(Kind iKind, Generator& ioGenerator) {
   const std::vector<Outcome>& outcomes = OutcomesOf(iKind);
   int draw = ioGenerator.Below(100);
-  for (const Outcome& o : outcomes) {
-    if (draw < o.Weight) return o;
-    draw -= o.Weight;
+  for (const Outcome& outcome : outcomes) {
+    if (draw < outcome.Weight) return outcome;
+    draw -= outcome.Weight;
   }
   return outcomes.front();
-}
-
-// The base's diagnoses apply to every class; a class's own come first.
-const Diagnosis& DiagnosisFor(ReportClass iClass, std::string_view iOperation) {
-  const Diagnosis* d = FindDiagnosis(iClass, iOperation);
-  if (d == nullptr) d = FindDiagnosis(ReportClass::Geom, iOperation);
-  if (d == nullptr) throw std::logic_error("no diagnosis " + std::string(iOperation));
-  return *d;
 }
 
 // One element of the generated model. Topology checks run on a body's V4
@@ -288,24 +317,24 @@ struct Record {
   std::vector<std::string> Numbers;  // written into the text, in order
 };
 
-// The model, its reports and what the run counted. Reports go before the
-// geometries that they hold references on.
-struct Run {
+// The model and the reports of its migration. The reports are declared
+// after the geometries that they hold references on, so that they go first.
+struct Simulation {
   std::vector<Element> Elements;
   std::vector<int> Bodies;  // indices of the body elements
   std::vector<int> Edges;
-  std::vector<Record> Records;
-  ZORListPtrOmbrelGeomReport List;
+  std::vector<Record> Records;      // in the order of List
+  ZORListPtrOmbrelGeomReport List;  // the reports, as a migration hands them over
   int NextV4Datum = 4001;
-
-  ~Run() {
-    List.RemoveAll(ZORCollec::KeepAllocatedMemory);
-    Records.clear();
-  }
 
   ZORBody* BodyOf(const Element& iElement) const {
     // Body elements are made as ZORBody, so the cast is the object's type.
     return static_cast<ZORBody*>(Elements[static_cast<std::size_t>(iElement.Body)].Geometry.Get());
+  }
+
+  void DeleteReports() {
+    List.RemoveAll(ZORCollec::KeepAllocatedMemory);
+    Records.clear();
   }
 };
 
@@ -318,10 +347,41 @@ std::string Comment(int iNumber) {
   return comment.empty() ? "phase " + std::to_string(iNumber + 1) : comment;
 }
 
-void ReadModel(const DemoOptions& iOptions, Generator& ioGenerator, Run& ioRun) {
-  const int n = iOptions.Elements;
-  ioRun.Elements.reserve(static_cast<std::size_t>(n));
-  for (int i = 0; i < n; ++i) {
+// The phases of a run, numbered as their progress bar comments.
+enum Phase { kReading = 0, kMigrating = 1, kChecking = 2, kWriting = 3 };
+
+// What the run tells between its phases: a line each in text, nothing in
+// JSON, whose reports and summary come at the end.
+class PhaseLines {
+ public:
+  PhaseLines(std::ostream& ioOut, bool iShown) : _Out(ioOut), _Shown(iShown) {}
+
+  void ModelRead(const Simulation& iRun) {
+    if (!_Shown) return;
+    _Out << Comment(kReading) << ": " << iRun.Elements.size() << " elements, " << iRun.Bodies.size()
+         << (iRun.Bodies.size() == 1 ? " body\n" : " bodies\n");
+  }
+  void ElementsMigrated(Phase iPhase, std::size_t iCount, int iWithText) {
+    if (!_Shown) return;
+    _Out << Comment(iPhase) << ": " << iCount
+         << (iPhase == kMigrating ? " elements, " : (iCount == 1 ? " check, " : " checks, "))
+         << iWithText << " with a diagnosis\n";
+  }
+  void ReportsRead(int iReports, int iWithText, std::size_t iBodiesInError, std::size_t iBodies) {
+    if (!_Shown) return;
+    _Out << Comment(kWriting) << ": " << iReports << " reports, " << iWithText << " with a text, "
+         << iBodiesInError << " of " << iBodies << (iBodies == 1 ? " body" : " bodies")
+         << " in error\n";
+  }
+
+ private:
+  std::ostream& _Out;
+  const bool _Shown;
+};
+
+void ReadModel(int iElements, Generator& ioGenerator, Simulation& ioRun) {
+  ioRun.Elements.reserve(static_cast<std::size_t>(iElements));
+  for (int i = 0; i < iElements; ++i) {
     Kind kind = Kind::Body;  // the first element is a body, so that every element has one
     if (i > 0) {
       int draw = ioGenerator.Below(100);
@@ -353,7 +413,7 @@ void ReadModel(const DemoOptions& iOptions, Generator& ioGenerator, Run& ioRun) 
   }
 }
 
-void Migrate(int iIndex, Generator& ioGenerator, Run& ioRun) {
+void Migrate(int iIndex, Generator& ioGenerator, Simulation& ioRun) {
   const Element& element = ioRun.Elements[static_cast<std::size_t>(iIndex)];
   const ReportClass reportClass = ClassOf(element.What);
   ZORGeometry* geometry =
@@ -367,16 +427,17 @@ void Migrate(int iIndex, Generator& ioGenerator, Run& ioRun) {
 
   const Outcome& outcome = DrawOutcome(element.What, ioGenerator);
   for (const Step& step : outcome.Steps) {
-    const Diagnosis& d = DiagnosisFor(reportClass, step.Operation);
+    const Diagnosis& diagnosis = Row(step.What);
+    assert(diagnosis.Class == reportClass || diagnosis.Class == ReportClass::Geom);
     const Arguments values = step.Values(ioGenerator);
-    d.Apply(report, values);
-    record.Calls.push_back(CallText(d, values));
+    diagnosis.Apply(report, values);
+    record.Calls.push_back(CallText(diagnosis, values));
     // Only what the last text-replacing call wrote stays; every diagnosis
     // with numbers here starts the text afresh.
-    const std::vector<std::string> numbers = WrittenNumbers(d, values);
+    const std::vector<std::string> numbers = WrittenNumbers(diagnosis, values);
     if (!numbers.empty()) record.Numbers = numbers;
     // A gap lies between two edges: the report is about both.
-    if (step.Operation == "ComputeTooLargeGapInfo" && ioRun.Edges.size() > 1) {
+    if (step.What == DiagnosisId::EdgeComputeTooLargeGapInfo && ioRun.Edges.size() > 1) {
       int other = iIndex;
       while (other == iIndex) {
         other = ioRun.Edges[static_cast<std::size_t>(
@@ -390,26 +451,84 @@ void Migrate(int iIndex, Generator& ioGenerator, Run& ioRun) {
   }
   report.UpdateStatus(outcome.Status);
   if (ReachedV4(outcome.Status)) report.SetV4Data(ioRun.NextV4Datum++);
-  if (outcome.BodyInError) report.SetBodyInError(ioRun.BodyOf(element));
+  if (outcome.Body == BodyMark::InError) report.SetBodyInError(ioRun.BodyOf(element));
   ioRun.List.Append(record.Report.get());
   ioRun.Records.push_back(std::move(record));
 }
 
+// The first stage: the model is read, then its elements are migrated and
+// the V4 result checked, each phase under its progress bar.
+void Simulate(const DemoOptions& iOptions, const Console& iConsole, std::ostream& ioOut,
+              PhaseLines& ioLines, Simulation& ioRun) {
+  Generator generator(iOptions.Variant);
+  {
+    ProgressBar bar(ioOut, iConsole, Comment(kReading), iOptions.Elements, kPace);
+    ReadModel(iOptions.Elements, generator, ioRun);
+    bar.Update(iOptions.Elements);
+  }
+  ioLines.ModelRead(ioRun);
+
+  std::vector<int> migrated;
+  std::vector<int> checks;
+  for (std::size_t i = 0; i < ioRun.Elements.size(); ++i) {
+    (ioRun.Elements[i].What == Kind::TopoCheck ? checks : migrated).push_back(static_cast<int>(i));
+  }
+  for (const Phase phase : {kMigrating, kChecking}) {
+    const std::vector<int>& todo = phase == kMigrating ? migrated : checks;
+    const std::size_t first = ioRun.Records.size();
+    {
+      ProgressBar bar(ioOut, iConsole, Comment(phase), static_cast<int>(todo.size()), kPace);
+      int done = 0;
+      for (int index : todo) {
+        Migrate(index, generator, ioRun);
+        bar.Update(++done);
+      }
+    }
+    int withText = 0;
+    for (std::size_t r = first; r < ioRun.Records.size(); ++r) {
+      if (!ioRun.Records[r].Calls.empty()) ++withText;
+    }
+    ioLines.ElementsMigrated(phase, todo.size(), withText);
+  }
+}
+
+// One report as read back from the library.
+struct ReportLine {
+  Kind Element;
+  ZORV5V4TransactionStatus Status;
+  int Pathology;
+  int V4Datum;
+  std::string Text;
+  int GeometryCount;
+  bool HasBodyInError;
+  std::vector<std::string> Calls;
+};
+
+// A success rate, in numbers and worded by the library.
+struct RateLine {
+  int Migrated = 0;
+  int Total = 0;
+  double Rate = 0;
+  std::string Text;
+};
+
 // What the summary tells, gathered from the reports themselves.
 struct Tally {
+  std::vector<ReportLine> Lines;  // in the order of the list
   int Reports = 0;
   int WithText = 0;
   std::array<int, kReportClassCount> PerClass{};
   std::array<int, kReportClassCount> WithTextPerClass{};
   std::map<int, int> PerPathology;
   std::map<std::string, int> PerStatus;
-  std::map<std::string, int> PerText;  // the texts with their numbers masked
-  std::vector<ZORBody*> BodiesInError;
-  int Faces = 0;
-  int FacesMigrated = 0;
+  std::map<std::string, int> PerText;                 // the texts with their numbers masked
+  std::vector<std::pair<std::string, int>> Frequent;  // most frequent first
+  std::size_t BodiesInError = 0;
+  std::size_t Bodies = 0;
   int FacesSimplified = 0;
-  int Volumes = 0;
-  int VolumesMigrated = 0;
+  RateLine Faces;
+  RateLine Volumes;
+  std::string Simplified;  // the text of the simplified faces; empty for none
 };
 
 std::string Trimmed(const std::string& iText) {
@@ -436,6 +555,111 @@ std::string Masked(const std::string& iText, const std::vector<std::string>& iNu
   return masked;
 }
 
+std::string RateText(const RateLine& iRate, bool iVolumes) {
+  OmbrelGeomReport summary(nullptr, ZORV5V4Migrated);
+  if (iVolumes) {
+    summary.SetVolumeRate(iRate.Rate, iRate.Total, iRate.Migrated);
+  } else {
+    summary.SetFaceRate(iRate.Rate, iRate.Total, iRate.Migrated);
+  }
+  return Trimmed(ReportText(summary));
+}
+
+double Rate(int iMigrated, int iTotal) {
+  return iTotal == 0 ? 0.0 : std::round(1000.0 * iMigrated / iTotal) / 1000.0;
+}
+
+// The second stage: every report is read back through the library, under
+// the progress bar of writing the migration report.
+void TallyReports(const Simulation& iRun, const Console& iConsole, std::ostream& ioOut,
+                  Tally& oTally) {
+  std::vector<const ZORBody*> bodiesInError;
+  Tally& tally = oTally;
+  {
+    ProgressBar bar(ioOut, iConsole, Comment(kWriting), iRun.List.Size(), kPace);
+    tally.Lines.reserve(static_cast<std::size_t>(iRun.List.Size()));
+    for (int position = 1; position <= iRun.List.Size(); ++position) {
+      OmbrelGeomReport* report = iRun.List[position];
+      const Record& record = iRun.Records[static_cast<std::size_t>(position - 1)];
+      const Element& element = iRun.Elements[static_cast<std::size_t>(record.ElementIndex)];
+      ZORListPtrZORGeometry geometries;
+      ZORV5V4TransactionStatus status = ZORV5V4NotStarted;
+      ZORUnicodeString message;
+      int pathology = 0;
+      report->GetData(geometries, status, message, pathology);
+      int v4 = 0;
+      report->GetV4Data(v4);
+      const ZORBody* bodyInError = report->GetBodyInError();
+      std::string text = message.ConvertToUTF8();
+
+      const auto reportClass = static_cast<std::size_t>(ClassOf(element.What));
+      ++tally.Reports;
+      ++tally.PerClass[reportClass];
+      if (!text.empty()) {
+        ++tally.WithText;
+        ++tally.WithTextPerClass[reportClass];
+        ++tally.PerText[Masked(text, record.Numbers)];
+      }
+      ++tally.PerPathology[pathology];
+      ++tally.PerStatus[StatusName(status)];
+      if (bodyInError != nullptr && std::find(bodiesInError.begin(), bodiesInError.end(),
+                                              bodyInError) == bodiesInError.end()) {
+        bodiesInError.push_back(bodyInError);
+      }
+      if (element.What == Kind::Face) {
+        ++tally.Faces.Total;
+        if (FullyMigrated(status)) ++tally.Faces.Migrated;
+        if (status == ZORV5V4MigratedWithChanges) ++tally.FacesSimplified;
+      } else if (element.What == Kind::Lump) {
+        ++tally.Volumes.Total;
+        if (FullyMigrated(status)) ++tally.Volumes.Migrated;
+      }
+      tally.Lines.push_back({element.What, status, pathology, v4, std::move(text),
+                             geometries.Size(), bodyInError != nullptr, record.Calls});
+      bar.Update(position);
+    }
+  }
+  tally.BodiesInError = bodiesInError.size();
+  tally.Bodies = iRun.Bodies.size();
+
+  tally.Faces.Rate = Rate(tally.Faces.Migrated, tally.Faces.Total);
+  tally.Faces.Text = RateText(tally.Faces, false);
+  tally.Volumes.Rate = Rate(tally.Volumes.Migrated, tally.Volumes.Total);
+  tally.Volumes.Text = RateText(tally.Volumes, true);
+  if (tally.FacesSimplified > 0) {
+    OmbrelGeomReport summary(nullptr, ZORV5V4Migrated);
+    summary.SetNumberOfSimplifiedFaces(tally.FacesSimplified);
+    tally.Simplified = Trimmed(ReportText(summary));
+  }
+
+  tally.Frequent.assign(tally.PerText.begin(), tally.PerText.end());
+  // Most frequent first; ties in the order of the texts.
+  std::stable_sort(
+      tally.Frequent.begin(), tally.Frequent.end(),
+      [](const auto& iLeft, const auto& iRight) { return iLeft.second > iRight.second; });
+  if (tally.Frequent.size() > 8) tally.Frequent.resize(8);
+}
+
+// Every report goes, and with it every reference it held: each geometry is
+// back to its creator's one reference. False, told on ioErr, when one is not.
+bool DeleteReportsAndCheckReferences(Simulation& ioRun, std::ostream& ioErr) {
+  ioRun.DeleteReports();
+#ifndef NDEBUG
+  for (std::size_t i = 0; i < ioRun.Elements.size(); ++i) {
+    const ZORGeometry* geometry = ioRun.Elements[i].Geometry.Get();
+    if (geometry != nullptr && geometry->GetRefCount() != 1) {
+      ioErr << "ombrel-report: internal error: element " << i + 1 << " ("
+            << KindName(ioRun.Elements[i].What) << ") holds " << geometry->GetRefCount()
+            << " references once every report is deleted, not 1\n";
+      return false;
+    }
+  }
+#else
+  (void)ioErr;
+#endif
+  return true;
+}
+
 std::string PathologyName(int iCode) {
   switch (iCode) {
     case 0:
@@ -451,20 +675,6 @@ std::string PathologyName(int iCode) {
   }
 }
 
-std::string RateText(double iRate, int iTotal, int iMigrated, bool iVolumes) {
-  OmbrelGeomReport summary(nullptr, ZORV5V4Migrated);
-  if (iVolumes) {
-    summary.SetVolumeRate(iRate, iTotal, iMigrated);
-  } else {
-    summary.SetFaceRate(iRate, iTotal, iMigrated);
-  }
-  return Trimmed(ReportText(summary));
-}
-
-double Rate(int iMigrated, int iTotal) {
-  return iTotal == 0 ? 0.0 : std::round(1000.0 * iMigrated / iTotal) / 1000.0;
-}
-
 std::string Padded(const std::string& iText, std::size_t iWidth) {
   const std::size_t length = CharacterCount(iText);
   return length >= iWidth ? iText : iText + std::string(iWidth - length, ' ');
@@ -475,244 +685,138 @@ std::string RightAligned(int iNumber, std::size_t iWidth) {
   return text.size() >= iWidth ? text : std::string(iWidth - text.size(), ' ') + text;
 }
 
-}  // namespace
+std::string JsonLine(const nlohmann::ordered_json& iObject) {
+  return iObject.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+}
 
-int RunDemo(const DemoOptions& iOptions, Streams& ioStreams) {
-  ScopedCatalogSettings settings(iOptions.Language, iOptions.Folders);
-  const Console console =
-      iOptions.Json ? Console{} : ioStreams.Terminal;  // JSON is for programs, never painted
-  std::ostream& out = ioStreams.Out;
-  const bool text = !iOptions.Json;
-  Generator generator(iOptions.Variant);
-  Tally tally;
-  std::string faceRate;
-  std::string volumeRate;
-  std::string simplified;
-  nlohmann::ordered_json jsonSummary;
-  std::vector<std::pair<std::string, int>> frequent;
+nlohmann::ordered_json RateJson(const RateLine& iRate) {
+  return {{"migrated", iRate.Migrated},
+          {"total", iRate.Total},
+          {"rate", iRate.Rate},
+          {"text", iRate.Text}};
+}
 
-  {
-    Run run;
-    if (text) {
-      out << Painted(console, Paint::Bold,
-                     "Simulated migration of a model of " + std::to_string(iOptions.Elements) +
-                         " elements, variant " + std::to_string(iOptions.Variant) +
-                         ", language chain " + Joined(ZORMsgCatalog::GetLanguageChain(nullptr)))
-          << '\n';
-    }
-    ReportLoadErrors(ioStreams);
-
-    // Reading the V5 geometry.
-    {
-      ProgressBar bar(out, console, Comment(0), iOptions.Elements, kPace);
-      ReadModel(iOptions, generator, run);
-      bar.Update(iOptions.Elements);
-    }
-    if (text) {
-      out << Comment(0) << ": " << run.Elements.size() << " elements, " << run.Bodies.size()
-          << (run.Bodies.size() == 1 ? " body\n" : " bodies\n");
-    }
-
-    // Migrating the elements, then checking the V4 result.
-    std::vector<int> migrated;
-    std::vector<int> checks;
-    for (std::size_t i = 0; i < run.Elements.size(); ++i) {
-      (run.Elements[i].What == Kind::TopoCheck ? checks : migrated).push_back(static_cast<int>(i));
-    }
-    for (int phase = 1; phase <= 2; ++phase) {
-      const std::vector<int>& todo = phase == 1 ? migrated : checks;
-      const std::size_t first = run.Records.size();
-      {
-        ProgressBar bar(out, console, Comment(phase), static_cast<int>(todo.size()), kPace);
-        int done = 0;
-        for (int index : todo) {
-          Migrate(index, generator, run);
-          bar.Update(++done);
-        }
-      }
-      int withText = 0;
-      for (std::size_t r = first; r < run.Records.size(); ++r) {
-        if (!run.Records[r].Calls.empty()) ++withText;
-      }
-      if (text) {
-        out << Comment(phase) << ": " << todo.size()
-            << (phase == 1 ? " elements, " : (todo.size() == 1 ? " check, " : " checks, "))
-            << withText << " with a diagnosis\n";
-      }
-    }
-
-    // Writing the migration report: everything is read back from the reports.
-    {
-      ProgressBar bar(out, console, Comment(3), run.List.Size(), kPace);
-      for (int position = 1; position <= run.List.Size(); ++position) {
-        OmbrelGeomReport* report = run.List[position];
-        const Record& record = run.Records[static_cast<std::size_t>(position - 1)];
-        const Element& element = run.Elements[static_cast<std::size_t>(record.ElementIndex)];
-        ZORListPtrZORGeometry geometries;
-        ZORV5V4TransactionStatus status = ZORV5V4NotStarted;
-        ZORUnicodeString message;
-        int pathology = 0;
-        report->GetData(geometries, status, message, pathology);
-        int v4 = 0;
-        report->GetV4Data(v4);
-        ZORBody* bodyInError = report->GetBodyInError();
-        const std::string reportText = message.ConvertToUTF8();
-
-        const auto cls = static_cast<std::size_t>(ClassOf(element.What));
-        ++tally.Reports;
-        ++tally.PerClass[cls];
-        if (!reportText.empty()) {
-          ++tally.WithText;
-          ++tally.WithTextPerClass[cls];
-        }
-        ++tally.PerPathology[pathology];
-        ++tally.PerStatus[StatusName(status)];
-        if (!reportText.empty()) ++tally.PerText[Masked(reportText, record.Numbers)];
-        if (bodyInError != nullptr &&
-            std::find(tally.BodiesInError.begin(), tally.BodiesInError.end(), bodyInError) ==
-                tally.BodiesInError.end()) {
-          tally.BodiesInError.push_back(bodyInError);
-        }
-        if (element.What == Kind::Face) {
-          ++tally.Faces;
-          if (FullyMigrated(status)) ++tally.FacesMigrated;
-          if (status == ZORV5V4MigratedWithChanges) ++tally.FacesSimplified;
-        } else if (element.What == Kind::Lump) {
-          ++tally.Volumes;
-          if (FullyMigrated(status)) ++tally.VolumesMigrated;
-        }
-
-        if (iOptions.Json) {
-          nlohmann::ordered_json line;
-          line["report"] = position;
-          line["element"] = KindName(element.What);
-          line["class"] = std::string(ClassName(ClassOf(element.What)));
-          line["status"] = StatusName(status);
-          line["pathology"] = pathology;
-          line["v4_datum"] = v4;
-          line["text"] = reportText;
-          line["geometry_count"] = geometries.Size();
-          line["body_in_error"] = bodyInError != nullptr;
-          line["diagnoses"] = record.Calls;
-          out << line.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace) << '\n';
-        }
-        bar.Update(position);
-      }
-    }
-
-    const double facesRate = Rate(tally.FacesMigrated, tally.Faces);
-    const double volumesRate = Rate(tally.VolumesMigrated, tally.Volumes);
-    faceRate = RateText(facesRate, tally.Faces, tally.FacesMigrated, false);
-    volumeRate = RateText(volumesRate, tally.Volumes, tally.VolumesMigrated, true);
-    if (tally.FacesSimplified > 0) {
-      OmbrelGeomReport summary(nullptr, ZORV5V4Migrated);
-      summary.SetNumberOfSimplifiedFaces(tally.FacesSimplified);
-      simplified = Trimmed(ReportText(summary));
-    }
-
-    frequent.assign(tally.PerText.begin(), tally.PerText.end());
-    // Most frequent first; ties in the order of the texts.
-    std::stable_sort(frequent.begin(), frequent.end(),
-                     [](const auto& a, const auto& b) { return a.second > b.second; });
-    if (frequent.size() > 8) frequent.resize(8);
-
-    if (iOptions.Json) {
-      nlohmann::ordered_json& s = jsonSummary["summary"];
-      s["variant"] = iOptions.Variant;
-      s["elements"] = iOptions.Elements;
-      s["language_chain"] = ZORMsgCatalog::GetLanguageChain(nullptr);
-      s["reports"] = tally.Reports;
-      s["reports_with_text"] = tally.WithText;
-      for (int c = 0; c < kReportClassCount; ++c) {
-        s["per_class"][std::string(ClassName(static_cast<ReportClass>(c)))] =
-            tally.PerClass[static_cast<std::size_t>(c)];
-      }
-      for (const auto& [code, count] : tally.PerPathology) {
-        s["per_pathology"][std::to_string(code)] = count;
-      }
-      for (const auto& [status, count] : tally.PerStatus) s["per_status"][status] = count;
-      s["most_frequent_texts"] = nlohmann::ordered_json::array();
-      for (const auto& [shown, count] : frequent) {
-        nlohmann::ordered_json item;
-        item["text"] = shown;
-        item["count"] = count;
-        s["most_frequent_texts"].push_back(item);
-      }
-      s["bodies_in_error"] = tally.BodiesInError.size();
-      s["bodies"] = run.Bodies.size();
-      s["face_rate"] = {{"migrated", tally.FacesMigrated},
-                        {"total", tally.Faces},
-                        {"rate", facesRate},
-                        {"text", faceRate}};
-      s["volume_rate"] = {{"migrated", tally.VolumesMigrated},
-                          {"total", tally.Volumes},
-                          {"rate", volumesRate},
-                          {"text", volumeRate}};
-      s["simplified_faces"] = tally.FacesSimplified;
-    }
-
-    if (text) {
-      out << Comment(3) << ": " << tally.Reports << " reports, " << tally.WithText
-          << " with a text, " << tally.BodiesInError.size() << " of " << run.Bodies.size()
-          << (run.Bodies.size() == 1 ? " body" : " bodies") << " in error\n";
-    }
-
-    // Every report goes, and with it every reference it held: each geometry
-    // is back to its creator's one reference.
-    run.List.RemoveAll(ZORCollec::KeepAllocatedMemory);
-    run.Records.clear();
-    tally.BodiesInError.clear();
-#ifndef NDEBUG
-    for (std::size_t i = 0; i < run.Elements.size(); ++i) {
-      const ZORGeometry* geometry = run.Elements[i].Geometry.Get();
-      if (geometry != nullptr && geometry->GetRefCount() != 1) {
-        ioStreams.Err << "ombrel-report: internal error: element " << i + 1 << " ("
-                      << KindName(run.Elements[i].What) << ") holds " << geometry->GetRefCount()
-                      << " references once every report is deleted, not 1\n";
-        return 1;
-      }
-    }
-#endif
+// The last stage for programs: a JSON object per report, then the summary.
+void PrintJson(const DemoOptions& iOptions, const std::vector<std::string>& iChain,
+               const Tally& iTally, std::ostream& ioOut) {
+  int position = 0;
+  for (const ReportLine& report : iTally.Lines) {
+    nlohmann::ordered_json line;
+    line["report"] = ++position;
+    line["element"] = KindName(report.Element);
+    line["class"] = std::string(ClassName(ClassOf(report.Element)));
+    line["status"] = StatusName(report.Status);
+    line["pathology"] = report.Pathology;
+    line["v4_datum"] = report.V4Datum;
+    line["text"] = report.Text;
+    line["geometry_count"] = report.GeometryCount;
+    line["body_in_error"] = report.HasBodyInError;
+    line["diagnoses"] = report.Calls;
+    ioOut << JsonLine(line) << '\n';
   }
 
-  if (iOptions.Json) {
-    out << jsonSummary.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace) << '\n';
-    return 0;
+  nlohmann::ordered_json summary;
+  nlohmann::ordered_json& fields = summary["summary"];
+  fields["variant"] = iOptions.Variant;
+  fields["elements"] = iOptions.Elements;
+  fields["language_chain"] = iChain;
+  fields["reports"] = iTally.Reports;
+  fields["reports_with_text"] = iTally.WithText;
+  for (int c = 0; c < kReportClassCount; ++c) {
+    fields["per_class"][std::string(ClassName(static_cast<ReportClass>(c)))] =
+        iTally.PerClass[static_cast<std::size_t>(c)];
   }
+  for (const auto& [code, count] : iTally.PerPathology) {
+    fields["per_pathology"][std::to_string(code)] = count;
+  }
+  for (const auto& [status, count] : iTally.PerStatus) fields["per_status"][status] = count;
+  fields["most_frequent_texts"] = nlohmann::ordered_json::array();
+  for (const auto& [shown, count] : iTally.Frequent) {
+    nlohmann::ordered_json item;
+    item["text"] = shown;
+    item["count"] = count;
+    fields["most_frequent_texts"].push_back(item);
+  }
+  fields["bodies_in_error"] = iTally.BodiesInError;
+  fields["bodies"] = iTally.Bodies;
+  fields["face_rate"] = RateJson(iTally.Faces);
+  fields["volume_rate"] = RateJson(iTally.Volumes);
+  fields["simplified_faces"] = iTally.FacesSimplified;
+  ioOut << JsonLine(summary) << '\n';
+}
 
-  out << '\n' << Painted(console, Paint::Bold, "Reports per class") << '\n';
+// The last stage for readers: the summary tables.
+void PrintText(const Console& iConsole, const Tally& iTally, std::ostream& ioOut) {
+  std::ostream& out = ioOut;
+  out << '\n' << Painted(iConsole, Paint::Bold, "Reports per class") << '\n';
   const std::size_t nameWidth = 24;
   out << "  " << Padded("", nameWidth) << " reports  with a text\n";
   for (int c = 0; c < kReportClassCount; ++c) {
     const auto i = static_cast<std::size_t>(c);
     out << "  " << Padded(std::string(ClassName(static_cast<ReportClass>(c))), nameWidth)
-        << RightAligned(tally.PerClass[i], 8) << RightAligned(tally.WithTextPerClass[i], 13)
+        << RightAligned(iTally.PerClass[i], 8) << RightAligned(iTally.WithTextPerClass[i], 13)
         << '\n';
   }
-  out << "  " << Padded("all", nameWidth) << RightAligned(tally.Reports, 8)
-      << RightAligned(tally.WithText, 13) << '\n';
+  out << "  " << Padded("all", nameWidth) << RightAligned(iTally.Reports, 8)
+      << RightAligned(iTally.WithText, 13) << '\n';
 
-  out << '\n' << Painted(console, Paint::Bold, "Reports per status") << '\n';
-  for (const auto& [status, count] : tally.PerStatus) {
+  out << '\n' << Painted(iConsole, Paint::Bold, "Reports per status") << '\n';
+  for (const auto& [status, count] : iTally.PerStatus) {
     out << "  " << Padded(status, 28) << RightAligned(count, 6) << '\n';
   }
 
-  out << '\n' << Painted(console, Paint::Bold, "Reports per pathology") << '\n';
-  for (const auto& [code, count] : tally.PerPathology) {
+  out << '\n' << Painted(iConsole, Paint::Bold, "Reports per pathology") << '\n';
+  for (const auto& [code, count] : iTally.PerPathology) {
     out << "  " << Padded(PathologyName(code), 28) << RightAligned(count, 6) << '\n';
   }
 
-  out << '\n' << Painted(console, Paint::Bold, "Most frequent texts") << '\n';
-  for (const auto& [shown, count] : frequent) {
+  out << '\n' << Painted(iConsole, Paint::Bold, "Most frequent texts") << '\n';
+  for (const auto& [shown, count] : iTally.Frequent) {
     out << "  " << RightAligned(count, 4) << "  " << shown << '\n';
   }
 
-  out << '\n' << Painted(console, Paint::Bold, "Success rates") << '\n';
-  out << "  faces:   " << (faceRate.empty() ? std::string("no face in the model") : faceRate)
+  out << '\n' << Painted(iConsole, Paint::Bold, "Success rates") << '\n';
+  out << "  faces:   "
+      << (iTally.Faces.Text.empty() ? std::string("no face in the model") : iTally.Faces.Text)
       << '\n';
-  if (!simplified.empty()) out << "           " << simplified << '\n';
-  out << "  volumes: " << (volumeRate.empty() ? std::string("no lump in the model") : volumeRate)
+  if (!iTally.Simplified.empty()) out << "           " << iTally.Simplified << '\n';
+  out << "  volumes: "
+      << (iTally.Volumes.Text.empty() ? std::string("no lump in the model") : iTally.Volumes.Text)
       << '\n';
+}
+
+}  // namespace
+
+int RunDemo(const DemoOptions& iOptions, Streams& ioStreams) {
+  ScopedCatalogSettings settings(iOptions.Language, iOptions.Folders);
+  // JSON is for programs, never painted.
+  const Console console = iOptions.Json ? Console{} : ioStreams.Terminal;
+  std::ostream& out = ioStreams.Out;
+  const std::vector<std::string> chain = ZORMsgCatalog::GetLanguageChain(nullptr);
+  if (!iOptions.Json) {
+    out << Painted(console, Paint::Bold,
+                   "Simulated migration of a model of " + std::to_string(iOptions.Elements) +
+                       " elements, variant " + std::to_string(iOptions.Variant) +
+                       ", language chain " + Joined(chain))
+        << '\n';
+  }
+  ReportLoadErrors(ioStreams);
+
+  PhaseLines lines(out, !iOptions.Json);
+  Tally tally;
+  {
+    Simulation run;
+    Simulate(iOptions, console, out, lines, run);
+    TallyReports(run, console, out, tally);
+    lines.ReportsRead(tally.Reports, tally.WithText, tally.BodiesInError, tally.Bodies);
+    if (!DeleteReportsAndCheckReferences(run, ioStreams.Err)) return 1;
+  }
+
+  if (iOptions.Json) {
+    PrintJson(iOptions, chain, tally, out);
+  } else {
+    PrintText(console, tally, out);
+  }
   return 0;
 }
 

@@ -1,5 +1,6 @@
 #include "Diagnoses.h"
 
+#include <algorithm>
 #include <cassert>
 
 #include "OmbrelReportServices.h"
@@ -16,276 +17,518 @@ Report& As(OmbrelGeomReport& ioReport) {
   return static_cast<Report&>(ioReport);
 }
 
-using A = const Arguments&;
-using R = OmbrelGeomReport&;
 constexpr std::string_view kNone;
 
 // Keys without their common start, to keep the table readable.
 #define OMBREL_KEY(name) std::string_view("OmbrelReportServices." #name)
 
-std::vector<Diagnosis> MakeTable() {
-  using C = ReportClass;
-  using S = Signature;
-  return {
-      // Every report.
-      {C::Geom,
-       "SetPathology",
-       S::Int,
-       {OMBREL_KEY(OpenFace), kNone, kNone},
-       [](R r, A a) { r.SetPathology(a.FirstCount); }},
-      {C::Geom,
-       "IsATooSmallFace",
-       S::None,
-       {OMBREL_KEY(TooSmallFace), kNone, kNone},
-       [](R r, A) { r.IsATooSmallFace(); }},
-      {C::Geom,
-       "IsInError",
-       S::None,
-       {OMBREL_KEY(IsInError), kNone, kNone},
-       [](R r, A) { r.IsInError(); }},
-      {C::Geom,
-       "SetNoUnifier",
-       S::None,
-       {OMBREL_KEY(NoUnifier), kNone, kNone},
-       [](R r, A) { r.SetNoUnifier(); }},
-      {C::Geom,
-       "WasSuccessfullyHealed",
-       S::None,
-       {OMBREL_KEY(WasSuccessfullyHealed), kNone, kNone},
-       [](R r, A) { r.WasSuccessfullyHealed(); }},
-      {C::Geom,
-       "ManageBodyWithOnlySmallFaces",
-       S::None,
-       {OMBREL_KEY(ManageBodyWithOnlySmallFaces), kNone, kNone},
-       [](R r, A) { r.ManageBodyWithOnlySmallFaces(); }},
-      {C::Geom,
-       "SetNonMigratedMessage",
-       S::None,
-       {OMBREL_KEY(NonMigratedFace), kNone, kNone},
-       [](R r, A) { r.SetNonMigratedMessage(); }},
-      {C::Geom,
-       "IsATooSmallFaceInInternalEliminatedVolume",
-       S::None,
-       {OMBREL_KEY(IsATooSmallFaceInInternalEliminatedVolume), OMBREL_KEY(TooSmallFace), kNone},
-       [](R r, A) { r.IsATooSmallFaceInInternalEliminatedVolume(); }},
-      {C::Geom,
-       "HasTheSameFaceOnBothSides",
-       S::None,
-       {OMBREL_KEY(HasTheSameFaceOnBothSides), kNone, kNone},
-       [](R r, A) { r.HasTheSameFaceOnBothSides(); }},
-      {C::Geom,
-       "VertexOutsideV4ValidDomain",
-       S::None,
-       {OMBREL_KEY(VertexOutsideV4ValidDomain), kNone, kNone},
-       [](R r, A) { r.VertexOutsideV4ValidDomain(); }},
-      {C::Geom,
-       "SetErrorInV4ConcatenationStep",
-       S::None,
-       {OMBREL_KEY(SetErrorInV4ConcatenationStep), kNone, kNone},
-       [](R r, A) { r.SetErrorInV4ConcatenationStep(); }},
-      {C::Geom,
-       "FaceOutsideV4ValidDomain",
-       S::None,
-       {OMBREL_KEY(FaceOutsideV4ValidDomain), kNone, kNone},
-       [](R r, A) { r.FaceOutsideV4ValidDomain(); }},
-      {C::Geom,
-       "SetNonMigratedBecauseOfSmallSupport",
-       S::None,
-       {OMBREL_KEY(SetNonMigratedBecauseOfSmallSupport), kNone, kNone},
-       [](R r, A) { r.SetNonMigratedBecauseOfSmallSupport(); }},
-      {C::Geom,
-       "MemoryAllocationFailed",
-       S::None,
-       {OMBREL_KEY(MemoryAllocationFailed), kNone, kNone},
-       [](R r, A) { r.MemoryAllocationFailed(); }},
-      {C::Geom,
-       "SetFaceRate",
-       S::DoubleAndTwoInts,
-       {OMBREL_KEY(SuccessRate1), OMBREL_KEY(SuccessFaceRate2), kNone},
-       [](R r, A a) { r.SetFaceRate(a.First, a.FirstCount, a.SecondCount); }},
-      {C::Geom,
-       "SetVolumeRate",
-       S::DoubleAndTwoInts,
-       {OMBREL_KEY(SuccessRate1), OMBREL_KEY(SuccessVolumeRate2), OMBREL_KEY(SuccessVolumeRate3)},
-       [](R r, A a) { r.SetVolumeRate(a.First, a.FirstCount, a.SecondCount); }},
-      {C::Geom,
-       "SetNumberOfSimplifiedFaces",
-       S::Int,
-       {OMBREL_KEY(SimplifCheck), kNone, kNone},
-       [](R r, A a) { r.SetNumberOfSimplifiedFaces(a.FirstCount); }},
-
-      // Edges.
-      {C::Edge,
-       "ComputeTooLargeGapInfo",
-       S::TwoDoubles,
-       {OMBREL_KEY(TooLargeGap1), OMBREL_KEY(TooLargeGap2), kNone},
-       [](R r, A a) { As<OmbrelEdgeReport>(r).ComputeTooLargeGapInfo(a.First, a.Second); }},
-      {C::Edge,
-       "SmallElement",
-       S::Double,
-       {OMBREL_KEY(TooSmallEdge), kNone, kNone},
-       [](R r, A a) { As<OmbrelEdgeReport>(r).SmallElement(a.First); }},
-      {C::Edge,
-       "InvalidEdge",
-       S::None,
-       {OMBREL_KEY(InvalidEdge), kNone, kNone},
-       [](R r, A) { As<OmbrelEdgeReport>(r).InvalidEdge(); }},
-      {C::Edge,
-       "NonManifoldConfig",
-       S::None,
-       {OMBREL_KEY(NonManifoldConfig), kNone, kNone},
-       [](R r, A) { As<OmbrelEdgeReport>(r).NonManifoldConfig(); }},
-      {C::Edge,
-       "TooLargeElement",
-       S::Double,
-       {OMBREL_KEY(TooLargeEdge), kNone, kNone},
-       [](R r, A a) { As<OmbrelEdgeReport>(r).TooLargeElement(a.First); }},
-      {C::Edge,
-       "SmallInvalidElement",
-       S::Double,
-       {OMBREL_KEY(SmallInvalidEdge), kNone, kNone},
-       [](R r, A a) { As<OmbrelEdgeReport>(r).SmallInvalidElement(a.First); }},
-      {C::Edge,
-       "BorderFace",
-       S::None,
-       {OMBREL_KEY(OpenVolumeAndBorderFace), kNone, kNone},
-       [](R r, A) { As<OmbrelEdgeReport>(r).BorderFace(); }},
-
-      // Bodies.
-      {C::Body,
-       "IsInError",
-       S::None,
-       {OMBREL_KEY(IsInError), kNone, kNone},
-       [](R r, A) { As<OmbrelBodyReport>(r).IsInError(); }},
-      {C::Body,
-       "SetGravityGap",
-       S::Double,
-       {OMBREL_KEY(GravityGap), kNone, kNone},
-       [](R r, A a) { As<OmbrelBodyReport>(r).SetGravityGap(a.First); }},
-      {C::Body,
-       "SetVolumeRatio",
-       S::Double,
-       {OMBREL_KEY(VolumeRatio), kNone, kNone},
-       [](R r, A a) { As<OmbrelBodyReport>(r).SetVolumeRatio(a.First); }},
-
-      // Lumps.
-      {C::Lump,
-       "CannotBeClosed",
-       S::None,
-       {OMBREL_KEY(CannotBeClosed), kNone, kNone},
-       [](R r, A) { As<OmbrelLumpReport>(r).CannotBeClosed(); }},
-      {C::Lump,
-       "CannotBeCreated",
-       S::None,
-       {OMBREL_KEY(CannotBeCreated), kNone, kNone},
-       [](R r, A) { As<OmbrelLumpReport>(r).CannotBeCreated(); }},
-      {C::Lump,
-       "DegeneratedVolume",
-       S::None,
-       {OMBREL_KEY(DegeneratedVolume), kNone, kNone},
-       [](R r, A) { As<OmbrelLumpReport>(r).DegeneratedVolume(); }},
-      {C::Lump,
-       "SeveralConnexDomains",
-       S::None,
-       {OMBREL_KEY(SeveralConnexDomains), kNone, kNone},
-       [](R r, A) { As<OmbrelLumpReport>(r).SeveralConnexDomains(); }},
-      {C::Lump,
-       "SetNoFaceInsideShell",
-       S::None,
-       {OMBREL_KEY(SetNoFaceInsideShell), kNone, kNone},
-       [](R r, A) { As<OmbrelLumpReport>(r).SetNoFaceInsideShell(); }},
-      {C::Lump,
-       "LumpCannotBeOriented",
-       S::None,
-       {OMBREL_KEY(LumpCannotBeOriented), kNone, kNone},
-       [](R r, A) { As<OmbrelLumpReport>(r).LumpCannotBeOriented(); }},
-
-      // Shells.
-      {C::Shell,
-       "CannotBeJoined",
-       S::None,
-       {OMBREL_KEY(CannotBeJoined), kNone, kNone},
-       [](R r, A) { As<OmbrelShellReport>(r).CannotBeJoined(); }},
-      {C::Shell,
-       "CannotBeCreated",
-       S::None,
-       {OMBREL_KEY(CannotBeCreated), kNone, kNone},
-       [](R r, A) { As<OmbrelShellReport>(r).CannotBeCreated(); }},
-      {C::Shell,
-       "SetNoFaceInsideShell",
-       S::None,
-       {OMBREL_KEY(SetNoFaceInsideShell), kNone, kNone},
-       [](R r, A) { As<OmbrelShellReport>(r).SetNoFaceInsideShell(); }},
-      {C::Shell,
-       "SeveralConnexDomainsInSkin",
-       S::None,
-       {OMBREL_KEY(SeveralConnexDomainsInSkin), kNone, kNone},
-       [](R r, A) { As<OmbrelShellReport>(r).SeveralConnexDomainsInSkin(); }},
-
-      // Surfaces.
-      {C::Surface,
-       "IsATooSmallElement",
-       S::Double,
-       {OMBREL_KEY(TooSmallSurface), kNone, kNone},
-       [](R r, A a) { As<OmbrelSurfaceReport>(r).IsATooSmallElement(a.First); }},
-      {C::Surface,
-       "CannotBeFitted",
-       S::None,
-       {OMBREL_KEY(CannotBeFitted), kNone, kNone},
-       [](R r, A) { As<OmbrelSurfaceReport>(r).CannotBeFitted(); }},
-      {C::Surface,
-       "PlaneOutsideV4ValidDomain",
-       S::None,
-       {OMBREL_KEY(PlaneOutsideV4ValidDomain), kNone, kNone},
-       [](R r, A) { As<OmbrelSurfaceReport>(r).PlaneOutsideV4ValidDomain(); }},
-
-      // Checks of the V4 topology.
-      {C::TopoCheck,
-       "SetInvalidV4Volume",
-       S::None,
-       {OMBREL_KEY(InvalidV4Volume), kNone, kNone},
-       [](R r, A) { As<OmbrelTopoCheckReport>(r).SetInvalidV4Volume(); }},
-      {C::TopoCheck,
-       "SetInvalidFaceDetectedInV4Volume",
-       S::None,
-       {OMBREL_KEY(InvalidFaceDetectedInV4Volume), kNone, kNone},
-       [](R r, A) { As<OmbrelTopoCheckReport>(r).SetInvalidFaceDetectedInV4Volume(); }},
-      {C::TopoCheck,
-       "SetInvalidV4Topology",
-       S::None,
-       {OMBREL_KEY(InvalidV4Topology), kNone, kNone},
-       [](R r, A) { As<OmbrelTopoCheckReport>(r).SetInvalidV4Topology(); }},
-      {C::TopoCheck,
-       "SetWrongMathsBlockForAV4Plane",
-       S::None,
-       {OMBREL_KEY(WrongMathsBlock), kNone, kNone},
-       [](R r, A) { As<OmbrelTopoCheckReport>(r).SetWrongMathsBlockForAV4Plane(); }},
-
-      // Wires.
-      {C::Wire,
-       "HasACurveToleranceGap",
-       S::None,
-       {OMBREL_KEY(HasACurveToleranceGap), kNone, kNone},
-       [](R r, A) { As<OmbrelWireReport>(r).HasACurveToleranceGap(); }},
-      {C::Wire,
-       "CannotBeTranslated",
-       S::None,
-       {OMBREL_KEY(CannotBeTranslated), kNone, kNone},
-       [](R r, A) { As<OmbrelWireReport>(r).CannotBeTranslated(); }},
-      {C::Wire,
-       "WireMadeOfSmallEdges",
-       S::None,
-       {OMBREL_KEY(WireMadeOfSmallEdges), kNone, kNone},
-       [](R r, A) { As<OmbrelWireReport>(r).WireMadeOfSmallEdges(); }},
-      {C::Wire,
-       "SetNoFaceInsideShell",
-       S::None,
-       {OMBREL_KEY(SetNoFaceInsideShell), kNone, kNone},
-       [](R r, A) { As<OmbrelWireReport>(r).SetNoFaceInsideShell(); }},
-  };
+constexpr Arguments Values(double iFirst, double iSecond = 0) {
+  Arguments values;
+  values.First = iFirst;
+  values.Second = iSecond;
+  return values;
 }
 
+constexpr Arguments Counts(int iFirst, int iSecond = 0, double iRate = 0) {
+  Arguments values;
+  values.FirstCount = iFirst;
+  values.SecondCount = iSecond;
+  values.First = iRate;
+  return values;
+}
+
+// Shown without arguments, after nothing.
+constexpr PreviewSample kShownAlone;
+
+constexpr std::array<Diagnosis, kDiagnosisCount> kTable = {{
+    // Every report.
+    {DiagnosisId::GeomSetPathology,
+     ReportClass::Geom,
+     "SetPathology",
+     Signature::Int,
+     {OMBREL_KEY(OpenFace), kNone, kNone},
+     NumbersWritten::None,
+     [](OmbrelGeomReport& ioReport, const Arguments& iValues) {
+       ioReport.SetPathology(iValues.FirstCount);
+     },
+     {Counts(1)}},
+    {DiagnosisId::GeomIsATooSmallFace,
+     ReportClass::Geom,
+     "IsATooSmallFace",
+     Signature::None,
+     {OMBREL_KEY(TooSmallFace), kNone, kNone},
+     NumbersWritten::None,
+     [](OmbrelGeomReport& ioReport, const Arguments&) { ioReport.IsATooSmallFace(); },
+     kShownAlone},
+    {DiagnosisId::GeomIsInError,
+     ReportClass::Geom,
+     "IsInError",
+     Signature::None,
+     {OMBREL_KEY(IsInError), kNone, kNone},
+     NumbersWritten::None,
+     [](OmbrelGeomReport& ioReport, const Arguments&) { ioReport.IsInError(); },
+     kShownAlone},
+    {DiagnosisId::GeomSetNoUnifier,
+     ReportClass::Geom,
+     "SetNoUnifier",
+     Signature::None,
+     {OMBREL_KEY(NoUnifier), kNone, kNone},
+     NumbersWritten::None,
+     [](OmbrelGeomReport& ioReport, const Arguments&) { ioReport.SetNoUnifier(); },
+     {{}, DiagnosisId::GeomIsATooSmallFace}},
+    {DiagnosisId::GeomWasSuccessfullyHealed,
+     ReportClass::Geom,
+     "WasSuccessfullyHealed",
+     Signature::None,
+     {OMBREL_KEY(WasSuccessfullyHealed), kNone, kNone},
+     NumbersWritten::None,
+     [](OmbrelGeomReport& ioReport, const Arguments&) { ioReport.WasSuccessfullyHealed(); },
+     {{}, DiagnosisId::GeomIsATooSmallFace}},
+    {DiagnosisId::GeomManageBodyWithOnlySmallFaces,
+     ReportClass::Geom,
+     "ManageBodyWithOnlySmallFaces",
+     Signature::None,
+     {OMBREL_KEY(ManageBodyWithOnlySmallFaces), kNone, kNone},
+     NumbersWritten::None,
+     [](OmbrelGeomReport& ioReport, const Arguments&) { ioReport.ManageBodyWithOnlySmallFaces(); },
+     {{}, DiagnosisId::GeomIsInError}},
+    {DiagnosisId::GeomSetNonMigratedMessage,
+     ReportClass::Geom,
+     "SetNonMigratedMessage",
+     Signature::None,
+     {OMBREL_KEY(NonMigratedFace), kNone, kNone},
+     NumbersWritten::None,
+     [](OmbrelGeomReport& ioReport, const Arguments&) { ioReport.SetNonMigratedMessage(); },
+     {{}, DiagnosisId::GeomIsATooSmallFace}},
+    {DiagnosisId::GeomIsATooSmallFaceInInternalEliminatedVolume,
+     ReportClass::Geom,
+     "IsATooSmallFaceInInternalEliminatedVolume",
+     Signature::None,
+     {OMBREL_KEY(IsATooSmallFaceInInternalEliminatedVolume), OMBREL_KEY(TooSmallFace), kNone},
+     NumbersWritten::None,
+     [](OmbrelGeomReport& ioReport, const Arguments&) {
+       ioReport.IsATooSmallFaceInInternalEliminatedVolume();
+     },
+     // What it exchanges, and what was appended since, which stays.
+     {{}, {DiagnosisId::GeomIsATooSmallFace, DiagnosisId::GeomSetNoUnifier}}},
+    {DiagnosisId::GeomHasTheSameFaceOnBothSides,
+     ReportClass::Geom,
+     "HasTheSameFaceOnBothSides",
+     Signature::None,
+     {OMBREL_KEY(HasTheSameFaceOnBothSides), kNone, kNone},
+     NumbersWritten::None,
+     [](OmbrelGeomReport& ioReport, const Arguments&) { ioReport.HasTheSameFaceOnBothSides(); },
+     {{}, DiagnosisId::GeomIsInError}},
+    {DiagnosisId::GeomVertexOutsideV4ValidDomain,
+     ReportClass::Geom,
+     "VertexOutsideV4ValidDomain",
+     Signature::None,
+     {OMBREL_KEY(VertexOutsideV4ValidDomain), kNone, kNone},
+     NumbersWritten::None,
+     [](OmbrelGeomReport& ioReport, const Arguments&) { ioReport.VertexOutsideV4ValidDomain(); },
+     {{}, DiagnosisId::GeomIsInError}},
+    {DiagnosisId::GeomSetErrorInV4ConcatenationStep,
+     ReportClass::Geom,
+     "SetErrorInV4ConcatenationStep",
+     Signature::None,
+     {OMBREL_KEY(SetErrorInV4ConcatenationStep), kNone, kNone},
+     NumbersWritten::None,
+     [](OmbrelGeomReport& ioReport, const Arguments&) { ioReport.SetErrorInV4ConcatenationStep(); },
+     {{}, DiagnosisId::GeomIsInError}},
+    {DiagnosisId::GeomFaceOutsideV4ValidDomain,
+     ReportClass::Geom,
+     "FaceOutsideV4ValidDomain",
+     Signature::None,
+     {OMBREL_KEY(FaceOutsideV4ValidDomain), kNone, kNone},
+     NumbersWritten::None,
+     [](OmbrelGeomReport& ioReport, const Arguments&) { ioReport.FaceOutsideV4ValidDomain(); },
+     {{}, DiagnosisId::GeomIsInError}},
+    {DiagnosisId::GeomSetNonMigratedBecauseOfSmallSupport,
+     ReportClass::Geom,
+     "SetNonMigratedBecauseOfSmallSupport",
+     Signature::None,
+     {OMBREL_KEY(SetNonMigratedBecauseOfSmallSupport), kNone, kNone},
+     NumbersWritten::None,
+     [](OmbrelGeomReport& ioReport, const Arguments&) {
+       ioReport.SetNonMigratedBecauseOfSmallSupport();
+     },
+     {{}, DiagnosisId::GeomIsATooSmallFace}},
+    {DiagnosisId::GeomMemoryAllocationFailed,
+     ReportClass::Geom,
+     "MemoryAllocationFailed",
+     Signature::None,
+     {OMBREL_KEY(MemoryAllocationFailed), kNone, kNone},
+     NumbersWritten::None,
+     [](OmbrelGeomReport& ioReport, const Arguments&) { ioReport.MemoryAllocationFailed(); },
+     {{}, DiagnosisId::GeomIsInError}},
+    {DiagnosisId::GeomSetFaceRate,
+     ReportClass::Geom,
+     "SetFaceRate",
+     Signature::DoubleAndTwoInts,
+     {OMBREL_KEY(SuccessRate1), OMBREL_KEY(SuccessFaceRate2), kNone},
+     NumbersWritten::Rate,
+     [](OmbrelGeomReport& ioReport, const Arguments& iValues) {
+       ioReport.SetFaceRate(iValues.First, iValues.FirstCount, iValues.SecondCount);
+     },
+     {Counts(15, 12, 0.8)}},
+    {DiagnosisId::GeomSetVolumeRate,
+     ReportClass::Geom,
+     "SetVolumeRate",
+     Signature::DoubleAndTwoInts,
+     {OMBREL_KEY(SuccessRate1), OMBREL_KEY(SuccessVolumeRate2), OMBREL_KEY(SuccessVolumeRate3)},
+     NumbersWritten::Rate,
+     [](OmbrelGeomReport& ioReport, const Arguments& iValues) {
+       ioReport.SetVolumeRate(iValues.First, iValues.FirstCount, iValues.SecondCount);
+     },
+     // Over one volume it closes with a text of its own, which the reader
+     // must see too.
+     {Counts(4, 3, 0.75), {}, Counts(1, 1, 1)}},
+    {DiagnosisId::GeomSetNumberOfSimplifiedFaces,
+     ReportClass::Geom,
+     "SetNumberOfSimplifiedFaces",
+     Signature::Int,
+     {OMBREL_KEY(SimplifCheck), kNone, kNone},
+     NumbersWritten::Count,
+     [](OmbrelGeomReport& ioReport, const Arguments& iValues) {
+       ioReport.SetNumberOfSimplifiedFaces(iValues.FirstCount);
+     },
+     // It completes a face rate.
+     {Counts(3), DiagnosisId::GeomSetFaceRate}},
+
+    // Edges.
+    {DiagnosisId::EdgeComputeTooLargeGapInfo,
+     ReportClass::Edge,
+     "ComputeTooLargeGapInfo",
+     Signature::TwoDoubles,
+     {OMBREL_KEY(TooLargeGap1), OMBREL_KEY(TooLargeGap2), kNone},
+     NumbersWritten::TwoValues,
+     [](OmbrelGeomReport& ioReport, const Arguments& iValues) {
+       As<OmbrelEdgeReport>(ioReport).ComputeTooLargeGapInfo(iValues.First, iValues.Second);
+     },
+     {Values(0.12, 0.01)}},
+    {DiagnosisId::EdgeSmallElement,
+     ReportClass::Edge,
+     "SmallElement",
+     Signature::Double,
+     {OMBREL_KEY(TooSmallEdge), kNone, kNone},
+     NumbersWritten::Value,
+     [](OmbrelGeomReport& ioReport, const Arguments& iValues) {
+       As<OmbrelEdgeReport>(ioReport).SmallElement(iValues.First);
+     },
+     {Values(0.0004)}},
+    {DiagnosisId::EdgeInvalidEdge,
+     ReportClass::Edge,
+     "InvalidEdge",
+     Signature::None,
+     {OMBREL_KEY(InvalidEdge), kNone, kNone},
+     NumbersWritten::None,
+     [](OmbrelGeomReport& ioReport, const Arguments&) {
+       As<OmbrelEdgeReport>(ioReport).InvalidEdge();
+     },
+     kShownAlone},
+    {DiagnosisId::EdgeNonManifoldConfig,
+     ReportClass::Edge,
+     "NonManifoldConfig",
+     Signature::None,
+     {OMBREL_KEY(NonManifoldConfig), kNone, kNone},
+     NumbersWritten::None,
+     [](OmbrelGeomReport& ioReport, const Arguments&) {
+       As<OmbrelEdgeReport>(ioReport).NonManifoldConfig();
+     },
+     kShownAlone},
+    {DiagnosisId::EdgeTooLargeElement,
+     ReportClass::Edge,
+     "TooLargeElement",
+     Signature::Double,
+     {OMBREL_KEY(TooLargeEdge), kNone, kNone},
+     NumbersWritten::SymmetricRange,
+     [](OmbrelGeomReport& ioReport, const Arguments& iValues) {
+       As<OmbrelEdgeReport>(ioReport).TooLargeElement(iValues.First);
+     },
+     {Values(2.5)}},
+    {DiagnosisId::EdgeSmallInvalidElement,
+     ReportClass::Edge,
+     "SmallInvalidElement",
+     Signature::Double,
+     {OMBREL_KEY(SmallInvalidEdge), kNone, kNone},
+     NumbersWritten::Value,
+     [](OmbrelGeomReport& ioReport, const Arguments& iValues) {
+       As<OmbrelEdgeReport>(ioReport).SmallInvalidElement(iValues.First);
+     },
+     {Values(0.0004)}},
+    {DiagnosisId::EdgeBorderFace,
+     ReportClass::Edge,
+     "BorderFace",
+     Signature::None,
+     {OMBREL_KEY(OpenVolumeAndBorderFace), kNone, kNone},
+     NumbersWritten::None,
+     [](OmbrelGeomReport& ioReport, const Arguments&) {
+       As<OmbrelEdgeReport>(ioReport).BorderFace();
+     },
+     kShownAlone},
+
+    // Bodies.
+    {DiagnosisId::BodyIsInError,
+     ReportClass::Body,
+     "IsInError",
+     Signature::None,
+     {OMBREL_KEY(IsInError), kNone, kNone},
+     NumbersWritten::None,
+     [](OmbrelGeomReport& ioReport, const Arguments&) {
+       As<OmbrelBodyReport>(ioReport).IsInError();
+     },
+     kShownAlone},
+    {DiagnosisId::BodySetGravityGap,
+     ReportClass::Body,
+     "SetGravityGap",
+     Signature::Double,
+     {OMBREL_KEY(GravityGap), kNone, kNone},
+     NumbersWritten::Value,
+     [](OmbrelGeomReport& ioReport, const Arguments& iValues) {
+       As<OmbrelBodyReport>(ioReport).SetGravityGap(iValues.First);
+     },
+     {Values(0.002)}},
+    {DiagnosisId::BodySetVolumeRatio,
+     ReportClass::Body,
+     "SetVolumeRatio",
+     Signature::Double,
+     {OMBREL_KEY(VolumeRatio), kNone, kNone},
+     NumbersWritten::Value,
+     [](OmbrelGeomReport& ioReport, const Arguments& iValues) {
+       As<OmbrelBodyReport>(ioReport).SetVolumeRatio(iValues.First);
+     },
+     {Values(0.97)}},
+
+    // Lumps.
+    {DiagnosisId::LumpCannotBeClosed,
+     ReportClass::Lump,
+     "CannotBeClosed",
+     Signature::None,
+     {OMBREL_KEY(CannotBeClosed), kNone, kNone},
+     NumbersWritten::None,
+     [](OmbrelGeomReport& ioReport, const Arguments&) {
+       As<OmbrelLumpReport>(ioReport).CannotBeClosed();
+     },
+     kShownAlone},
+    {DiagnosisId::LumpCannotBeCreated,
+     ReportClass::Lump,
+     "CannotBeCreated",
+     Signature::None,
+     {OMBREL_KEY(CannotBeCreated), kNone, kNone},
+     NumbersWritten::None,
+     [](OmbrelGeomReport& ioReport, const Arguments&) {
+       As<OmbrelLumpReport>(ioReport).CannotBeCreated();
+     },
+     kShownAlone},
+    {DiagnosisId::LumpDegeneratedVolume,
+     ReportClass::Lump,
+     "DegeneratedVolume",
+     Signature::None,
+     {OMBREL_KEY(DegeneratedVolume), kNone, kNone},
+     NumbersWritten::None,
+     [](OmbrelGeomReport& ioReport, const Arguments&) {
+       As<OmbrelLumpReport>(ioReport).DegeneratedVolume();
+     },
+     kShownAlone},
+    {DiagnosisId::LumpSeveralConnexDomains,
+     ReportClass::Lump,
+     "SeveralConnexDomains",
+     Signature::None,
+     {OMBREL_KEY(SeveralConnexDomains), kNone, kNone},
+     NumbersWritten::None,
+     [](OmbrelGeomReport& ioReport, const Arguments&) {
+       As<OmbrelLumpReport>(ioReport).SeveralConnexDomains();
+     },
+     kShownAlone},
+    {DiagnosisId::LumpSetNoFaceInsideShell,
+     ReportClass::Lump,
+     "SetNoFaceInsideShell",
+     Signature::None,
+     {OMBREL_KEY(SetNoFaceInsideShell), kNone, kNone},
+     NumbersWritten::None,
+     [](OmbrelGeomReport& ioReport, const Arguments&) {
+       As<OmbrelLumpReport>(ioReport).SetNoFaceInsideShell();
+     },
+     kShownAlone},
+    {DiagnosisId::LumpLumpCannotBeOriented,
+     ReportClass::Lump,
+     "LumpCannotBeOriented",
+     Signature::None,
+     {OMBREL_KEY(LumpCannotBeOriented), kNone, kNone},
+     NumbersWritten::None,
+     [](OmbrelGeomReport& ioReport, const Arguments&) {
+       As<OmbrelLumpReport>(ioReport).LumpCannotBeOriented();
+     },
+     kShownAlone},
+
+    // Shells.
+    {DiagnosisId::ShellCannotBeJoined,
+     ReportClass::Shell,
+     "CannotBeJoined",
+     Signature::None,
+     {OMBREL_KEY(CannotBeJoined), kNone, kNone},
+     NumbersWritten::None,
+     [](OmbrelGeomReport& ioReport, const Arguments&) {
+       As<OmbrelShellReport>(ioReport).CannotBeJoined();
+     },
+     kShownAlone},
+    {DiagnosisId::ShellCannotBeCreated,
+     ReportClass::Shell,
+     "CannotBeCreated",
+     Signature::None,
+     {OMBREL_KEY(CannotBeCreated), kNone, kNone},
+     NumbersWritten::None,
+     [](OmbrelGeomReport& ioReport, const Arguments&) {
+       As<OmbrelShellReport>(ioReport).CannotBeCreated();
+     },
+     kShownAlone},
+    {DiagnosisId::ShellSetNoFaceInsideShell,
+     ReportClass::Shell,
+     "SetNoFaceInsideShell",
+     Signature::None,
+     {OMBREL_KEY(SetNoFaceInsideShell), kNone, kNone},
+     NumbersWritten::None,
+     [](OmbrelGeomReport& ioReport, const Arguments&) {
+       As<OmbrelShellReport>(ioReport).SetNoFaceInsideShell();
+     },
+     kShownAlone},
+    {DiagnosisId::ShellSeveralConnexDomainsInSkin,
+     ReportClass::Shell,
+     "SeveralConnexDomainsInSkin",
+     Signature::None,
+     {OMBREL_KEY(SeveralConnexDomainsInSkin), kNone, kNone},
+     NumbersWritten::None,
+     [](OmbrelGeomReport& ioReport, const Arguments&) {
+       As<OmbrelShellReport>(ioReport).SeveralConnexDomainsInSkin();
+     },
+     kShownAlone},
+
+    // Surfaces.
+    {DiagnosisId::SurfaceIsATooSmallElement,
+     ReportClass::Surface,
+     "IsATooSmallElement",
+     Signature::Double,
+     {OMBREL_KEY(TooSmallSurface), kNone, kNone},
+     NumbersWritten::Value,
+     [](OmbrelGeomReport& ioReport, const Arguments& iValues) {
+       As<OmbrelSurfaceReport>(ioReport).IsATooSmallElement(iValues.First);
+     },
+     {Values(0.0005)}},
+    {DiagnosisId::SurfaceCannotBeFitted,
+     ReportClass::Surface,
+     "CannotBeFitted",
+     Signature::None,
+     {OMBREL_KEY(CannotBeFitted), kNone, kNone},
+     NumbersWritten::None,
+     [](OmbrelGeomReport& ioReport, const Arguments&) {
+       As<OmbrelSurfaceReport>(ioReport).CannotBeFitted();
+     },
+     kShownAlone},
+    {DiagnosisId::SurfacePlaneOutsideV4ValidDomain,
+     ReportClass::Surface,
+     "PlaneOutsideV4ValidDomain",
+     Signature::None,
+     {OMBREL_KEY(PlaneOutsideV4ValidDomain), kNone, kNone},
+     NumbersWritten::None,
+     [](OmbrelGeomReport& ioReport, const Arguments&) {
+       As<OmbrelSurfaceReport>(ioReport).PlaneOutsideV4ValidDomain();
+     },
+     kShownAlone},
+
+    // Checks of the V4 topology.
+    {DiagnosisId::TopoCheckSetInvalidV4Volume,
+     ReportClass::TopoCheck,
+     "SetInvalidV4Volume",
+     Signature::None,
+     {OMBREL_KEY(InvalidV4Volume), kNone, kNone},
+     NumbersWritten::None,
+     [](OmbrelGeomReport& ioReport, const Arguments&) {
+       As<OmbrelTopoCheckReport>(ioReport).SetInvalidV4Volume();
+     },
+     kShownAlone},
+    {DiagnosisId::TopoCheckSetInvalidFaceDetectedInV4Volume,
+     ReportClass::TopoCheck,
+     "SetInvalidFaceDetectedInV4Volume",
+     Signature::None,
+     {OMBREL_KEY(InvalidFaceDetectedInV4Volume), kNone, kNone},
+     NumbersWritten::None,
+     [](OmbrelGeomReport& ioReport, const Arguments&) {
+       As<OmbrelTopoCheckReport>(ioReport).SetInvalidFaceDetectedInV4Volume();
+     },
+     kShownAlone},
+    {DiagnosisId::TopoCheckSetInvalidV4Topology,
+     ReportClass::TopoCheck,
+     "SetInvalidV4Topology",
+     Signature::None,
+     {OMBREL_KEY(InvalidV4Topology), kNone, kNone},
+     NumbersWritten::None,
+     [](OmbrelGeomReport& ioReport, const Arguments&) {
+       As<OmbrelTopoCheckReport>(ioReport).SetInvalidV4Topology();
+     },
+     kShownAlone},
+    {DiagnosisId::TopoCheckSetWrongMathsBlockForAV4Plane,
+     ReportClass::TopoCheck,
+     "SetWrongMathsBlockForAV4Plane",
+     Signature::None,
+     {OMBREL_KEY(WrongMathsBlock), kNone, kNone},
+     NumbersWritten::None,
+     [](OmbrelGeomReport& ioReport, const Arguments&) {
+       As<OmbrelTopoCheckReport>(ioReport).SetWrongMathsBlockForAV4Plane();
+     },
+     kShownAlone},
+
+    // Wires.
+    {DiagnosisId::WireHasACurveToleranceGap,
+     ReportClass::Wire,
+     "HasACurveToleranceGap",
+     Signature::None,
+     {OMBREL_KEY(HasACurveToleranceGap), kNone, kNone},
+     NumbersWritten::None,
+     [](OmbrelGeomReport& ioReport, const Arguments&) {
+       As<OmbrelWireReport>(ioReport).HasACurveToleranceGap();
+     },
+     kShownAlone},
+    {DiagnosisId::WireCannotBeTranslated,
+     ReportClass::Wire,
+     "CannotBeTranslated",
+     Signature::None,
+     {OMBREL_KEY(CannotBeTranslated), kNone, kNone},
+     NumbersWritten::None,
+     [](OmbrelGeomReport& ioReport, const Arguments&) {
+       As<OmbrelWireReport>(ioReport).CannotBeTranslated();
+     },
+     kShownAlone},
+    {DiagnosisId::WireWireMadeOfSmallEdges,
+     ReportClass::Wire,
+     "WireMadeOfSmallEdges",
+     Signature::None,
+     {OMBREL_KEY(WireMadeOfSmallEdges), kNone, kNone},
+     NumbersWritten::None,
+     [](OmbrelGeomReport& ioReport, const Arguments&) {
+       As<OmbrelWireReport>(ioReport).WireMadeOfSmallEdges();
+     },
+     kShownAlone},
+    {DiagnosisId::WireSetNoFaceInsideShell,
+     ReportClass::Wire,
+     "SetNoFaceInsideShell",
+     Signature::None,
+     {OMBREL_KEY(SetNoFaceInsideShell), kNone, kNone},
+     NumbersWritten::None,
+     [](OmbrelGeomReport& ioReport, const Arguments&) {
+       As<OmbrelWireReport>(ioReport).SetNoFaceInsideShell();
+     },
+     kShownAlone},
+}};
+
 #undef OMBREL_KEY
+
+constexpr bool RowsInTheOrderOfTheirIds() {
+  for (std::size_t i = 0; i < kTable.size(); ++i) {
+    if (kTable[i].Id != static_cast<DiagnosisId>(i)) return false;
+  }
+  return true;
+}
+static_assert(RowsInTheOrderOfTheirIds(), "a row of the table is out of the order of DiagnosisId");
 
 }  // namespace
 
@@ -348,16 +591,20 @@ OmbrelGeomReport* NewReport(ReportClass iClass, ZORGeometry* iGeometry,
   return nullptr;
 }
 
-const std::vector<Diagnosis>& AllDiagnoses() {
-  static const std::vector<Diagnosis> table = MakeTable();
-  return table;
+const std::array<Diagnosis, kDiagnosisCount>& AllDiagnoses() noexcept { return kTable; }
+
+const Diagnosis& Row(DiagnosisId iId) noexcept { return kTable[static_cast<std::size_t>(iId)]; }
+
+bool Diagnosis::Uses(std::string_view iKey) const noexcept {
+  return !iKey.empty() && std::find(Keys.begin(), Keys.end(), iKey) != Keys.end();
 }
 
-const Diagnosis* FindDiagnosis(ReportClass iClass, std::string_view iOperation) {
-  for (const Diagnosis& d : AllDiagnoses()) {
-    if (d.Class == iClass && d.Operation == iOperation) return &d;
+std::vector<const Diagnosis*> DiagnosesUsing(std::string_view iKey) {
+  std::vector<const Diagnosis*> users;
+  for (const Diagnosis& diagnosis : kTable) {
+    if (diagnosis.Uses(iKey)) users.push_back(&diagnosis);
   }
-  return nullptr;
+  return users;
 }
 
 std::string FormatNumber(double iValue) {
@@ -397,24 +644,23 @@ std::string CallText(const Diagnosis& iDiagnosis, const Arguments& iArguments) {
 }
 
 std::vector<std::string> WrittenNumbers(const Diagnosis& iDiagnosis, const Arguments& iArguments) {
-  const Arguments& a = iArguments;
-  switch (iDiagnosis.Takes) {
-    case Signature::None:
+  const Arguments& values = iArguments;
+  switch (iDiagnosis.Writes) {
+    case NumbersWritten::None:
       return {};
-    case Signature::Int:
-      // SetPathology writes a text for its code, never the code itself.
-      if (iDiagnosis.Operation == "SetPathology" || a.FirstCount == 0) return {};
-      return {FormatNumber(a.FirstCount)};
-    case Signature::Double:
-      if (iDiagnosis.Operation == "TooLargeElement") {
-        return {FormatNumber(-a.First), FormatNumber(a.First)};
-      }
-      return {FormatNumber(a.First)};
-    case Signature::TwoDoubles:
-      return {FormatNumber(a.First), FormatNumber(a.Second)};
-    case Signature::DoubleAndTwoInts:
-      if (a.FirstCount == 0) return {};
-      return {FormatNumber(a.SecondCount), FormatNumber(a.FirstCount), FormatNumber(a.First)};
+    case NumbersWritten::Count:
+      if (values.FirstCount == 0) return {};
+      return {FormatNumber(values.FirstCount)};
+    case NumbersWritten::Value:
+      return {FormatNumber(values.First)};
+    case NumbersWritten::SymmetricRange:
+      return {FormatNumber(-values.First), FormatNumber(values.First)};
+    case NumbersWritten::TwoValues:
+      return {FormatNumber(values.First), FormatNumber(values.Second)};
+    case NumbersWritten::Rate:
+      if (values.FirstCount == 0) return {};
+      return {FormatNumber(values.SecondCount), FormatNumber(values.FirstCount),
+              FormatNumber(values.First)};
   }
   return {};
 }

@@ -1,11 +1,17 @@
-// The report library's diagnoses as data: for each one its report class, its
-// operation, the keys that it looks up and how to call it, so that preview
-// and demo can run any of them on a report of the right class and label the
-// result the way a reader of the code would write the call.
+// The report library's diagnoses as data: one row per diagnosis with
+// everything the tool knows of it (its report class, its operation, the keys
+// that it looks up, how to call it, the numbers it writes, and how preview
+// shows it), so that preview, demo and check run any of them and label the
+// result the way a reader of the code would write the call. Rows are named by
+// DiagnosisId: a misspelt name does not compile.
+//
+// The table is constant and built at compile time: any thread may read it.
 #ifndef OmbrelReportTool_Diagnoses_h
 #define OmbrelReportTool_Diagnoses_h
 
 #include <array>
+#include <cstddef>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -48,6 +54,61 @@ class GeometryHold {
   ZORGeometry* _Geometry;
 };
 
+// Every diagnosis, by class in the order of ReportClass, then in the order of
+// the class's header. The name is the class's short name and the operation:
+// an operation that several classes have is a diagnosis of each.
+enum class DiagnosisId {
+  GeomSetPathology,
+  GeomIsATooSmallFace,
+  GeomIsInError,
+  GeomSetNoUnifier,
+  GeomWasSuccessfullyHealed,
+  GeomManageBodyWithOnlySmallFaces,
+  GeomSetNonMigratedMessage,
+  GeomIsATooSmallFaceInInternalEliminatedVolume,
+  GeomHasTheSameFaceOnBothSides,
+  GeomVertexOutsideV4ValidDomain,
+  GeomSetErrorInV4ConcatenationStep,
+  GeomFaceOutsideV4ValidDomain,
+  GeomSetNonMigratedBecauseOfSmallSupport,
+  GeomMemoryAllocationFailed,
+  GeomSetFaceRate,
+  GeomSetVolumeRate,
+  GeomSetNumberOfSimplifiedFaces,
+  EdgeComputeTooLargeGapInfo,
+  EdgeSmallElement,
+  EdgeInvalidEdge,
+  EdgeNonManifoldConfig,
+  EdgeTooLargeElement,
+  EdgeSmallInvalidElement,
+  EdgeBorderFace,
+  BodyIsInError,
+  BodySetGravityGap,
+  BodySetVolumeRatio,
+  LumpCannotBeClosed,
+  LumpCannotBeCreated,
+  LumpDegeneratedVolume,
+  LumpSeveralConnexDomains,
+  LumpSetNoFaceInsideShell,
+  LumpLumpCannotBeOriented,
+  ShellCannotBeJoined,
+  ShellCannotBeCreated,
+  ShellSetNoFaceInsideShell,
+  ShellSeveralConnexDomainsInSkin,
+  SurfaceIsATooSmallElement,
+  SurfaceCannotBeFitted,
+  SurfacePlaneOutsideV4ValidDomain,
+  TopoCheckSetInvalidV4Volume,
+  TopoCheckSetInvalidFaceDetectedInV4Volume,
+  TopoCheckSetInvalidV4Topology,
+  TopoCheckSetWrongMathsBlockForAV4Plane,
+  WireHasACurveToleranceGap,
+  WireCannotBeTranslated,
+  WireWireMadeOfSmallEdges,
+  WireSetNoFaceInsideShell,
+};
+inline constexpr std::size_t kDiagnosisCount = 48;
+
 // What a diagnosis takes, beyond the report.
 enum class Signature {
   None,             // Op()
@@ -65,20 +126,68 @@ struct Arguments {
   int SecondCount = 0;
 };
 
+// Which numbers of its call a diagnosis writes into the text, beside its
+// catalog texts.
+enum class NumbersWritten {
+  None,            // none: no argument, or a code that picks a text
+  Count,           // the count, unless it is 0
+  Value,           // the value
+  SymmetricRange,  // minus the value, then the value: a range around zero
+  TwoValues,       // both values, in their order
+  Rate             // the second count, the first, then the rate; none over a total of 0
+};
+
+// The diagnoses run before a shown one in a preview, each with its own
+// sample: the calls whose text the shown one usually follows.
+class Preceding {
+ public:
+  constexpr Preceding() = default;
+  constexpr Preceding(DiagnosisId iFirst) : _Ids{iFirst, iFirst}, _Count(1) {}
+  constexpr Preceding(DiagnosisId iFirst, DiagnosisId iSecond) : _Ids{iFirst, iSecond}, _Count(2) {}
+
+  constexpr const DiagnosisId* begin() const { return _Ids.data(); }
+  constexpr const DiagnosisId* end() const { return _Ids.data() + _Count; }
+  constexpr bool empty() const { return _Count == 0; }
+
+ private:
+  std::array<DiagnosisId, 2> _Ids{};
+  std::size_t _Count = 0;
+};
+
+// How preview shows a diagnosis.
+struct PreviewSample {
+  constexpr PreviewSample() = default;
+  constexpr PreviewSample(Arguments iValues, Preceding iShownAfter = {},
+                          std::optional<Arguments> iAlsoShownWith = std::nullopt)
+      : Values(iValues), ShownAfter(iShownAfter), AlsoShownWith(iAlsoShownWith) {}
+
+  Arguments Values;      // its sample arguments
+  Preceding ShownAfter;  // run first, on the same report
+  // A second call shown too, when other values give a text of their own.
+  std::optional<Arguments> AlsoShownWith;
+};
+
 struct Diagnosis {
+  DiagnosisId Id;
   ReportClass Class;
   std::string_view Operation;
   Signature Takes;
   // The keys that the diagnosis looks up, in its order; unused slots empty.
   std::array<std::string_view, 3> Keys;
+  NumbersWritten Writes;
   // Runs the diagnosis on a report of Class.
   void (*Apply)(OmbrelGeomReport& ioReport, const Arguments& iArguments);
+  PreviewSample Preview;
+
+  bool Uses(std::string_view iKey) const noexcept;
 };
 
-// The 48 diagnoses, by class in the order of ReportClass.
-const std::vector<Diagnosis>& AllDiagnoses();
-// The diagnosis of a class by its operation's name; null when there is none.
-const Diagnosis* FindDiagnosis(ReportClass iClass, std::string_view iOperation);
+// The rows, in the order of DiagnosisId.
+const std::array<Diagnosis, kDiagnosisCount>& AllDiagnoses() noexcept;
+const Diagnosis& Row(DiagnosisId iId) noexcept;
+
+// The diagnoses that look iKey (a whole key) up, in the order of the table.
+std::vector<const Diagnosis*> DiagnosesUsing(std::string_view iKey);
 
 // "OmbrelEdgeReport::ComputeTooLargeGapInfo(0.12, 0.01)"; numbers in the form
 // that the report's text gives them.

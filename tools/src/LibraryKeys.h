@@ -1,13 +1,14 @@
-// The message keys that the report library looks up in its catalog, kept by
-// the tool so that it can tell a catalog what it lacks and what it holds for
-// nothing. A test holds this table against the English catalog, which is
-// written from the same list.
+// The message keys that the report library looks up in its catalog, so that
+// the tool can tell a catalog what it lacks and what it holds for nothing:
+// the keys of the diagnoses' rows and those of the progress bar comments.
+// A test holds them against a list of its own and the English catalog.
 #ifndef OmbrelReportTool_LibraryKeys_h
 #define OmbrelReportTool_LibraryKeys_h
 
 #include <array>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace OmbrelReportTool {
 
@@ -16,10 +17,16 @@ inline constexpr std::string_view kCatalogName = "OmbrelReport_msg";
 // What every key of the library starts with.
 inline constexpr std::string_view kKeyPrefix = "OmbrelReportServices.";
 
-// Every key, in the byte order of their names.
-extern const std::array<std::string_view, 51> kLibraryKeys;
+// The texts of GetProgressBarComment(0) to (3), in that order.
+inline constexpr std::array<std::string_view, 4> kProgressBarKeys = {
+    "OmbrelReportServices.ProgressBarComment0", "OmbrelReportServices.ProgressBarComment1",
+    "OmbrelReportServices.ProgressBarComment2", "OmbrelReportServices.ProgressBarComment3"};
 
-bool IsLibraryKey(std::string_view iKey) noexcept;
+// Every key once, in the byte order of their names. Built on first use;
+// any thread may read it.
+const std::vector<std::string_view>& LibraryKeys();
+
+bool IsLibraryKey(std::string_view iKey);
 
 // "TooSmallFace" and "OmbrelReportServices.TooSmallFace" both name the same
 // key; a name that already holds a '.' is taken as a whole key.

@@ -1,8 +1,8 @@
 // What the tool's tests share: running the tool in the process or as a
 // program, catalog folders of their own, and settings that do not depend on
 // the machine's environment.
-#ifndef OmbrelReportTool_ToolTestSupport_h
-#define OmbrelReportTool_ToolTestSupport_h
+#ifndef OmbrelReportTool_tool_test_support_h
+#define OmbrelReportTool_tool_test_support_h
 
 #include <gtest/gtest.h>
 #include <stdlib.h>

@@ -7,7 +7,7 @@
 #include "Diagnoses.h"
 #include "LibraryKeys.h"
 #include "Preview.h"
-#include "ToolTestSupport.h"
+#include "tool_test_support.h"
 
 namespace OmbrelReportTool {
 namespace {
@@ -73,7 +73,7 @@ TEST_F(CommandLineTest, TheProgramExitsWithTheStatusAndWritesPlainLinesToAPipe) 
 // A catalog whose texts name their keys, so that every expected text is exact.
 std::string MarkedCatalog() {
   std::string content;
-  for (std::string_view key : kLibraryKeys) {
+  for (std::string_view key : LibraryKeys()) {
     const std::string name(key.substr(kKeyPrefix.size()));
     content += std::string(key) + " = \"<" + name + ">\";\n";
   }
