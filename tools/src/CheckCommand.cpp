@@ -261,13 +261,16 @@ void CheckFile(const std::string& iFile, const CheckOptions& iOptions, Findings&
     auto at = [&](bool iError, std::string iMessage) {
       ioFindings.Add({iFile, entry.Line, entry.Column, iError, std::move(iMessage)});
     };
+    // The format allows no control character in a key; escaped, a message
+    // stays safe to print whatever the parser lets through.
+    const std::string key = Printable(entry.Key);
     if (!IsLibraryKey(entry.Key)) {
-      at(false, "key " + entry.Key + " is not used by the library" +
+      at(false, "key " + key + " is not used by the library" +
                     (++unknown <= kMaxSuggestions ? Suggestion(entry.Key) : std::string()));
       continue;
     }
     if (entry.Text.empty()) {
-      at(false, "the text of " + entry.Key + " is empty: its diagnoses write nothing for it");
+      at(false, "the text of " + key + " is empty: its diagnoses write nothing for it");
       continue;
     }
     const auto englishText = reference.find(entry.Key);
@@ -275,13 +278,13 @@ void CheckFile(const std::string& iFile, const CheckOptions& iOptions, Findings&
     const std::string_view lead = LeadingBlanks(entry.Text);
     const std::string_view englishLead = LeadingBlanks(englishText->second);
     if (lead != englishLead) {
-      at(false, "the text of " + entry.Key + " starts with " + BlanksText(lead) +
+      at(false, "the text of " + key + " starts with " + BlanksText(lead) +
                     " where the English text starts with " + BlanksText(englishLead));
     }
     const std::string_view trail = TrailingBlanks(entry.Text);
     const std::string_view englishTrail = TrailingBlanks(englishText->second);
     if (trail != englishTrail) {
-      at(false, "the text of " + entry.Key + " ends with " + BlanksText(trail) +
+      at(false, "the text of " + key + " ends with " + BlanksText(trail) +
                     " where the English text ends with " + BlanksText(englishTrail));
     }
   }

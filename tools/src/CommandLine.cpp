@@ -97,9 +97,7 @@ void AddFolders(CLI::App& ioCommand, CatalogFolders& oFolders) {
           ""));
 }
 
-}  // namespace
-
-int RunCommandLine(int iArgc, const char* const* iArgv, Streams& ioStreams) {
+int ParseAndRun(int iArgc, const char* const* iArgv, Streams& ioStreams) {
   CLI::App app(
       "Checks, queries and previews the message catalogs of OmbrelReportServices, and runs a "
       "simulated migration that shows the report library at work.",
@@ -202,6 +200,12 @@ int RunCommandLine(int iArgc, const char* const* iArgv, Streams& ioStreams) {
   if (getCommand->parsed()) return RunGet(get, ioStreams);
   if (previewCommand->parsed()) return RunPreview(preview, ioStreams);
   return RunDemo(demo, ioStreams);
+}
+
+}  // namespace
+
+int RunCommandLine(int iArgc, const char* const* iArgv, Streams& ioStreams) {
+  return FinishOutput(ParseAndRun(iArgc, iArgv, ioStreams), ioStreams);
 }
 
 }  // namespace OmbrelReportTool

@@ -57,8 +57,15 @@ struct DemoOptions {
 int RunDemo(const DemoOptions& iOptions, Streams& ioStreams);
 
 // Parses the command line (argv[0] is the program) and runs the subcommand.
-// --help prints to ioStreams.Out and gives 0; a usage error gives 2.
+// --help prints to ioStreams.Out and gives 0; a usage error gives 2. Output
+// that could not be written gives 1, as FinishOutput tells it.
 int RunCommandLine(int iArgc, const char* const* iArgv, Streams& ioStreams);
+
+// What every command ends with: ioStreams.Out flushed and checked. When a
+// write to it failed, "ombrel-report: write error: REASON" goes to
+// ioStreams.Err and the status is 1; else it stays iStatus. The reason is the
+// system's when Out is an OutputFile.
+int FinishOutput(int iStatus, Streams& ioStreams);
 
 // Sets the language and the catalog folders that the report library will
 // use for the lifetime of the object, and puts the previous settings back

@@ -58,6 +58,46 @@ std::string Painted(const Console& iConsole, Paint iPaint, std::string_view iTex
   return painted;
 }
 
+std::string Printable(std::string_view iText) {
+  static constexpr char kHex[] = "0123456789ABCDEF";
+  std::string shown;
+  shown.reserve(iText.size());
+  for (std::size_t i = 0; i < iText.size(); ++i) {
+    const auto byte = static_cast<unsigned char>(iText[i]);
+    unsigned int control = 0x100;  // none
+    if (byte == '\n') {
+      shown += "\\n";
+      continue;
+    }
+    if (byte == '\t') {
+      shown += "\\t";
+      continue;
+    }
+    if (byte == '\r') {
+      shown += "\\r";
+      continue;
+    }
+    if (byte < 0x20 || byte == 0x7F) {
+      control = byte;
+    } else if (byte == 0xC2 && i + 1 < iText.size()) {
+      // U+0080 to U+009F, the C1 controls, are C2 80 to C2 9F.
+      const auto next = static_cast<unsigned char>(iText[i + 1]);
+      if (next >= 0x80 && next <= 0x9F) {
+        control = next;
+        ++i;
+      }
+    }
+    if (control == 0x100) {
+      shown += static_cast<char>(byte);
+    } else {
+      shown += "\\u00";
+      shown += kHex[control >> 4];
+      shown += kHex[control & 0xF];
+    }
+  }
+  return shown;
+}
+
 namespace {
 bool IsContinuationByte(char iByte) noexcept {
   return (static_cast<unsigned char>(iByte) & 0xC0) == 0x80;

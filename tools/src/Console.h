@@ -29,6 +29,11 @@ enum class Paint { Bold, Dim, Red, Green, Yellow, Magenta, Cyan };
 // iText in the paint when the console takes colours, else iText unchanged.
 std::string Painted(const Console& iConsole, Paint iPaint, std::string_view iText);
 
+// iText with its control characters (C1 too) escaped as a catalog writes
+// them (\n, \t, \r, \u001B), so that a key echoed in a message cannot move
+// the cursor or recolour the terminal.
+std::string Printable(std::string_view iText);
+
 // The number of characters (not bytes) of UTF-8 text.
 std::size_t CharacterCount(std::string_view iText) noexcept;
 // At most iCount characters of UTF-8 text, cut on a character boundary.

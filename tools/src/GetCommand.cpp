@@ -28,7 +28,8 @@ int RunGet(const GetOptions& iOptions, Streams& ioStreams) {
   const ZORString zorKey(key.c_str());
   const ZORMsg message = catalog.GetCatalogMsg(zorKey);
   if (message.IsEmpty() != 0) {
-    ioStreams.Err << "ombrel-report: no text for " << key << " in the languages " << chain;
+    ioStreams.Err << "ombrel-report: no text for " << Printable(key) << " in the languages "
+                  << chain;
     if (!IsLibraryKey(key)) ioStreams.Err << " (the library does not use this key)";
     ioStreams.Err << '\n';
     return 1;
@@ -45,7 +46,7 @@ int RunGet(const GetOptions& iOptions, Streams& ioStreams) {
                                " catalog; language chain: " + chain)
                 << '\n';
   if (!IsLibraryKey(key)) {
-    ioStreams.Err << "ombrel-report: warning: the library does not use " << key << '\n';
+    ioStreams.Err << "ombrel-report: warning: the library does not use " << Printable(key) << '\n';
   }
   return 0;
 }

@@ -1,18 +1,19 @@
 // ombrel-report: the command-line tool for the catalogs of OmbrelReportServices
 // and a demonstration of the library at work. See `ombrel-report --help`.
 
+#include <unistd.h>
+
 #include <exception>
 #include <iostream>
 
 #include "Commands.h"
+#include "OutputFile.h"
 
 int main(int argc, char** argv) {
-  OmbrelReportTool::Streams streams{std::cout, std::cerr,
-                                    OmbrelReportTool::Console::ForStandardOutput()};
+  OmbrelReportTool::OutputFile out(STDOUT_FILENO);
+  OmbrelReportTool::Streams streams{out, std::cerr, OmbrelReportTool::Console::ForStandardOutput()};
   try {
-    const int status = OmbrelReportTool::RunCommandLine(argc, argv, streams);
-    std::cout.flush();
-    return status;
+    return OmbrelReportTool::RunCommandLine(argc, argv, streams);
   } catch (const std::exception& e) {
     // Nothing in the tool expects to fail this way; say what broke rather
     // than abort without a word.

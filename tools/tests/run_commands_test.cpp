@@ -70,6 +70,66 @@ TEST_F(CommandLineTest, TheProgramExitsWithTheStatusAndWritesPlainLinesToAPipe) 
   }
 }
 
+// Output that cannot be written fails the command, with the system's
+// reason; a command that wrote nothing to its output is not touched.
+TEST_F(CommandLineTest, OutputThatCannotBeWrittenFailsTheCommand) {
+  const struct {
+    std::string Args;
+    int Status;
+    std::string Err;  // how standard error ends
+  } cases[] = {
+      {"preview", 1, "ombrel-report: write error: No space left on device\n"},
+      {"demo", 1, "ombrel-report: write error: No space left on device\n"},
+      {"demo --json --elements 3", 1, "ombrel-report: write error: No space left on device\n"},
+      {"get TooSmallFace", 1, "ombrel-report: write error: No space left on device\n"},
+      {"check", 1, "ombrel-report: write error: No space left on device\n"},
+      {"--help", 1, "ombrel-report: write error: No space left on device\n"},
+      {"get NoSuchKey", 1, "(the library does not use this key)\n"},
+  };
+  const std::string errors = Folder() + "/stderr";
+  for (const auto& c : cases) {
+    const std::string command =
+        std::string("'") + OMBREL_TOOL_PROGRAM + "' " + c.Args + " >/dev/full 2>'" + errors + "'";
+    const int status = std::system(command.c_str());
+    ASSERT_TRUE(WIFEXITED(status)) << c.Args;
+    EXPECT_EQ(WEXITSTATUS(status), c.Status) << c.Args;
+    const std::string err = ReadFile(errors);
+    EXPECT_TRUE(err.size() >= c.Err.size() &&
+                err.compare(err.size() - c.Err.size(), c.Err.size(), c.Err) == 0)
+        << c.Args << '\n'
+        << err;
+  }
+
+  // In the process, on a stream that takes nothing.
+  std::ostream refusing(nullptr);
+  std::ostringstream err;
+  Streams streams{refusing, err, Console{}};
+  const char* argv[] = {"ombrel-report", "get", "TooSmallFace"};
+  EXPECT_EQ(RunCommandLine(3, argv, streams), 1);
+  EXPECT_EQ(err.str(), "ombrel-report: write error: the output stream refused the text\n");
+}
+
+TEST_F(CommandLineTest, KeysAreEchoedWithTheirControlCharactersEscaped) {
+  const struct {
+    std::string Key;
+    std::string Shown;
+  } cases[] = {
+      {"\x1b[31mRed", "OmbrelReportServices.\\u001B[31mRed"},
+      {"Two\nLines\tand\rmore", "OmbrelReportServices.Two\\nLines\\tand\\rmore"},
+      {"C1\xC2\x9B"
+       "2J",
+       "OmbrelReportServices.C1\\u009B2J"},
+      {"Caf\xC3\xA9", "OmbrelReportServices.Caf\xC3\xA9"},
+  };
+  for (const auto& c : cases) {
+    const Outcome o = RunTool({"get", c.Key});
+    EXPECT_EQ(o.Status, 1) << c.Shown;
+    EXPECT_EQ(o.Err, "ombrel-report: no text for " + c.Shown +
+                         " in the languages en (the library does not use this key)\n")
+        << c.Shown;
+  }
+}
+
 // A catalog whose texts name their keys, so that every expected text is exact.
 std::string MarkedCatalog() {
   std::string content;
@@ -145,6 +205,65 @@ TEST_F(PreviewTest, ShippedTranslationsAreComplete) {
     const Outcome o = RunTool({"preview", "--lang", language});
     EXPECT_EQ(o.Status, 0) << language;
     EXPECT_EQ(o.Out.find("[English"), std::string::npos) << language << '\n' << o.Out;
+  }
+}
+
+TEST_F(PreviewTest, TellsWhereEachKeyStandsInTheTextsThatUseIt) {
+  WriteCatalog("xx", MarkedCatalog());
+  const ScopedCatalogSettings settings(std::string("xx"), {Folder()});
+  const std::map<std::string_view, std::vector<KeyInContext>> contexts = KeysInContext();
+  const struct {
+    std::string Key;
+    std::string Label;
+    std::string Marked;  // with the key's piece in brackets
+  } cases[] = {
+      {"SuccessFaceRate2", "OmbrelGeomReport::SetFaceRate(0.8, 15, 12)",
+       "12<SuccessRate1>15[<SuccessFaceRate2>]0.8"},
+      {"SuccessRate1", "OmbrelGeomReport::SetVolumeRate(1, 1, 1)",
+       "1[<SuccessRate1>]1<SuccessVolumeRate3>1"},
+      {"TooLargeEdge", "OmbrelEdgeReport::TooLargeElement(2.5)", "[<TooLargeEdge>]-2.5 .. 2.5 ]"},
+      {"NoUnifier", "OmbrelGeomReport::SetNoUnifier(), after IsATooSmallFace()",
+       "<TooSmallFace>[<NoUnifier>]"},
+      // Looked up, then exchanged: the text keeps no piece of it.
+      {"TooSmallFace",
+       "OmbrelGeomReport::IsATooSmallFaceInInternalEliminatedVolume(), after IsATooSmallFace() "
+       "and SetNoUnifier()",
+       "<IsATooSmallFaceInInternalEliminatedVolume><NoUnifier>"},
+      {"SetNoFaceInsideShell", "OmbrelShellReport::SetNoFaceInsideShell()",
+       "[<SetNoFaceInsideShell>]"},
+      {"ProgressBarComment3", "GetProgressBarComment(3)", "[<ProgressBarComment3>]"},
+  };
+  for (const auto& c : cases) {
+    const auto uses = contexts.find(FullKey(c.Key));
+    ASSERT_NE(uses, contexts.end()) << c.Key;
+    const auto context =
+        std::find_if(uses->second.begin(), uses->second.end(),
+                     [&](const KeyInContext& iContext) { return iContext.Label == c.Label; });
+    ASSERT_NE(context, uses->second.end()) << c.Key << " in " << c.Label;
+    EXPECT_EQ(MarkedText(context->Pieces, FullKey(c.Key), "[", "]"), c.Marked) << c.Key;
+  }
+  EXPECT_EQ(contexts.at(FullKey("SetNoFaceInsideShell")).size(), 3u);
+  EXPECT_EQ(contexts.at(FullKey("SuccessRate1")).size(), 3u);
+}
+
+TEST_F(PreviewTest, KeysInContextCutTheTextsThatPreviewShows) {
+  // Real texts, where a piece could be mistaken for another: joined, the
+  // pieces are the text of the case, and every key has a place.
+  const ScopedCatalogSettings settings(std::string("fr"), {});
+  std::map<std::string, std::string> shown;
+  for (const PreviewCase& c : PreviewCases()) {
+    std::string before;
+    RunPreviewCase(c, before, shown[PreviewLabel(c)]);
+  }
+  const std::map<std::string_view, std::vector<KeyInContext>> contexts = KeysInContext();
+  EXPECT_EQ(contexts.size(), LibraryKeys().size());
+  for (const auto& [key, uses] : contexts) {
+    EXPECT_FALSE(uses.empty()) << key;
+    for (const KeyInContext& context : uses) {
+      if (context.Label.rfind("GetProgressBarComment", 0) == 0) continue;
+      EXPECT_EQ(MarkedText(context.Pieces, "", "", ""), shown.at(context.Label))
+          << key << " in " << context.Label;
+    }
   }
 }
 
