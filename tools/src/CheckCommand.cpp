@@ -17,11 +17,14 @@ namespace OmbrelReportTool {
 
 namespace {
 
+// An error fails the check; a warning fails it only when strict.
+enum class Severity { Error, Warning };
+
 struct Finding {
   std::string File;
   int Line = 0;  // 0: the finding has no place in the text
   int Column = 0;
-  bool Error = true;
+  Severity Level = Severity::Error;
   std::string Message;
 };
 
@@ -37,10 +40,11 @@ class Findings {
     }
     place += ':';
     _Streams.Out << Painted(console, Paint::Bold, place) << ' '
-                 << (iFinding.Error ? Painted(console, Paint::Red, "error:")
-                                    : Painted(console, Paint::Magenta, "warning:"))
+                 << (iFinding.Level == Severity::Error
+                         ? Painted(console, Paint::Red, "error:")
+                         : Painted(console, Paint::Magenta, "warning:"))
                  << ' ' << iFinding.Message << '\n';
-    ++(iFinding.Error ? _Errors : _Warnings);
+    ++(iFinding.Level == Severity::Error ? _Errors : _Warnings);
   }
 
   int Errors() const { return _Errors; }
@@ -176,7 +180,7 @@ std::vector<std::string> CollectFiles(const CheckOptions& iOptions, Findings& io
       files.insert(files.end(), found.begin(), found.end());
     }
     if (files.empty()) {
-      ioFindings.Add({"ombrel-report", 0, 0, true,
+      ioFindings.Add({"ombrel-report", 0, 0, Severity::Error,
                       "no catalog " + std::string(kCatalogName) + " found in the search path (" +
                           (folders.empty() ? std::string("empty") : Joined(folders)) + ")"});
     }
@@ -193,17 +197,17 @@ std::vector<std::string> CollectFiles(const CheckOptions& iOptions, Findings& io
         }
       }
       if (error) {
-        ioFindings.Add({path, 0, 0, true, "cannot read the folder: " + error.message()});
+        ioFindings.Add({path, 0, 0, Severity::Error, "cannot read the folder: " + error.message()});
         error.clear();
       } else if (found.empty()) {
-        ioFindings.Add({path, 0, 0, true, "no *.catalog file in this folder"});
+        ioFindings.Add({path, 0, 0, Severity::Error, "no *.catalog file in this folder"});
       }
       std::sort(found.begin(), found.end());
       files.insert(files.end(), found.begin(), found.end());
     } else if (fs::exists(path, error)) {
       files.push_back(path);
     } else {
-      ioFindings.Add({path, 0, 0, true, "no such file or folder"});
+      ioFindings.Add({path, 0, 0, Severity::Error, "no such file or folder"});
     }
     error.clear();
   }
@@ -215,7 +219,8 @@ void CheckFile(const std::string& iFile, const CheckOptions& iOptions, Findings&
   std::vector<ZORCatalogDiagnostic> errors;
   if (!ZORCatalogFile::Read(iFile, entries, errors)) {
     for (const ZORCatalogDiagnostic& e : errors) {
-      ioFindings.Add({e.File.empty() ? iFile : e.File, e.Line, e.Column, true, e.Message});
+      ioFindings.Add(
+          {e.File.empty() ? iFile : e.File, e.Line, e.Column, Severity::Error, e.Message});
     }
     // A file with errors is never used: what its entries hold does not matter.
     return;
@@ -229,11 +234,11 @@ void CheckFile(const std::string& iFile, const CheckOptions& iOptions, Findings&
     const std::string referenceFile = ReferenceFor(iFile, iOptions.Reference);
     std::vector<ZORCatalogEntry> referenceEntries;
     if (referenceFile.empty()) {
-      ioFindings.Add({iFile, 0, 0, false,
+      ioFindings.Add({iFile, 0, 0, Severity::Warning,
                       "no English catalog found to compare the blanks with (use --reference)"});
     } else if (!ZORCatalogFile::Read(referenceFile, referenceEntries, errors)) {
       ioFindings.Add(
-          {iFile, 0, 0, false,
+          {iFile, 0, 0, Severity::Warning,
            "the English catalog " + referenceFile + " has errors; the blanks are not compared"});
     }
     for (const ZORCatalogEntry& e : referenceEntries) reference[e.Key] = e.Text;
@@ -246,10 +251,10 @@ void CheckFile(const std::string& iFile, const CheckOptions& iOptions, Findings&
     if (present.count(key) != 0) continue;
     if (english) {
       ioFindings.Add(
-          {iFile, 1, 1, true,
+          {iFile, 1, 1, Severity::Error,
            "key " + std::string(key) + " is missing: its diagnoses write no text for it"});
     } else {
-      ioFindings.Add({iFile, 1, 1, false,
+      ioFindings.Add({iFile, 1, 1, Severity::Warning,
                       "key " + std::string(key) + " is missing: the English text is used"});
     }
   }
@@ -258,19 +263,19 @@ void CheckFile(const std::string& iFile, const CheckOptions& iOptions, Findings&
   constexpr int kMaxSuggestions = 100;
   int unknown = 0;
   for (const ZORCatalogEntry& entry : entries) {
-    auto at = [&](bool iError, std::string iMessage) {
-      ioFindings.Add({iFile, entry.Line, entry.Column, iError, std::move(iMessage)});
+    auto warn = [&](std::string iMessage) {
+      ioFindings.Add({iFile, entry.Line, entry.Column, Severity::Warning, std::move(iMessage)});
     };
     // The format allows no control character in a key; escaped, a message
     // stays safe to print whatever the parser lets through.
     const std::string key = Printable(entry.Key);
     if (!IsLibraryKey(entry.Key)) {
-      at(false, "key " + key + " is not used by the library" +
-                    (++unknown <= kMaxSuggestions ? Suggestion(entry.Key) : std::string()));
+      warn("key " + key + " is not used by the library" +
+           (++unknown <= kMaxSuggestions ? Suggestion(entry.Key) : std::string()));
       continue;
     }
     if (entry.Text.empty()) {
-      at(false, "the text of " + key + " is empty: its diagnoses write nothing for it");
+      warn("the text of " + key + " is empty: its diagnoses write nothing for it");
       continue;
     }
     const auto englishText = reference.find(entry.Key);
@@ -278,14 +283,14 @@ void CheckFile(const std::string& iFile, const CheckOptions& iOptions, Findings&
     const std::string_view lead = LeadingBlanks(entry.Text);
     const std::string_view englishLead = LeadingBlanks(englishText->second);
     if (lead != englishLead) {
-      at(false, "the text of " + key + " starts with " + BlanksText(lead) +
-                    " where the English text starts with " + BlanksText(englishLead));
+      warn("the text of " + key + " starts with " + BlanksText(lead) +
+           " where the English text starts with " + BlanksText(englishLead));
     }
     const std::string_view trail = TrailingBlanks(entry.Text);
     const std::string_view englishTrail = TrailingBlanks(englishText->second);
     if (trail != englishTrail) {
-      at(false, "the text of " + key + " ends with " + BlanksText(trail) +
-                    " where the English text ends with " + BlanksText(englishTrail));
+      warn("the text of " + key + " ends with " + BlanksText(trail) +
+           " where the English text ends with " + BlanksText(englishTrail));
     }
   }
 }

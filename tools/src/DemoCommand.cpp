@@ -494,14 +494,14 @@ void Simulate(const DemoOptions& iOptions, const Console& iConsole, std::ostream
 
 // One report as read back from the library.
 struct ReportLine {
-  Kind Element;
-  ZORV5V4TransactionStatus Status;
-  int Pathology;
-  int V4Datum;
+  Kind Element = Kind::Face;
+  ZORV5V4TransactionStatus Status = ZORV5V4NotStarted;
+  int Pathology = 0;
+  int V4Datum = 0;
   std::string Text;
-  int GeometryCount;
-  bool HasBodyInError;
-  std::vector<std::string> Calls;
+  int GeometryCount = 0;
+  bool HasBodyInError = false;
+  std::vector<std::string> Calls;  // the diagnoses, as written in code
 };
 
 // A success rate, in numbers and worded by the library.
@@ -614,8 +614,16 @@ void TallyReports(const Simulation& iRun, const Console& iConsole, std::ostream&
         ++tally.Volumes.Total;
         if (FullyMigrated(status)) ++tally.Volumes.Migrated;
       }
-      tally.Lines.push_back({element.What, status, pathology, v4, std::move(text),
-                             geometries.Size(), bodyInError != nullptr, record.Calls});
+      ReportLine line;
+      line.Element = element.What;
+      line.Status = status;
+      line.Pathology = pathology;
+      line.V4Datum = v4;
+      line.Text = std::move(text);
+      line.GeometryCount = geometries.Size();
+      line.HasBodyInError = bodyInError != nullptr;
+      line.Calls = record.Calls;
+      tally.Lines.push_back(std::move(line));
       bar.Update(position);
     }
   }

@@ -65,8 +65,9 @@ int RunPreview(const PreviewOptions& iOptions, Streams& ioStreams) {
   };
 
   ioStreams.Out << Painted(console, Paint::Bold,
-                           "The 48 diagnoses and the 4 progress bar comments, language chain " +
-                               Joined(chain))
+                           "The " + std::to_string(kDiagnosisCount) + " diagnoses and the " +
+                               std::to_string(kProgressBarKeys.size()) +
+                               " progress bar comments, language chain " + Joined(chain))
                 << "\n\n";
   for (const PreviewCase& c : PreviewCases()) {
     std::string before;
