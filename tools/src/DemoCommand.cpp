@@ -342,13 +342,14 @@ struct Simulation {
 // the bar move; the whole run stays well under a second.
 constexpr std::chrono::milliseconds kPace(100);
 
-std::string Comment(int iNumber) {
-  std::string comment = GetProgressBarComment(iNumber).ConvertToUTF8();
-  return comment.empty() ? "phase " + std::to_string(iNumber + 1) : comment;
-}
-
 // The phases of a run, numbered as their progress bar comments.
-enum Phase { kReading = 0, kMigrating = 1, kChecking = 2, kWriting = 3 };
+enum class Phase { Reading = 0, Migrating = 1, Checking = 2, Writing = 3 };
+
+std::string Comment(Phase iPhase) {
+  const int number = static_cast<int>(iPhase);
+  std::string comment = GetProgressBarComment(number).ConvertToUTF8();
+  return comment.empty() ? "phase " + std::to_string(number + 1) : comment;
+}
 
 // What the run tells between its phases: a line each in text, nothing in
 // JSON, whose reports and summary come at the end.
@@ -358,20 +359,20 @@ class PhaseLines {
 
   void ModelRead(const Simulation& iRun) {
     if (!_Shown) return;
-    _Out << Comment(kReading) << ": " << iRun.Elements.size() << " elements, " << iRun.Bodies.size()
-         << (iRun.Bodies.size() == 1 ? " body\n" : " bodies\n");
+    _Out << Comment(Phase::Reading) << ": " << iRun.Elements.size() << " elements, "
+         << iRun.Bodies.size() << (iRun.Bodies.size() == 1 ? " body\n" : " bodies\n");
   }
   void ElementsMigrated(Phase iPhase, std::size_t iCount, int iWithText) {
     if (!_Shown) return;
     _Out << Comment(iPhase) << ": " << iCount
-         << (iPhase == kMigrating ? " elements, " : (iCount == 1 ? " check, " : " checks, "))
+         << (iPhase == Phase::Migrating ? " elements, " : (iCount == 1 ? " check, " : " checks, "))
          << iWithText << " with a diagnosis\n";
   }
   void ReportsRead(int iReports, int iWithText, std::size_t iBodiesInError, std::size_t iBodies) {
     if (!_Shown) return;
-    _Out << Comment(kWriting) << ": " << iReports << " reports, " << iWithText << " with a text, "
-         << iBodiesInError << " of " << iBodies << (iBodies == 1 ? " body" : " bodies")
-         << " in error\n";
+    _Out << Comment(Phase::Writing) << ": " << iReports << " reports, " << iWithText
+         << " with a text, " << iBodiesInError << " of " << iBodies
+         << (iBodies == 1 ? " body" : " bodies") << " in error\n";
   }
 
  private:
@@ -462,7 +463,7 @@ void Simulate(const DemoOptions& iOptions, const Console& iConsole, std::ostream
               PhaseLines& ioLines, Simulation& ioRun) {
   Generator generator(iOptions.Variant);
   {
-    ProgressBar bar(ioOut, iConsole, Comment(kReading), iOptions.Elements, kPace);
+    ProgressBar bar(ioOut, iConsole, Comment(Phase::Reading), iOptions.Elements, kPace);
     ReadModel(iOptions.Elements, generator, ioRun);
     bar.Update(iOptions.Elements);
   }
@@ -473,8 +474,8 @@ void Simulate(const DemoOptions& iOptions, const Console& iConsole, std::ostream
   for (std::size_t i = 0; i < ioRun.Elements.size(); ++i) {
     (ioRun.Elements[i].What == Kind::TopoCheck ? checks : migrated).push_back(static_cast<int>(i));
   }
-  for (const Phase phase : {kMigrating, kChecking}) {
-    const std::vector<int>& todo = phase == kMigrating ? migrated : checks;
+  for (const Phase phase : {Phase::Migrating, Phase::Checking}) {
+    const std::vector<int>& todo = phase == Phase::Migrating ? migrated : checks;
     const std::size_t first = ioRun.Records.size();
     {
       ProgressBar bar(ioOut, iConsole, Comment(phase), static_cast<int>(todo.size()), kPace);
@@ -576,7 +577,7 @@ void TallyReports(const Simulation& iRun, const Console& iConsole, std::ostream&
   std::vector<const ZORBody*> bodiesInError;
   Tally& tally = oTally;
   {
-    ProgressBar bar(ioOut, iConsole, Comment(kWriting), iRun.List.Size(), kPace);
+    ProgressBar bar(ioOut, iConsole, Comment(Phase::Writing), iRun.List.Size(), kPace);
     tally.Lines.reserve(static_cast<std::size_t>(iRun.List.Size()));
     for (int position = 1; position <= iRun.List.Size(); ++position) {
       OmbrelGeomReport* report = iRun.List[position];
