@@ -8,6 +8,7 @@
 
 #include "Commands.h"
 #include "LibraryKeys.h"
+#include "Statistics.h"
 #include "ZORCatalogFile.h"
 #include "ZORMsgCatalog.h"
 
@@ -214,7 +215,8 @@ std::vector<std::string> CollectFiles(const CheckOptions& iOptions, Findings& io
   return files;
 }
 
-void CheckFile(const std::string& iFile, const CheckOptions& iOptions, Findings& ioFindings) {
+void CheckFile(const std::string& iFile, const CheckOptions& iOptions, Findings& ioFindings,
+               std::vector<std::string>& ioStatistics) {
   std::vector<ZORCatalogEntry> entries;
   std::vector<ZORCatalogDiagnostic> errors;
   if (!ZORCatalogFile::Read(iFile, entries, errors)) {
@@ -242,6 +244,14 @@ void CheckFile(const std::string& iFile, const CheckOptions& iOptions, Findings&
            "the English catalog " + referenceFile + " has errors; the blanks are not compared"});
     }
     for (const ZORCatalogEntry& e : referenceEntries) reference[e.Key] = e.Text;
+  }
+  if (iOptions.Statistics) {
+    if (english) {
+      ioStatistics.push_back(language + ": " + Counted(static_cast<int>(entries.size()), "text") +
+                             ", the English reference");
+    } else if (!reference.empty()) {
+      ioStatistics.push_back(StatisticsLine(language, CountTranslation(entries, reference)));
+    }
   }
 
   // Missing keys first: they are told at the top of the file.
@@ -300,7 +310,9 @@ void CheckFile(const std::string& iFile, const CheckOptions& iOptions, Findings&
 int RunCheck(const CheckOptions& iOptions, Streams& ioStreams) {
   Findings findings(ioStreams);
   const std::vector<std::string> files = CollectFiles(iOptions, findings);
-  for (const std::string& file : files) CheckFile(file, iOptions, findings);
+  std::vector<std::string> statistics;
+  for (const std::string& file : files) CheckFile(file, iOptions, findings, statistics);
+  for (const std::string& line : statistics) ioStreams.Out << line << '\n';
 
   ioStreams.Out << "checked " << Counted(static_cast<int>(files.size()), "catalog file") << ": "
                 << Counted(findings.Errors(), "error") << ", "

@@ -1,11 +1,13 @@
 #include <CLI/CLI.hpp>
-#include <cerrno>
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
+#include <sstream>
 
 #include "Commands.h"
 #include "LibraryKeys.h"
+#include "OptionRules.h"
+#include "TranslatorCommands.h"
 #include "ZORMsgCatalog.h"
 
 namespace OmbrelReportTool {
@@ -64,22 +66,37 @@ namespace {
 // A language as the platform takes it: letters, digits, '_' and '-'.
 const CLI::Validator kLanguage(
     [](std::string& ioValue) -> std::string {
-      if (ioValue.empty()) return "a language may not be empty";
+      if (ioValue.empty()) return "must not be empty";
       for (char c : ioValue) {
         const bool ok = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') ||
                         (c >= '0' && c <= '9') || c == '_' || c == '-';
-        if (!ok) return "a language is made of letters, digits, '_' and '-', like fr or fr_CA";
+        if (!ok) return "must be made of letters, digits, '_' and '-', like fr or fr_CA";
       }
       return std::string();
     },
-    "LANG");
+    "");
+
+// An existing folder (or file), told in the user's words.
+CLI::Validator ExistingPath(bool iFolder) {
+  return CLI::Validator(
+      [iFolder](std::string& ioValue) -> std::string {
+        std::error_code ignored;
+        const bool ok = iFolder ? std::filesystem::is_directory(ioValue, ignored)
+                                : std::filesystem::is_regular_file(ioValue, ignored);
+        if (ok) return std::string();
+        return std::string("must name an existing ") + (iFolder ? "folder" : "file") + ", not '" +
+               ioValue + "'";
+      },
+      "");
+}
 
 void AddLanguage(CLI::App& ioCommand, std::optional<std::string>& oLanguage) {
   ioCommand
       .add_option("--lang", oLanguage,
                   "language of the texts, such as fr or de_CH (default: ZOR_LANGUAGE, "
                   "LC_ALL, LC_MESSAGES or LANG); English fills the gaps")
-      ->check(kLanguage);
+      ->check(kLanguage)
+      ->type_name("LANG");
 }
 
 void AddFolders(CLI::App& ioCommand, CatalogFolders& oFolders) {
@@ -87,22 +104,44 @@ void AddFolders(CLI::App& ioCommand, CatalogFolders& oFolders) {
       .add_option("--catalog-dir", oFolders,
                   "a folder holding LANG/OmbrelReport_msg.catalog, searched before the shipped "
                   "catalogs (repeatable): to try a catalog being written")
-      ->check(CLI::ExistingDirectory)
+      ->check(ExistingPath(true))
       ->check(CLI::Validator(
           [](std::string& ioValue) -> std::string {
             // The search path is a list separated by ':'.
-            return ioValue.find(':') == std::string::npos ? std::string()
-                                                          : "a catalog folder may not hold ':'";
+            return ioValue.find(':') == std::string::npos ? std::string() : "must not hold ':'";
           },
-          ""));
+          ""))
+      ->type_name("DIR");
+}
+
+// The words of the command line that name commands ("po export"), for the
+// pointer to their help.
+CLI::App* Subcommand(CLI::App& iApp, const char* iName) {
+  for (CLI::App* candidate : iApp.get_subcommands([](CLI::App*) { return true; })) {
+    if (candidate->check_name(iName)) return candidate;
+  }
+  return nullptr;
+}
+
+std::string CommandPath(int iArgc, const char* const* iArgv, CLI::App& iApp) {
+  std::string path;
+  CLI::App* app = &iApp;
+  for (int i = 1; i < iArgc; ++i) {
+    CLI::App* sub = Subcommand(*app, iArgv[i]);
+    if (sub == nullptr) break;
+    path += ' ' + sub->get_name();
+    app = sub;
+  }
+  return path;
 }
 
 int ParseAndRun(int iArgc, const char* const* iArgv, Streams& ioStreams) {
   CLI::App app(
-      "Checks, queries and previews the message catalogs of OmbrelReportServices, and runs a "
-      "simulated migration that shows the report library at work.",
+      "Checks, queries and previews the message catalogs of OmbrelReportServices, carries them "
+      "to and from translators' PO files, and runs a simulated migration that shows the report "
+      "library at work.",
       "ombrel-report");
-  app.set_version_flag("--version", OMBREL_REPORT_TOOL_VERSION);
+  app.set_version_flag("--version", "ombrel-report " OMBREL_REPORT_TOOL_VERSION);
   app.require_subcommand(1);
   app.footer(
       "Exit status: 0 on success, 1 when what was checked or asked for is wrong or missing, 2 on "
@@ -113,16 +152,22 @@ int ParseAndRun(int iArgc, const char* const* iArgv, Streams& ioStreams) {
       "check",
       "check catalog files or folders: syntax, keys that are missing or unused, and a "
       "translation's leading and trailing blanks against English");
-  checkCommand->add_option("PATH", check.Paths,
-                           "catalog files, or folders searched for *.catalog (default: the "
-                           "catalogs that the library uses). A file's language is the name of "
-                           "its folder: en is the English catalog, any other a translation");
+  checkCommand
+      ->add_option("PATH", check.Paths,
+                   "catalog files, or folders searched for *.catalog (default: the "
+                   "catalogs that the library uses). A file's language is the name of "
+                   "its folder: en is the English catalog, any other a translation")
+      ->type_name("");
   checkCommand->add_flag("--strict", check.Strict, "warnings fail too (exit 1)");
+  checkCommand->add_flag("--statistics", check.Statistics,
+                         "tell for each translation how many texts it translates, leaves to "
+                         "English and gives unchanged from English");
   checkCommand
       ->add_option("--reference", check.Reference,
                    "the English catalog to compare translations with (default: en/ beside the "
                    "translation's folder, else the shipped one)")
-      ->check(CLI::ExistingFile);
+      ->check(ExistingPath(false))
+      ->type_name("FILE");
 
   GetOptions get;
   CLI::App* getCommand =
@@ -130,7 +175,8 @@ int ParseAndRun(int iArgc, const char* const* iArgv, Streams& ioStreams) {
   getCommand
       ->add_option("KEY", get.Key,
                    "the key, such as OmbrelReportServices.TooSmallFace or just TooSmallFace")
-      ->required();
+      ->required()
+      ->type_name("");
   AddLanguage(*getCommand, get.Language);
   AddFolders(*getCommand, get.Folders);
   getCommand->add_flag("--raw", get.Raw, "print the text alone, without quotes or origin");
@@ -149,56 +195,112 @@ int ParseAndRun(int iArgc, const char* const* iArgv, Streams& ioStreams) {
   AddLanguage(*demoCommand, demo.Language);
   AddFolders(*demoCommand, demo.Folders);
   demoCommand->add_option("--elements", demo.Elements, "number of elements of the model")
-      ->check(CLI::Range(1, 1000000))
+      ->transform(DecimalNumber(1, 1000000))
+      ->type_name("N")
       ->capture_default_str();
   demoCommand
-      ->add_option("--variant", demo.Variant,
-                   "which model and outcomes to generate; the same variant gives the same run")
-      // Checked as text: the conversion alone would wrap -1 round to the largest value,
-      // and take a value too large for it as the largest value.
-      ->check(CLI::NonNegativeNumber)
-      ->check(CLI::Validator(
-          [](std::string& ioValue) -> std::string {
-            errno = 0;
-            char* end = nullptr;
-            std::strtoull(ioValue.c_str(), &end, 0);
-            return errno == ERANGE ? "a variant is at most " + std::to_string(UINT64_MAX)
-                                   : std::string();
-          },
-          ""))
+      ->add_option("--seed", demo.Seed,
+                   "which model and outcomes to generate; the same seed gives the same run")
+      ->transform(DecimalNumber(0, UINT64_MAX))
+      ->type_name("S")
       ->capture_default_str();
   demoCommand->add_flag("--json", demo.Json,
                         "write one JSON object per report, then one with the summary, a line "
                         "each");
 
-  // CLI11 would only say that a command is required.
+  CLI::App* poCommand = app.add_subcommand(
+      "po", "carry the catalog to translators' PO files and back (gettext's format)");
+  poCommand->require_subcommand(1);
+  PoTemplateOptions poTemplate;
+  CLI::App* templateCommand = poCommand->add_subcommand(
+      "template",
+      "write the PO template: each key's English text, with its comment, the operations that "
+      "use it and the sentence it reads in");
+  templateCommand
+      ->add_option("-o,--output", poTemplate.Output, "the file to write (default: standard output)")
+      ->type_name("FILE");
+  AddFolders(*templateCommand, poTemplate.Folders);
+  PoExportOptions poExport;
+  CLI::App* exportCommand = poCommand->add_subcommand(
+      "export",
+      "write the PO file of a language: the template's entries with that catalog's texts");
+  exportCommand->add_option("--lang", poExport.Language, "the language to export, such as fr")
+      ->required()
+      ->check(kLanguage)
+      ->type_name("LANG");
+  exportCommand
+      ->add_option("-o,--output", poExport.Output, "the file to write (default: standard output)")
+      ->type_name("FILE");
+  AddFolders(*exportCommand, poExport.Folders);
+  PoImportOptions poImport;
+  CLI::App* importCommand = poCommand->add_subcommand(
+      "import",
+      "write a catalog from a PO file; untranslated and fuzzy entries are left out, and English "
+      "serves them");
+  importCommand->add_option("FILE", poImport.File, "the PO file; - reads standard input")
+      ->required()
+      ->type_name("");
+  importCommand
+      ->add_option("--lang", poImport.Language,
+                   "the catalog's language (default: the PO file's Language header)")
+      ->check(kLanguage)
+      ->type_name("LANG");
+  importCommand
+      ->add_option("-o,--output", poImport.Output,
+                   "the catalog file to write; - for standard output (default: "
+                   "LANG/OmbrelReport_msg.catalog, in the current folder)")
+      ->type_name("FILE");
+  AddFolders(*importCommand, poImport.Folders);
+
+  PseudoOptions pseudo;
+  CLI::App* pseudoCommand = app.add_subcommand(
+      "pseudo",
+      "write a pseudo-translation for testing hosts: accented, a third longer and marked at both "
+      "ends, so that cut, joined or untranslated texts show");
+  pseudoCommand
+      ->add_option("-o,--output", pseudo.Folder,
+                   "the folder that gets LANG/OmbrelReport_msg.catalog")
+      ->type_name("DIR")
+      ->capture_default_str();
+  pseudoCommand->add_option("--lang", pseudo.Language, "the pseudo-language's name")
+      ->check(kLanguage)
+      ->type_name("LANG")
+      ->capture_default_str();
+  AddFolders(*pseudoCommand, pseudo.Folders);
+
+  // The library would only say that a command is required.
   if (iArgc <= 1) {
-    ioStreams.Err << app.help();
+    ioStreams.Err << WrappedHelp(app.help(), ioStreams.Terminal.Width);
     return 2;
   }
-  if (iArgc > 1 && iArgv[1][0] != '-' && !checkCommand->check_name(iArgv[1]) &&
-      !getCommand->check_name(iArgv[1]) && !previewCommand->check_name(iArgv[1]) &&
-      !demoCommand->check_name(iArgv[1])) {
+  if (iArgv[1][0] != '-' && Subcommand(app, iArgv[1]) == nullptr) {
     ioStreams.Err << "ombrel-report: unknown command '" << iArgv[1]
-                  << "'; the commands are check, get, preview and demo (see --help)\n";
+                  << "'; the commands are check, get, preview, demo, po and pseudo\n"
+                  << "Try 'ombrel-report --help' for more information.\n";
     return 2;
   }
   try {
     app.parse(iArgc, iArgv);
-  } catch (const CLI::CallForHelp& e) {
-    return app.exit(e, ioStreams.Out, ioStreams.Err);
-  } catch (const CLI::CallForAllHelp& e) {
-    return app.exit(e, ioStreams.Out, ioStreams.Err);
-  } catch (const CLI::CallForVersion& e) {
-    return app.exit(e, ioStreams.Out, ioStreams.Err);
+  } catch (const CLI::Success& e) {
+    // --help and --version.
+    std::ostringstream help;
+    const int status = app.exit(e, help, ioStreams.Err);
+    ioStreams.Out << WrappedHelp(help.str(), ioStreams.Terminal.Width);
+    return status;
   } catch (const CLI::ParseError& e) {
-    app.exit(e, ioStreams.Out, ioStreams.Err);
+    const std::string command = CommandPath(iArgc, iArgv, app);
+    ioStreams.Err << "ombrel-report" << command << ": " << UsageMessage(e) << '\n'
+                  << "Try 'ombrel-report" << command << " --help' for more information.\n";
     return 2;
   }
 
   if (checkCommand->parsed()) return RunCheck(check, ioStreams);
   if (getCommand->parsed()) return RunGet(get, ioStreams);
   if (previewCommand->parsed()) return RunPreview(preview, ioStreams);
+  if (templateCommand->parsed()) return RunPoTemplate(poTemplate, ioStreams);
+  if (exportCommand->parsed()) return RunPoExport(poExport, ioStreams);
+  if (importCommand->parsed()) return RunPoImport(poImport, ioStreams);
+  if (pseudoCommand->parsed()) return RunPseudo(pseudo, ioStreams);
   return RunDemo(demo, ioStreams);
 }
 

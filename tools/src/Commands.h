@@ -30,6 +30,7 @@ struct CheckOptions {
   std::vector<std::string> Paths;  // files or folders; none: the catalogs in use
   std::string Reference;           // English catalog to compare translations with
   bool Strict = false;             // warnings fail too
+  bool Statistics = false;         // how far each translation has got
 };
 int RunCheck(const CheckOptions& iOptions, Streams& ioStreams);
 
@@ -51,7 +52,7 @@ struct DemoOptions {
   std::optional<std::string> Language;
   CatalogFolders Folders;
   int Elements = 120;
-  std::uint64_t Variant = 1;
+  std::uint64_t Seed = 1;  // the same seed gives the same model and outcomes
   bool Json = false;
 };
 int RunDemo(const DemoOptions& iOptions, Streams& ioStreams);

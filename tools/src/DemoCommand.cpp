@@ -1,9 +1,9 @@
 // ombrel-report demo: a simulated migration of a generated model. Every
 // element gets the report of its class and the outcomes that a migration
-// meets, drawn from the variant, with measured values of a plausible size;
+// meets, drawn from the seed, with measured values of a plausible size;
 // the run ends with a summary and the success rates, worded by the library.
 //
-// The same variant always gives the same model and the same output, on any
+// The same seed always gives the same model and the same output, on any
 // machine: the generator and the values use integer arithmetic and exactly
 // rounded operations only.
 
@@ -18,6 +18,7 @@
 #include "Diagnoses.h"
 #include "LibraryKeys.h"
 #include "OmbrelReportServices.h"
+#include "RequestedLanguage.h"
 #include "ZORMsgCatalog.h"
 
 namespace OmbrelReportTool {
@@ -28,7 +29,7 @@ namespace {
 // unlike the distributions of the standard library.
 class Generator {
  public:
-  explicit Generator(std::uint64_t iVariant) : _State(iVariant) {}
+  explicit Generator(std::uint64_t iSeed) : _State(iSeed) {}
 
   std::uint64_t Next() {
     std::uint64_t z = (_State += 0x9E3779B97F4A7C15ULL);
@@ -461,7 +462,7 @@ void Migrate(int iIndex, Generator& ioGenerator, Simulation& ioRun) {
 // the V4 result checked, each phase under its progress bar.
 void Simulate(const DemoOptions& iOptions, const Console& iConsole, std::ostream& ioOut,
               PhaseLines& ioLines, Simulation& ioRun) {
-  Generator generator(iOptions.Variant);
+  Generator generator(iOptions.Seed);
   {
     ProgressBar bar(ioOut, iConsole, Comment(Phase::Reading), iOptions.Elements, kPace);
     ReadModel(iOptions.Elements, generator, ioRun);
@@ -726,7 +727,7 @@ void PrintJson(const DemoOptions& iOptions, const std::vector<std::string>& iCha
 
   nlohmann::ordered_json summary;
   nlohmann::ordered_json& fields = summary["summary"];
-  fields["variant"] = iOptions.Variant;
+  fields["seed"] = iOptions.Seed;
   fields["elements"] = iOptions.Elements;
   fields["language_chain"] = iChain;
   fields["reports"] = iTally.Reports;
@@ -805,11 +806,12 @@ int RunDemo(const DemoOptions& iOptions, Streams& ioStreams) {
   if (!iOptions.Json) {
     out << Painted(console, Paint::Bold,
                    "Simulated migration of a model of " + std::to_string(iOptions.Elements) +
-                       " elements, variant " + std::to_string(iOptions.Variant) +
-                       ", language chain " + Joined(chain))
+                       " elements, seed " + std::to_string(iOptions.Seed) + ", language chain " +
+                       Joined(chain))
         << '\n';
   }
   ReportLoadErrors(ioStreams);
+  ReviewRequestedLanguage(chain, ioStreams);
 
   PhaseLines lines(out, !iOptions.Json);
   Tally tally;

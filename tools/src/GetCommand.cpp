@@ -3,6 +3,7 @@
 
 #include "Commands.h"
 #include "LibraryKeys.h"
+#include "RequestedLanguage.h"
 #include "ZORCatalogFile.h"
 #include "ZORMsgCatalog.h"
 
@@ -19,6 +20,7 @@ int RunGet(const GetOptions& iOptions, Streams& ioStreams) {
   const int loaded =
       catalog.LoadMsgCatalog(ZORString(kCatalogName.data(), kCatalogName.size()), language);
   ReportLoadErrors(ioStreams);
+  ReviewRequestedLanguage(ZORMsgCatalog::GetLanguageChain(language), ioStreams);
   if (loaded == 0) {
     ioStreams.Err << "ombrel-report: no catalog " << kCatalogName << " for the languages " << chain
                   << " in " << Joined(ZORMsgCatalog::GetSearchPath()) << '\n';

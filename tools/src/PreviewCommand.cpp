@@ -8,6 +8,7 @@
 #include "LibraryKeys.h"
 #include "OmbrelReportServices.h"
 #include "Preview.h"
+#include "RequestedLanguage.h"
 #include "ZORMsgCatalog.h"
 
 namespace OmbrelReportTool {
@@ -41,6 +42,7 @@ int RunPreview(const PreviewOptions& iOptions, Streams& ioStreams) {
   const int loaded =
       catalog.LoadMsgCatalog(ZORString(kCatalogName.data(), kCatalogName.size()), nullptr);
   ReportLoadErrors(ioStreams);
+  const std::string rejected = ReviewRequestedLanguage(chain, ioStreams);
   if (loaded == 0) {
     ioStreams.Err << "ombrel-report: no catalog " << kCatalogName << " for the languages "
                   << Joined(chain) << " in " << Joined(ZORMsgCatalog::GetSearchPath()) << '\n';
@@ -89,6 +91,11 @@ int RunPreview(const PreviewOptions& iOptions, Streams& ioStreams) {
   if (missing > 0) {
     ioStreams.Err << "ombrel-report: " << missing << (missing == 1 ? " key has" : " keys have")
                   << " no text in any catalog\n";
+    return 1;
+  }
+  if (!rejected.empty()) {
+    ioStreams.Err << "ombrel-report: the " << rejected
+                  << " catalog was rejected for its errors (above): its texts are not shown\n";
     return 1;
   }
   return 0;

@@ -142,13 +142,19 @@ TEST(LibraryKeysTest, DiagnosesAndCommentsUseEveryKeyAndNoOther) {
 using CheckTest = ToolTest;
 
 TEST_F(CheckTest, ShippedCatalogsPassStrictly) {
+  // However many languages ship: a new one must not break this.
+  int shipped = 0;
+  for (const auto& language : std::filesystem::directory_iterator(OMBREL_SOURCE_CATALOG_DIR)) {
+    shipped += std::filesystem::exists(language.path() / "OmbrelReport_msg.catalog") ? 1 : 0;
+  }
+  ASSERT_GE(shipped, 3);
   for (const std::vector<std::string>& args :
        {std::vector<std::string>{"check", "--strict"},
         std::vector<std::string>{"check", "--strict", OMBREL_SOURCE_CATALOG_DIR}}) {
     const Outcome o = RunTool(args);
     EXPECT_EQ(o.Status, 0) << args.back() << '\n' << o.Out;
-    EXPECT_EQ(Lines(o.Out),
-              std::vector<std::string>{"checked 3 catalog files: 0 errors, 0 warnings"})
+    EXPECT_EQ(Lines(o.Out), std::vector<std::string>{"checked " + std::to_string(shipped) +
+                                                     " catalog files: 0 errors, 0 warnings"})
         << args.back();
   }
 }

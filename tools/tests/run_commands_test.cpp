@@ -21,8 +21,8 @@ TEST_F(CommandLineTest, ExitStatusTellsSuccessFailureAndMisuse) {
     std::string Shows;  // in what the command writes
   } cases[] = {
       {{"--help"}, 0, "Subcommands:"},
-      {{"demo", "--help"}, 0, "--variant"},
-      {{"--version"}, 0, "1."},
+      {{"demo", "--help"}, 0, "--seed"},
+      {{"--version"}, 0, "ombrel-report 1."},
       {{"check"}, 0, "0 errors, 0 warnings"},
       {{"get", "TooSmallFace"}, 0, "from the en catalog"},
       {{"preview", "--lang", "de"}, 0, "OmbrelEdgeReport::ComputeTooLargeGapInfo(0.12, 0.01)"},
@@ -35,11 +35,14 @@ TEST_F(CommandLineTest, ExitStatusTellsSuccessFailureAndMisuse) {
       {{"get", "A", "B"}, 2, "B"},
       {{"demo", "--elements", "0"}, 2, "--elements"},
       {{"demo", "--elements", "many"}, 2, "--elements"},
-      {{"demo", "--variant", "-1"}, 2, "--variant"},
-      {{"demo", "--variant", "18446744073709551616"}, 2, "--variant"},
-      {{"demo", "--variant", "18446744073709551615", "--elements", "1"},
+      {{"demo", "--seed", "-1"}, 2, "--seed"},
+      {{"demo", "--seed", "18446744073709551616"}, 2, "--seed"},
+      {{"demo", "--seed", "18446744073709551615", "--elements", "1"},
        0,
-       "variant 18446744073709551615,"},
+       "seed 18446744073709551615,"},
+      // Decimal whatever the leading zeros, where the option library reads octal.
+      {{"demo", "--elements", "010"}, 0, "model of 10 elements"},
+      {{"demo", "--elements", "0x10"}, 2, "--elements must be a whole number from 1 to 1000000"},
       {{"demo", "--colour"}, 2, "--colour"},
       {{"preview", "--lang", "../fr"}, 2, "--lang"},
       {{"preview", "--catalog-dir", "/no/such/folder"}, 2, "--catalog-dir"},
@@ -269,19 +272,19 @@ TEST_F(PreviewTest, KeysInContextCutTheTextsThatPreviewShows) {
 
 using DemoTest = ToolTest;
 
-TEST_F(DemoTest, TheSameVariantGivesTheSameRun) {
-  const Outcome first = RunTool({"demo", "--variant", "7", "--elements", "300"});
-  const Outcome again = RunTool({"demo", "--elements", "300", "--variant", "7"});
-  const Outcome other = RunTool({"demo", "--variant", "8", "--elements", "300"});
+TEST_F(DemoTest, TheSameSeedGivesTheSameRun) {
+  const Outcome first = RunTool({"demo", "--seed", "7", "--elements", "300"});
+  const Outcome again = RunTool({"demo", "--elements", "300", "--seed", "7"});
+  const Outcome other = RunTool({"demo", "--seed", "8", "--elements", "300"});
   ASSERT_EQ(first.Status, 0) << first.Err;
   EXPECT_EQ(first.Out, again.Out);
   EXPECT_NE(first.Out, other.Out);
-  const Outcome json = RunTool({"demo", "--variant", "7", "--elements", "300", "--json"});
-  EXPECT_EQ(json.Out, RunTool({"demo", "--variant", "7", "--elements", "300", "--json"}).Out);
+  const Outcome json = RunTool({"demo", "--seed", "7", "--elements", "300", "--json"});
+  EXPECT_EQ(json.Out, RunTool({"demo", "--seed", "7", "--elements", "300", "--json"}).Out);
 }
 
 TEST_F(DemoTest, JsonReadsBackAndAgreesWithTheSummaries) {
-  const Outcome o = RunTool({"demo", "--variant", "3", "--elements", "400", "--json"});
+  const Outcome o = RunTool({"demo", "--seed", "3", "--elements", "400", "--json"});
   ASSERT_EQ(o.Status, 0) << o.Err;
   const std::vector<std::string> lines = Lines(o.Out);
   ASSERT_EQ(lines.size(), 401u);
@@ -323,7 +326,7 @@ TEST_F(DemoTest, JsonReadsBackAndAgreesWithTheSummaries) {
                 FormatNumber(summary.at("face_rate").at("rate").get<double>()));
 
   // The table that a reader sees counts the same reports.
-  const Outcome table = RunTool({"demo", "--variant", "3", "--elements", "400"});
+  const Outcome table = RunTool({"demo", "--seed", "3", "--elements", "400"});
   for (const auto& [cls, count] : perClass) {
     const std::regex row("\n  " + cls + " +" + std::to_string(count) + " +[0-9]+\n");
     EXPECT_TRUE(std::regex_search(table.Out, row)) << cls << ' ' << count << '\n' << table.Out;

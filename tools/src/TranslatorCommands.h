@@ -1,0 +1,55 @@
+// The commands of a translator's round trip: the PO template and exports that
+// translators' editors read, the import of what they write back, and a
+// pseudo-translation that shows where a host truncates, joins or misses
+// texts. Each runs as the commands of Commands.h do.
+#ifndef OmbrelReportTool_TranslatorCommands_h
+#define OmbrelReportTool_TranslatorCommands_h
+
+#include <optional>
+#include <string>
+
+#include "Commands.h"
+
+namespace OmbrelReportTool {
+
+// Where a command writes a file: empty or "-" for the standard output.
+struct PoTemplateOptions {
+  std::string Output;
+  CatalogFolders Folders;
+};
+int RunPoTemplate(const PoTemplateOptions& iOptions, Streams& ioStreams);
+
+struct PoExportOptions {
+  std::string Language;
+  std::string Output;
+  CatalogFolders Folders;
+};
+int RunPoExport(const PoExportOptions& iOptions, Streams& ioStreams);
+
+struct PoImportOptions {
+  std::string File;                     // "-": the standard input
+  std::optional<std::string> Language;  // default: the PO file's Language header
+  std::string Output;  // default: LANG/OmbrelReport_msg.catalog; "-": standard output
+  CatalogFolders Folders;
+};
+int RunPoImport(const PoImportOptions& iOptions, Streams& ioStreams);
+
+struct PseudoOptions {
+  std::string Folder = ".";  // gets LANG/OmbrelReport_msg.catalog
+  std::string Language = "en_XA";
+  CatalogFolders Folders;
+};
+int RunPseudo(const PseudoOptions& iOptions, Streams& ioStreams);
+
+// The pseudo-translation of one English text: its letters accented, a third
+// longer, between ⟦ and ⟧ inside its leading and trailing blanks.
+std::string PseudoText(const std::string& iEnglish);
+
+// Writes iContent to the file iPath, whole or not at all, or to ioStreams.Out
+// when iPath is empty or "-". On failure tells why on ioStreams.Err and
+// returns false.
+bool WriteOutput(const std::string& iPath, const std::string& iContent, Streams& ioStreams);
+
+}  // namespace OmbrelReportTool
+
+#endif

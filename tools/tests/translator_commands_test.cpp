@@ -1,0 +1,482 @@
+// po template, export and import, pseudo and check --statistics: a
+// translator's round trip through PO files, held against the gettext tools
+// themselves, and what happens when a write fails.
+
+#include <sys/mount.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <map>
+#include <set>
+
+#include "AtomicFile.h"
+#include "LibraryKeys.h"
+#include "tool_test_support.h"
+#include "TranslatorCommands.h"
+#include "ZORCatalogFile.h"
+
+namespace OmbrelReportTool {
+namespace {
+
+namespace fs = std::filesystem;
+
+std::map<std::string, std::string> TextsOf(const fs::path& iFile) {
+  std::vector<ZORCatalogEntry> entries;
+  std::vector<ZORCatalogDiagnostic> errors;
+  EXPECT_TRUE(ZORCatalogFile::Read(iFile.string(), entries, errors))
+      << iFile << (errors.empty() ? std::string() : errors[0].ToString());
+  std::map<std::string, std::string> texts;
+  for (const ZORCatalogEntry& e : entries) texts[e.Key] = e.Text;
+  return texts;
+}
+
+std::vector<std::string> EnglishKeys() {
+  std::vector<ZORCatalogEntry> entries;
+  std::vector<ZORCatalogDiagnostic> errors;
+  EXPECT_TRUE(ZORCatalogFile::Read(SourceCatalog("en").string(), entries, errors));
+  std::vector<std::string> keys;
+  for (const ZORCatalogEntry& e : entries) keys.push_back(e.Key);
+  return keys;
+}
+
+// Runs a shell command; its status, and what it wrote to standard output.
+Outcome Shell(const std::string& iCommand) {
+  Outcome o;
+  FILE* pipe = ::popen((iCommand + " 2>&1").c_str(), "r");
+  if (pipe == nullptr) return o;
+  char buffer[4096];
+  for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0;)
+    o.Out.append(buffer, n);
+  const int status = ::pclose(pipe);
+  o.Status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  return o;
+}
+
+bool HaveGettextTools() { return Shell("msgfmt --version && msgmerge --version").Status == 0; }
+
+// The keys that a PO file's entries name in msgctxt, in file order.
+std::vector<std::string> Contexts(const std::string& iPo) {
+  std::vector<std::string> keys;
+  for (const std::string& line : Lines(iPo)) {
+    if (line.rfind("msgctxt \"", 0) == 0) keys.push_back(line.substr(9, line.size() - 10));
+  }
+  return keys;
+}
+
+class PoTest : public ToolTest {
+ protected:
+  // "po export" then "po import" of a language of the catalog folders
+  // (Folder() in front of the shipped ones); the texts imported.
+  std::map<std::string, std::string> RoundTrip(const std::string& iLanguage) {
+    const std::string po = Folder() + "/" + iLanguage + ".po";
+    const std::string back = Folder() + "/back.catalog";
+    const Outcome exported =
+        RunTool({"po", "export", "--lang", iLanguage, "--catalog-dir", Folder(), "-o", po});
+    EXPECT_EQ(exported.Status, 0) << exported.Err;
+    const Outcome imported = RunTool({"po", "import", po, "--catalog-dir", Folder(), "-o", back});
+    EXPECT_EQ(imported.Status, 0) << imported.Err;
+    return TextsOf(back);
+  }
+};
+
+TEST_F(PoTest, ShippedTranslationsComeBackByteForByte) {
+  for (const char* language : {"fr", "de"}) {
+    EXPECT_EQ(RoundTrip(language), TextsOf(SourceCatalog(language))) << language;
+  }
+}
+
+TEST_F(PoTest, HardTextsComeBackByteForByte) {
+  // Each as written in a catalog file: escapes and raw UTF-8 alike.
+  const std::vector<std::string> written = {
+      R"(" leading blank")",
+      R"("trailing blank ")",
+      R"("  both, and a tab at the end\t")",
+      R"("a \"quote\" and a \\ backslash, \\n not a line end")",
+      R"("tab\tinside")",
+      R"("two\nlines\n")",
+      R"("\nstarts with a line end")",
+      R"("raw UTF-8: é ü ’ 漢字 😀")",
+      R"("escaped: caf\u00e9 \u2019 \u6F22")",
+      R"("control characters: \u0001 \u001F \u007F \r")",
+      R"("%s %d 100% is no format")",
+      "\"" + std::string(20000, 'x') + "\"",
+      "\"" +
+          [] {
+            std::string words;
+            for (int i = 0; i < 500; ++i) words += "word" + std::to_string(i) + ' ';
+            return words;
+          }() +
+          "\"",
+  };
+  const std::vector<std::string> keys = EnglishKeys();
+  ASSERT_LE(written.size(), keys.size());
+  std::string catalog;
+  for (std::size_t i = 0; i < written.size(); ++i) catalog += keys[i] + " = " + written[i] + ";\n";
+  const std::map<std::string, std::string> original = TextsOf(WriteCatalog("xx", catalog));
+  ASSERT_EQ(original.size(), written.size());
+
+  const std::map<std::string, std::string> back = RoundTrip("xx");
+  for (std::size_t i = 0; i < written.size(); ++i) {
+    const auto text = back.find(keys[i]);
+    ASSERT_NE(text, back.end()) << written[i];
+    EXPECT_EQ(text->second, original.at(keys[i])) << written[i];
+  }
+  EXPECT_EQ(back.size(), original.size());
+  // The same texts as English ones: they reach the msgid and msgfmt too.
+  fs::create_directories(Folder() + "/en");
+  fs::copy_file(Folder() + "/xx/OmbrelReport_msg.catalog",
+                Folder() + "/en/OmbrelReport_msg.catalog");
+  const Outcome po = RunTool({"po", "template", "--catalog-dir", Folder()});
+  EXPECT_EQ(po.Status, 0) << po.Err;
+  EXPECT_EQ(Contexts(po.Out).size(), written.size());
+}
+
+TEST_F(PoTest, AnEmptyTranslationIsUntranslatedAsInGettext) {
+  // An empty msgstr is how PO says "not translated": English serves it.
+  const std::string key = EnglishKeys().front();
+  WriteCatalog("xx", key + " = \"\";\n");
+  const Outcome exported = RunTool(
+      {"po", "export", "--lang", "xx", "--catalog-dir", Folder(), "-o", Folder() + "/xx.po"});
+  ASSERT_EQ(exported.Status, 0) << exported.Err;
+  const Outcome imported = RunTool(
+      {"po", "import", Folder() + "/xx.po", "--catalog-dir", Folder(), "-o", Folder() + "/b"});
+  EXPECT_EQ(imported.Status, 0) << imported.Err;
+  EXPECT_TRUE(TextsOf(Folder() + "/b").empty());
+  EXPECT_NE(imported.Err.find("0 of 51 texts"), std::string::npos) << imported.Err;
+}
+
+TEST_F(PoTest, TemplateCarriesKeysInEnglishOrderWithTheirContext) {
+  const Outcome o = RunTool({"po", "template"});
+  ASSERT_EQ(o.Status, 0) << o.Err;
+  EXPECT_EQ(Contexts(o.Out), EnglishKeys());
+  // The same sources give the same file.
+  EXPECT_EQ(RunTool({"po", "template"}).Out, o.Out);
+  for (const char* expected : {
+           "#. Used by OmbrelEdgeReport::ComputeTooLargeGapInfo().\n"
+           "#. Reads: The gap between the two edges is 0.12\u27EA, more than the allowed "
+           "\u27EB0.01\n"
+           "#. Keep the \" \" at the end: a number or another text follows directly.\n"
+           "msgctxt \"OmbrelReportServices.TooLargeGap2\"\n"
+           "msgid \", more than the allowed \"\n"
+           "msgstr \"\"\n",
+           "#. Follows a total of one volume.\n",
+           "\u27EA volume migrated, success rate \u27EB1\n",
+           "\"Content-Type: text/plain; charset=UTF-8\\n\"\n",
+       }) {
+    EXPECT_NE(o.Out.find(expected), std::string::npos) << expected;
+  }
+  EXPECT_EQ(o.Out.find("POT-Creation-Date"), std::string::npos);
+}
+
+TEST_F(PoTest, GettextToolsAcceptWhatTheToolWrites) {
+  if (!HaveGettextTools()) GTEST_SKIP() << "the gettext tools are not installed";
+  const std::string dir = Folder();
+  for (const std::vector<std::string>& args :
+       {std::vector<std::string>{"po", "template", "-o", dir + "/t.pot"},
+        std::vector<std::string>{"po", "export", "--lang", "fr", "-o", dir + "/fr.po"},
+        std::vector<std::string>{"po", "export", "--lang", "de", "-o", dir + "/de.po"},
+        std::vector<std::string>{"po", "export", "--lang", "pt_BR", "-o", dir + "/pt.po"}}) {
+    ASSERT_EQ(RunTool(args).Status, 0) << args[1];
+    const Outcome check = Shell("msgfmt --check -o /dev/null '" + args.back() + "'");
+    EXPECT_EQ(check.Status, 0) << args.back() << '\n' << check.Out;
+  }
+  EXPECT_NE(ReadFile(dir + "/de.po").find("\"Plural-Forms: nplurals=2; plural=(n != 1);\\n\""),
+            std::string::npos);
+}
+
+TEST_F(PoTest, MsgmergeWithANewKeyKeepsTranslationsAndTheyImportBack) {
+  if (!HaveGettextTools()) GTEST_SKIP() << "the gettext tools are not installed";
+  const std::string dir = Folder();
+  ASSERT_EQ(RunTool({"po", "export", "--lang", "fr", "-o", dir + "/fr.po"}).Status, 0);
+  // An English catalog that has grown a key since the translation.
+  const std::string newKey = "OmbrelReportServices.BrandNewText";
+  WriteCatalog("en", ReadFile(SourceCatalog("en")) + "// A new text.\n" + newKey +
+                         " = \"A text that is new.\";\n");
+  ASSERT_EQ(RunTool({"po", "template", "--catalog-dir", dir, "-o", dir + "/t.pot"}).Status, 0);
+  const Outcome merge =
+      Shell("msgmerge --quiet -o '" + dir + "/merged.po' '" + dir + "/fr.po' '" + dir + "/t.pot'");
+  ASSERT_EQ(merge.Status, 0) << merge.Out;
+
+  const Outcome untranslated = Shell("msgattrib --untranslated '" + dir + "/merged.po'");
+  ASSERT_EQ(untranslated.Status, 0) << untranslated.Out;
+  EXPECT_EQ(Contexts(untranslated.Out), std::vector<std::string>{newKey});
+
+  const Outcome imported = RunTool(
+      {"po", "import", dir + "/merged.po", "--catalog-dir", dir, "-o", dir + "/fr.catalog"});
+  ASSERT_EQ(imported.Status, 0) << imported.Err;
+  EXPECT_EQ(TextsOf(dir + "/fr.catalog"), TextsOf(SourceCatalog("fr")));
+  EXPECT_NE(imported.Err.find("51 of 52 texts"), std::string::npos) << imported.Err;
+  EXPECT_NE(imported.Err.find("1 untranslated"), std::string::npos) << imported.Err;
+}
+
+TEST_F(PoTest, MsgattribListsExactlyTheKeysAPartialTranslationLacks) {
+  if (!HaveGettextTools()) GTEST_SKIP() << "the gettext tools are not installed";
+  const std::vector<std::string> keys = EnglishKeys();
+  const std::set<std::string> lacking = {keys[0], keys[7], keys.back()};
+  std::string partial;
+  for (const auto& [key, text] : TextsOf(SourceCatalog("fr"))) {
+    if (lacking.count(key) == 0) partial += key + " = " + ZORCatalogFile::Quote(text) + ";\n";
+  }
+  WriteCatalog("fr", partial);
+  const std::string po = Folder() + "/fr.po";
+  ASSERT_EQ(RunTool({"po", "export", "--lang", "fr", "--catalog-dir", Folder(), "-o", po}).Status,
+            0);
+  const Outcome untranslated = Shell("msgattrib --untranslated '" + po + "'");
+  ASSERT_EQ(untranslated.Status, 0) << untranslated.Out;
+  const std::vector<std::string> listed = Contexts(untranslated.Out);
+  EXPECT_EQ(std::set<std::string>(listed.begin(), listed.end()), lacking);
+  EXPECT_EQ(listed.size(), lacking.size());
+}
+
+TEST_F(PoTest, ImportErrorsAreToldAtTheirLineAndNothingIsWritten) {
+  const std::string header =
+      "msgid \"\"\n"
+      "msgstr \"\"\n"
+      "\"Language: fr\\n\"\n"
+      "\"Content-Type: text/plain; charset=UTF-8\\n\"\n"
+      "\n";
+  const std::string good =
+      "msgctxt \"OmbrelReportServices.OpenFace\"\n"
+      "msgid \"The face is open.\"\n"
+      "msgstr \"La face est ouverte.\"\n"
+      "\n";
+  const struct {
+    std::string Name;
+    std::string Po;
+    std::string Told;  // after the file's name
+  } cases[] = {
+      {"unknown key",
+       header + good + "msgctxt \"OmbrelReportServices.NoSuchKey\"\nmsgid \"x\"\nmsgstr \"y\"\n",
+       ":10: error: unknown key \"OmbrelReportServices.NoSuchKey\""},
+      {"syntax error", header + good + "msgctxt \"OmbrelReportServices.IsInError\"\nmsgid \"x\n",
+       ":11:"},
+      {"no msgctxt", header + good + "msgid \"x\"\nmsgstr \"y\"\n",
+       ":10: error: an entry without msgctxt"},
+      {"not UTF-8",
+       header + good + "msgctxt \"OmbrelReportServices.IsInError\"\nmsgid \"x\"\nmsgstr \"\xff\"\n",
+       ":12:"},
+      {"another charset",
+       "msgid \"\"\nmsgstr \"\"\n\"Language: fr\\n\"\n\"Content-Type: text/plain; "
+       "charset=ISO-8859-1\\n\"\n\n" +
+           good,
+       ": error: the file is in ISO-8859-1"},
+      {"no language",
+       "msgid \"\"\nmsgstr \"\"\n\"Content-Type: text/plain; charset=UTF-8\\n\"\n\n" + good,
+       ": error: the file names no language"},
+  };
+  const std::string out = Folder() + "/fr.catalog";
+  const std::string old = "// the old file\n";
+  for (const auto& c : cases) {
+    std::ofstream(out, std::ios::binary) << old;
+    const std::string po = Folder() + "/in.po";
+    std::ofstream(po, std::ios::binary) << c.Po;
+    const Outcome o = RunTool({"po", "import", po, "-o", out});
+    EXPECT_EQ(o.Status, 1) << c.Name;
+    EXPECT_NE(o.Err.find(po + c.Told), std::string::npos) << c.Name << '\n' << o.Err;
+    EXPECT_NE(o.Err.find("nothing written"), std::string::npos) << c.Name << '\n' << o.Err;
+    EXPECT_EQ(ReadFile(out), old) << c.Name;
+  }
+}
+
+TEST_F(PoTest, FuzzyUntranslatedAndObsoleteEntriesAreLeftOut) {
+  const std::string po = Folder() + "/in.po";
+  std::ofstream(po, std::ios::binary)
+      << "msgid \"\"\nmsgstr \"\"\n\"Language: de\\n\"\n\n"
+         "#, fuzzy\nmsgctxt \"OmbrelReportServices.OpenFace\"\nmsgid \"The face is open.\"\n"
+         "msgstr \"Geraten\"\n\n"
+         "msgctxt \"OmbrelReportServices.IsInError\"\nmsgid \"The element is in error.\"\n"
+         "msgstr \"\"\n\n"
+         "msgctxt \"OmbrelReportServices.TooSmallFace\"\nmsgid \"The face is too small.\"\n"
+         "msgstr \"Die Fläche ist zu klein.\"\n\n"
+         "#~ msgctxt \"OmbrelReportServices.Gone\"\n#~ msgid \"Gone\"\n#~ msgstr \"Weg\"\n";
+  // The language from the header, the file where the library looks.
+  const fs::path current = fs::current_path();
+  fs::current_path(Folder());
+  const Outcome o = RunTool({"po", "import", po});
+  fs::current_path(current);
+  ASSERT_EQ(o.Status, 0) << o.Err;
+  EXPECT_EQ(TextsOf(Folder() + "/de/OmbrelReport_msg.catalog"),
+            (std::map<std::string, std::string>{
+                {"OmbrelReportServices.TooSmallFace", "Die Fläche ist zu klein."}}));
+  EXPECT_NE(o.Err.find("1 of 51 texts written to de/OmbrelReport_msg.catalog; 1 untranslated and "
+                       "1 fuzzy left out"),
+            std::string::npos)
+      << o.Err;
+}
+
+TEST_F(PoTest, ImportReadsStandardInput) {
+  const std::string po = Folder() + "/fr.po";
+  ASSERT_EQ(RunTool({"po", "export", "--lang", "fr", "-o", po}).Status, 0);
+  const Outcome o = RunProgram("po import - --lang fr -o - < '" + po + "'");
+  EXPECT_EQ(o.Status, 0);
+  std::vector<ZORCatalogEntry> entries;
+  std::vector<ZORCatalogDiagnostic> errors;
+  ASSERT_TRUE(ZORCatalogFile::Parse(o.Out, "stdout", entries, errors)) << o.Out;
+  std::map<std::string, std::string> texts;
+  for (const ZORCatalogEntry& e : entries) texts[e.Key] = e.Text;
+  EXPECT_EQ(texts, TextsOf(SourceCatalog("fr")));
+  // A broken one names the standard input.
+  const Outcome broken = Shell("printf 'msgid \"x\\n' | '" + std::string(OMBREL_TOOL_PROGRAM) +
+                               "' po import - --lang fr -o -");
+  EXPECT_EQ(broken.Status, 1);
+  EXPECT_NE(broken.Out.find("<stdin>:1:"), std::string::npos) << broken.Out;
+}
+
+// A folder that holds little, for a write that fills the disk: a small
+// tmpfs where the test may mount one.
+class SmallDisk {
+ public:
+  explicit SmallDisk(const std::string& iFolder) : _Folder(iFolder) {
+    fs::create_directories(_Folder);
+    _Mounted = ::mount("tmpfs", _Folder.c_str(), "tmpfs", 0, "size=64k") == 0;
+  }
+  ~SmallDisk() {
+    if (_Mounted) ::umount(_Folder.c_str());
+  }
+  SmallDisk(const SmallDisk&) = delete;
+  SmallDisk& operator=(const SmallDisk&) = delete;
+  bool Mounted() const { return _Mounted; }
+
+ private:
+  std::string _Folder;
+  bool _Mounted = false;
+};
+
+TEST_F(PoTest, AFailingWriteLeavesTheOldFileWhole) {
+  const std::string old = "// the old file, whole\n";
+  SmallDisk disk(Folder() + "/small");
+  const std::string target = Folder() + "/small/fr.po";
+  if (disk.Mounted()) {
+    // Full: a file larger than the disk cannot be written.
+    std::ofstream(target, std::ios::binary) << old;
+    std::string error;
+    EXPECT_FALSE(WriteFileAtomically(target, std::string(256 * 1024, 'x'), error));
+    EXPECT_NE(error.find("cannot write " + target + ": No space left on device"), std::string::npos)
+        << error;
+  } else if (::geteuid() != 0) {
+    // A folder that cannot be written.
+    std::ofstream(target, std::ios::binary) << old;
+    fs::permissions(Folder() + "/small", fs::perms::owner_read | fs::perms::owner_exec);
+    const Outcome o = RunTool({"po", "export", "--lang", "fr", "-o", target});
+    fs::permissions(Folder() + "/small", fs::perms::owner_all);
+    EXPECT_EQ(o.Status, 1);
+    EXPECT_NE(o.Err.find("ombrel-report: cannot write " + target), std::string::npos) << o.Err;
+  } else {
+    GTEST_SKIP() << "root, but no tmpfs may be mounted here: no write can be made to fail";
+  }
+  EXPECT_EQ(ReadFile(target), old);
+  EXPECT_EQ(std::distance(fs::directory_iterator(Folder() + "/small"), fs::directory_iterator()), 1)
+      << "a temporary file is left behind";
+}
+
+TEST_F(PoTest, AWriteReplacesTheFileAndKeepsItsMode) {
+  const std::string target = Folder() + "/out.po";
+  std::ofstream(target) << "old";
+  fs::permissions(target, fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+  std::string error;
+  ASSERT_TRUE(WriteFileAtomically(target, "new", error)) << error;
+  EXPECT_EQ(ReadFile(target), "new");
+  EXPECT_EQ(fs::status(target).permissions() & fs::perms::all,
+            fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+  EXPECT_FALSE(WriteFileAtomically(Folder() + "/no/such/folder/x", "new", error));
+  EXPECT_NE(error.find("No such file or directory"), std::string::npos) << error;
+}
+
+using PseudoTest = ToolTest;
+
+TEST_F(PseudoTest, TextsAreAccentedLongerAndMarkedInsideTheirBlanks) {
+  const struct {
+    std::string English;
+    std::string Pseudo;
+  } cases[] = {
+      {"The face is open.", "\u27E6Ţĥé ƒàçé îš öþéñ.~~~~~~\u27E7"},
+      {" of ", " \u27E6öƒ~\u27E7 "},
+      {"12 V4\n", "\u27E612 Ṽ4~~\u27E7\n"},
+      {"", "\u27E6\u27E7"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(PseudoText(c.English), c.Pseudo) << c.English;
+}
+
+TEST_F(PseudoTest, ThePseudoCatalogPassesCheckAndShowsInTheDemo) {
+  const Outcome written = RunTool({"pseudo", "-o", Folder()});
+  ASSERT_EQ(written.Status, 0) << written.Err;
+  const std::string file = Folder() + "/en_XA/OmbrelReport_msg.catalog";
+  const Outcome check = RunTool({"check", "--strict", file});
+  EXPECT_EQ(check.Status, 0) << check.Out;
+  EXPECT_EQ(Lines(check.Out).back(), "checked 1 catalog file: 0 errors, 0 warnings") << check.Out;
+  const Outcome demo =
+      RunTool({"demo", "--lang", "en_XA", "--catalog-dir", Folder(), "--elements", "40"});
+  EXPECT_EQ(demo.Status, 0) << demo.Err;
+  EXPECT_NE(demo.Out.find("\u27E6Ŕéàðîñĝ ţĥé Ṽ5 ĝéöɱéţŕý"), std::string::npos) << demo.Out;
+  EXPECT_EQ(demo.Err, "");
+}
+
+using StatisticsTest = ToolTest;
+
+TEST_F(StatisticsTest, APartialTranslationIsCounted) {
+  const std::vector<std::string> keys = EnglishKeys();
+  std::map<std::string, std::string> fr = TextsOf(SourceCatalog("fr"));
+  fr.erase(keys[1]);
+  fr.erase(keys[2]);
+  fr[keys[3]] = TextsOf(SourceCatalog("en")).at(keys[3]);
+  std::string partial;
+  for (const auto& [key, text] : fr) partial += key + " = " + ZORCatalogFile::Quote(text) + ";\n";
+  WriteCatalog("fr", partial);
+  WriteCatalog("en", ReadFile(SourceCatalog("en")));
+  const Outcome o = RunTool({"check", "--statistics", Folder()});
+  const std::vector<std::string> lines = Lines(o.Out);
+  EXPECT_NE(std::find(lines.begin(), lines.end(), "en: 51 texts, the English reference"),
+            lines.end())
+      << o.Out;
+  EXPECT_NE(std::find(lines.begin(), lines.end(),
+                      "fr: 48 translated, 2 missing (English serves them), 1 identical to "
+                      "English (possibly untranslated)"),
+            lines.end())
+      << o.Out;
+}
+
+using RequestedLanguageTest = ToolTest;
+
+TEST_F(RequestedLanguageTest, ALanguageWithoutCatalogOrWithARejectedOneIsTold) {
+  WriteCatalog("fr", "OmbrelReportServices.OpenFace = ;\n");
+  const std::string noCatalog = "ombrel-report: warning: no catalog OmbrelReport_msg for xx in ";
+  const struct {
+    std::vector<std::string> Args;
+    int Status;
+    std::string Told;  // on standard error
+  } cases[] = {
+      {{"preview", "--lang", "xx"}, 0, noCatalog},
+      {{"get", "OpenFace", "--lang", "xx_YY"}, 0, "for xx_YY, xx in "},
+      {{"demo", "--lang", "xx", "--elements", "5"}, 0, noCatalog},
+      // Printed all the same, in English, then failed.
+      {{"preview", "--lang", "fr", "--catalog-dir", Folder()},
+       1,
+       "ombrel-report: the fr catalog was rejected for its errors (above)"},
+  };
+  for (const auto& c : cases) {
+    const Outcome o = RunTool(c.Args);
+    EXPECT_EQ(o.Status, c.Status) << c.Args[0] << '\n' << o.Err;
+    EXPECT_NE(o.Err.find(c.Told), std::string::npos) << c.Args[0] << '\n' << o.Err;
+    EXPECT_NE(o.Out, "") << c.Args[0];
+  }
+  EXPECT_EQ(RunTool({"preview", "--lang", "fr"}).Err, "");
+}
+
+TEST(HelpTest, HelpIsWrappedToTheTerminalAnd80ColumnsElsewhere) {
+  for (int width : {80, 50}) {
+    std::ostringstream out;
+    std::ostringstream err;
+    Console console;
+    console.Width = width;
+    Streams streams{out, err, console};
+    const char* argv[] = {"ombrel-report", "po", "import", "--help"};
+    ASSERT_EQ(RunCommandLine(4, argv, streams), 0);
+    for (const std::string& line : Lines(out.str())) {
+      EXPECT_LE(CharacterCount(line), static_cast<std::size_t>(width)) << line;
+    }
+    EXPECT_NE(out.str().find("--lang LANG"), std::string::npos) << out.str();
+  }
+}
+
+}  // namespace
+}  // namespace OmbrelReportTool
