@@ -21,6 +21,16 @@ Console Console::ForStandardOutput() {
   if (console.Terminal && ioctl(STDOUT_FILENO, TIOCGWINSZ, &size) == 0 && size.ws_col >= 20) {
     console.Width = size.ws_col;
   }
+  // COLUMNS, as other programs take it, sets the width where there is no
+  // terminal to ask (help written into a manual page, for one).
+  const char* columns = std::getenv("COLUMNS");
+  if (!console.Terminal && columns != nullptr) {
+    char* end = nullptr;
+    const long width = std::strtol(columns, &end, 10);
+    if (*columns != '\0' && *end == '\0' && width >= 20 && width <= 1000) {
+      console.Width = static_cast<int>(width);
+    }
+  }
   return console;
 }
 

@@ -20,7 +20,8 @@ struct Console {
   int Width = 80;         // columns of the terminal
 
   // The standard output as it is: a terminal (not TERM=dumb) gets the bar,
-  // and colours unless NO_COLOR is set.
+  // and colours unless NO_COLOR is set; elsewhere COLUMNS, when set, gives
+  // the width.
   static Console ForStandardOutput();
 };
 
