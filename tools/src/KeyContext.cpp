@@ -11,7 +11,10 @@ namespace OmbrelReportTool {
 std::map<std::string, KeyContext> KeyContexts(const CatalogFolders& iFolders) {
   const ScopedCatalogSettings settings(std::string("en"), iFolders);
   std::map<std::string, KeyContext> contexts;
-  for (const auto& [key, places] : KeysInContext()) {
+  for (const auto& entry : KeysInContext()) {
+    // Named, not bound: C++17 lambdas cannot capture a structured binding.
+    const std::string_view key = entry.first;
+    const std::vector<KeyInContext>& places = entry.second;
     KeyContext& context = contexts[std::string(key)];
     for (const Diagnosis* d : DiagnosesUsing(key)) {
       context.Operations.push_back(std::string(ClassName(d->Class)) +
