@@ -32,6 +32,10 @@ namespace {
 
 using Chain = std::vector<std::string>;
 
+const std::string kTornWarning =
+    "the translation is empty while the English catalog is not; a catalog is replaced by writing "
+    "a new file and renaming it over the old one";
+
 TEST_F(CatalogSettings, LanguageChainOfAnArgument) {
   const struct {
     const char* language;
@@ -175,8 +179,12 @@ TEST_F(CatalogFolders, WhatStandsWhereAFileShouldBe) {
        frFile + ":2:1: expected ';' after the text of the key 'T.Shared', found 'T'"},
       {"duplicate key", "T.Shared = \"fr\";\nT.Shared = \"x\";", nullptr, "en",
        frFile + ":2:1: duplicate key 'T.Shared' (first at line 1, column 1)"},
-      {"empty file", "", [](const std::string& iPath) { std::ofstream(iPath).flush(); }, "en", ""},
-      {"byte order mark only", "\xEF\xBB\xBF", nullptr, "en", ""},
+      // An empty translation beside a full English one is used, with a
+      // warning: it is most likely being rewritten in place.
+      {"empty file", "", [](const std::string& iPath) { std::ofstream(iPath).flush(); }, "en",
+       frFile + ": warning: " + kTornWarning},
+      {"byte order mark and blanks", "\xEF\xBB\xBF \r\n", nullptr, "en",
+       frFile + ": warning: " + kTornWarning},
       {"CRLF", "T.Shared = \"fr\";\r\n", nullptr, "fr", ""},
       {"folder", "", [](const std::string& iPath) { std::filesystem::create_directory(iPath); },
        "en", frFile + ": not a regular file"},
@@ -214,6 +222,42 @@ TEST_F(CatalogFolders, WhatStandsWhereAFileShouldBe) {
     EXPECT_EQ(Lookup("T.Shared"), c.sharedText) << c.name;
     EXPECT_EQ(AllErrors(), c.error.empty() ? "" : c.error + "\n") << c.name;
     EXPECT_EQ(testing::internal::GetCapturedStderr(), "") << c.name << ": loading is silent";
+  }
+}
+
+TEST_F(CatalogFolders, EmptyTranslationWarnsOnlyBesideAFullEnglishOne) {
+  const struct {
+    const char* french;
+    const char* english;
+    bool warns;
+  } cases[] = {
+      {"", "T.A = \"en\";", true},
+      {"\xEF\xBB\xBF\n\t ", "T.A = \"en\";", true},
+      {"", "", false},
+      {"", "\xEF\xBB\xBF\n", false},
+      {"// to do\n", "T.A = \"en\";", false},  // written on purpose
+      {"T.B = \"fr\";", "T.A = \"en\";", false},
+  };
+  for (const auto& c : cases) {
+    const std::string input = std::string("fr '") + c.french + "', en '" + c.english + "'";
+    const std::string french = Write("one", "fr", c.french);
+    Write("one", "en", c.english);
+    UsePath({"one"});
+    Set("LANG", "fr");
+    Set("ZOR_CATALOG_DEBUG", "1");
+    ZORMsgCatalog::ResetCache();
+    testing::internal::CaptureStderr();
+    const std::string text = Lookup("T.A");
+    const std::string written = testing::internal::GetCapturedStderr();
+    // Either way the file is what it holds: an empty catalog.
+    EXPECT_EQ(text, std::string(c.english).find("en") != std::string::npos ? "en" : "") << input;
+    const std::vector<ZORCatalogDiagnostic> errors = ZORMsgCatalog::GetLoadErrors();
+    ASSERT_EQ(errors.size(), c.warns ? 1u : 0u) << input;
+    EXPECT_EQ(written.find(kTornWarning) != std::string::npos, c.warns) << input << written;
+    if (!c.warns) continue;
+    EXPECT_EQ(errors[0].Severity, ZORCatalogSeverity::Warning) << input;
+    EXPECT_EQ(errors[0].File, french) << input;
+    EXPECT_EQ(errors[0].Message, kTornWarning) << input;
   }
 }
 
