@@ -21,7 +21,7 @@ std::string Joined(const std::vector<std::string>& iItems, const char* iSeparato
 
 ScopedCatalogSettings::ScopedCatalogSettings(const std::optional<std::string>& iLanguage,
                                              const CatalogFolders& iFolders) {
-  if (iLanguage) Set("ZOR_LANGUAGE", *iLanguage);
+  if (iLanguage) ZORMsgCatalog::SetLanguage(iLanguage->c_str());
   if (!iFolders.empty()) {
     // The platform skips relative folders, and the shipped folder must stay
     // behind the given ones so that English still fills the gaps.
@@ -31,31 +31,22 @@ ScopedCatalogSettings::ScopedCatalogSettings(const std::optional<std::string>& i
       path.push_back(std::filesystem::absolute(folder, ignored).lexically_normal().string());
     }
     for (const std::string& folder : ZORMsgCatalog::GetSearchPath()) path.push_back(folder);
-    Set("ZOR_CATALOG_PATH", Joined(path, ":"));
+    ZORMsgCatalog::SetSearchPath(path);
   }
-  ZORMsgCatalog::ResetCache();
 }
 
 ScopedCatalogSettings::~ScopedCatalogSettings() {
-  for (auto saved = _Saved.rbegin(); saved != _Saved.rend(); ++saved) {
-    if (saved->WasSet) {
-      setenv(saved->Name, saved->Value.c_str(), 1);
-    } else {
-      unsetenv(saved->Name);
-    }
-  }
-  ZORMsgCatalog::ResetCache();
-}
-
-void ScopedCatalogSettings::Set(const char* iName, const std::string& iValue) {
-  const char* old = std::getenv(iName);
-  _Saved.push_back({iName, old != nullptr, old != nullptr ? old : ""});
-  setenv(iName, iValue.c_str(), 1);
+  ZORMsgCatalog::SetLanguage(nullptr);
+  ZORMsgCatalog::ClearSearchPath();
 }
 
 void ReportLoadErrors(Streams& ioStreams) {
   for (const ZORCatalogDiagnostic& error : ZORMsgCatalog::GetLoadErrors()) {
-    ioStreams.Err << error.ToString() << " (warning: this file is not used)\n";
+    if (error.Severity == ZORCatalogSeverity::Warning) {
+      ioStreams.Err << error.ToString() << "\n";
+    } else {
+      ioStreams.Err << error.ToString() << " (warning: this file is not used)\n";
+    }
   }
 }
 
@@ -87,14 +78,7 @@ void AddFolders(CLI::App& ioCommand, CatalogFolders& oFolders) {
       .add_option("--catalog-dir", oFolders,
                   "a folder holding LANG/OmbrelReport_msg.catalog, searched before the shipped "
                   "catalogs (repeatable): to try a catalog being written")
-      ->check(CLI::ExistingDirectory)
-      ->check(CLI::Validator(
-          [](std::string& ioValue) -> std::string {
-            // The search path is a list separated by ':'.
-            return ioValue.find(':') == std::string::npos ? std::string()
-                                                          : "a catalog folder may not hold ':'";
-          },
-          ""));
+      ->check(CLI::ExistingDirectory);
 }
 
 int ParseAndRun(int iArgc, const char* const* iArgv, Streams& ioStreams) {
