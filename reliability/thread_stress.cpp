@@ -1,7 +1,8 @@
 // Threads that share geometries and bodies, each creating, diagnosing,
 // copying, assigning and deleting reports of its own, while all of them look
 // texts up in a catalog cache that starts cold, so that the first loads race;
-// one thread drops the cache now and then, so that they race again.
+// one thread drops the cache now and then, so that they race again. Then one
+// thread switches the host's language while the others look a text up.
 //
 //   reliability_thread_stress [ROUNDS [THREADS]]
 //
@@ -265,10 +266,12 @@ long SwitchLanguagesWhileLookingUp(const Texts& iTexts, int iThreads, int iRound
   if (french.empty() || english.empty() || french == english) return 1;
   std::atomic<bool> done{false};
   std::atomic<long> wrong{0};
+  std::atomic<int> started{0};
   std::vector<std::thread> lookers;
   for (int t = 1; t < iThreads; ++t) {
     lookers.emplace_back([&] {
       long mine = 0;
+      ++started;
       do {
         const std::string text =
             use_catalog("OmbrelReportServices.CannotBeClosed", "OmbrelReport_msg").ConvertToUTF8();
@@ -277,6 +280,7 @@ long SwitchLanguagesWhileLookingUp(const Texts& iTexts, int iThreads, int iRound
       wrong += mine;
     });
   }
+  while (started.load() < iThreads - 1) std::this_thread::yield();
   for (int i = 0; i < iRounds; ++i) ZORMsgCatalog::SetLanguage(i % 2 == 0 ? "en" : "fr_CA:fr");
   done.store(true);
   for (std::thread& looker : lookers) looker.join();
