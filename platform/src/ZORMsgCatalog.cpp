@@ -208,17 +208,36 @@ std::size_t ParseChain(std::string_view iSetting, Keep&& iKeep,
     }
     if (iKeep(iLanguage)) oChain[count++] = iLanguage;
   };
-  std::string_view rest = iSetting;
-  while (!english && !rest.empty()) {
-    const std::size_t colon = rest.find(':');
-    std::string_view entry = WithoutCodeset(rest.substr(0, colon));
-    rest = colon == std::string_view::npos ? std::string_view() : rest.substr(colon + 1);
-    bool valid = !entry.empty() && entry.size() <= kMaxLanguageLength && !IsCLocale(entry);
-    for (const char c : entry) valid = valid && IsLanguageChar(c);
-    if (!valid) continue;
+  // One pass over the bytes: this runs on every load with a language.
+  const char* p = iSetting.data();
+  const char* const end = p + iSetting.size();
+  while (!english && p < end) {
+    const char* const start = p;
+    const char* cut = nullptr;        // codeset or modifier
+    const char* separator = nullptr;  // of the territory
+    bool valid = true;
+    for (; p < end && *p != ':'; ++p) {
+      if (cut != nullptr) continue;
+      const char c = *p;
+      if (c == '.' || c == '@') {
+        cut = p;
+      } else if (!IsLanguageChar(c)) {
+        valid = false;
+      } else if (separator == nullptr && (c == '_' || c == '-')) {
+        separator = p;
+      }
+    }
+    const std::string_view entry(start,
+                                 static_cast<std::size_t>((cut != nullptr ? cut : p) - start));
+    if (p < end) ++p;  // the ':'
+    if (!valid || entry.empty() || entry.size() > kMaxLanguageLength || entry == "C" ||
+        entry == "POSIX") {
+      continue;
+    }
     add(entry);
-    const std::size_t separator = entry.find_first_of("_-");
-    if (separator != std::string_view::npos && separator > 0) add(entry.substr(0, separator));
+    if (separator != nullptr && separator > start) {
+      add(std::string_view(start, static_cast<std::size_t>(separator - start)));
+    }
   }
   if (!english) oChain[count++] = "en";
   return count;
