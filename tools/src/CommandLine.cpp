@@ -19,9 +19,28 @@ std::string Joined(const std::vector<std::string>& iItems, const char* iSeparato
   return joined;
 }
 
+namespace {
+
+// What the tool's settings objects gave the platform, so that a nested one
+// puts its outer one's back. The tool runs on one thread.
+std::optional<std::string> gLanguage;
+std::optional<std::vector<std::string>> gFolders;
+
+void Apply() {
+  ZORMsgCatalog::SetLanguage(gLanguage ? gLanguage->c_str() : nullptr);
+  if (gFolders) {
+    ZORMsgCatalog::SetSearchPath(*gFolders);
+  } else {
+    ZORMsgCatalog::ClearSearchPath();
+  }
+}
+
+}  // namespace
+
 ScopedCatalogSettings::ScopedCatalogSettings(const std::optional<std::string>& iLanguage,
-                                             const CatalogFolders& iFolders) {
-  if (iLanguage) ZORMsgCatalog::SetLanguage(iLanguage->c_str());
+                                             const CatalogFolders& iFolders)
+    : _OuterLanguage(gLanguage), _OuterFolders(gFolders) {
+  if (iLanguage) gLanguage = iLanguage;
   if (!iFolders.empty()) {
     // The platform skips relative folders, and the shipped folder must stay
     // behind the given ones so that English still fills the gaps.
@@ -31,13 +50,15 @@ ScopedCatalogSettings::ScopedCatalogSettings(const std::optional<std::string>& i
       path.push_back(std::filesystem::absolute(folder, ignored).lexically_normal().string());
     }
     for (const std::string& folder : ZORMsgCatalog::GetSearchPath()) path.push_back(folder);
-    ZORMsgCatalog::SetSearchPath(path);
+    gFolders = std::move(path);
   }
+  Apply();
 }
 
 ScopedCatalogSettings::~ScopedCatalogSettings() {
-  ZORMsgCatalog::SetLanguage(nullptr);
-  ZORMsgCatalog::ClearSearchPath();
+  gLanguage = std::move(_OuterLanguage);
+  gFolders = std::move(_OuterFolders);
+  Apply();
 }
 
 void ReportLoadErrors(Streams& ioStreams) {

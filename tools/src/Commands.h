@@ -69,7 +69,7 @@ int FinishOutput(int iStatus, Streams& ioStreams);
 
 // Sets the language and the catalog folders that the report library will
 // use for the lifetime of the object, as the platform's host settings, and
-// clears them afterwards.
+// puts back those of an enclosing object (or none) afterwards.
 // Not copyable: it stands for one change of the process settings.
 class ScopedCatalogSettings {
  public:
@@ -78,6 +78,10 @@ class ScopedCatalogSettings {
   ~ScopedCatalogSettings();
   ScopedCatalogSettings(const ScopedCatalogSettings&) = delete;
   ScopedCatalogSettings& operator=(const ScopedCatalogSettings&) = delete;
+
+ private:
+  std::optional<std::string> _OuterLanguage;
+  std::optional<std::vector<std::string>> _OuterFolders;
 };
 
 // Writes the errors that loading catalogs met (files that are therefore not
