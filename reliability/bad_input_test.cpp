@@ -106,9 +106,12 @@ std::vector<BadInputCase> Cases() {
   const std::string key256(256, 'k');
   const std::string key257(257, 'k');
   std::vector<BadInputCase> cases = {
-      // An empty catalog is a catalog without messages: English fills in.
-      Broken("EmptyFile", "", {}),
-      Broken("ByteOrderMarkOnly", "\xEF\xBB\xBF", {}),
+      // An empty translation is a catalog without messages: English fills in,
+      // with a warning (no place in the text) since English is not empty.
+      Broken("EmptyFile", "", {{0, 0}}),
+      Broken("ByteOrderMarkOnly", "\xEF\xBB\xBF", {{0, 0}}),
+      Broken("ByteOrderMarkAndBlanks", "\xEF\xBB\xBF \t\r\n\n", {{0, 0}}),
+      Broken("CommentOnly", "// nothing translated yet\n", {}),
       Good("CrLf", "// note\r\nK.one = \"fr\"\r\n  \" one\";\r\n", "fr one"),
       Good("ByteOrderMarkAndCrLf", "\xEF\xBB\xBFK.one = \"fr one\";\r\n", "fr one"),
       Broken("CrLfErrorLine", "K.two = \"x\";\r\n\r\nK.one = \"y\"\r\nK.three = \"z\";\r\n",

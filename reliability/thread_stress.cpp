@@ -1,7 +1,8 @@
 // Threads that share geometries and bodies, each creating, diagnosing,
 // copying, assigning and deleting reports of its own, while all of them look
 // texts up in a catalog cache that starts cold, so that the first loads race;
-// one thread drops the cache now and then, so that they race again.
+// one thread drops the cache now and then, so that they race again. Then one
+// thread switches the host's language while the others look a text up.
 //
 //   reliability_thread_stress [ROUNDS [THREADS]]
 //
@@ -65,6 +66,13 @@ class Texts {
 
   std::map<std::string, std::string> _ByLanguage;
   bool _Ok = true;
+
+ public:
+  // The text of one language's file alone, empty when it lacks the key.
+  std::string In(const std::string& iLanguage, const std::string& iName) const {
+    const auto found = _ByLanguage.find(iLanguage + "/OmbrelReportServices." + iName);
+    return found != _ByLanguage.end() ? found->second : std::string();
+  }
 };
 
 std::string G(double iValue) {
@@ -249,6 +257,37 @@ class Worker {
   long _Mismatches = 0;
 };
 
+// One thread switches the host's language back and forth while the others
+// look a key up under the process settings: each text must be wholly the
+// French or wholly the English one. Returns the texts that were neither.
+long SwitchLanguagesWhileLookingUp(const Texts& iTexts, int iThreads, int iRounds) {
+  const std::string french = iTexts.In("fr", "CannotBeClosed");
+  const std::string english = iTexts.In("en", "CannotBeClosed");
+  if (french.empty() || english.empty() || french == english) return 1;
+  std::atomic<bool> done{false};
+  std::atomic<long> wrong{0};
+  std::atomic<int> started{0};
+  std::vector<std::thread> lookers;
+  for (int t = 1; t < iThreads; ++t) {
+    lookers.emplace_back([&] {
+      long mine = 0;
+      ++started;
+      do {
+        const std::string text =
+            use_catalog("OmbrelReportServices.CannotBeClosed", "OmbrelReport_msg").ConvertToUTF8();
+        if (text != french && text != english) ++mine;
+      } while (!done.load());
+      wrong += mine;
+    });
+  }
+  while (started.load() < iThreads - 1) std::this_thread::yield();
+  for (int i = 0; i < iRounds; ++i) ZORMsgCatalog::SetLanguage(i % 2 == 0 ? "en" : "fr_CA:fr");
+  done.store(true);
+  for (std::thread& looker : lookers) looker.join();
+  ZORMsgCatalog::SetLanguage(nullptr);
+  return wrong.load();
+}
+
 int ArgumentOr(int argc, char** argv, int iPosition, int iDefault) {
   if (argc <= iPosition) return iDefault;
   const int value = std::atoi(argv[iPosition]);
@@ -295,7 +334,11 @@ int main(int argc, char** argv) {
   for (ZOREdge* e : shared.edges) check(e);
   for (ZORBody* b : shared.bodies) check(b);
 
-  std::printf("%d threads, %d rounds each: %ld texts not as the catalogs give, %ld counts off\n",
-              threads, rounds, mismatches, countsOff);
-  return mismatches == 0 && countsOff == 0 ? 0 : 1;
+  const long mixed = SwitchLanguagesWhileLookingUp(texts, threads, rounds);
+
+  std::printf(
+      "%d threads, %d rounds each: %ld texts not as the catalogs give, %ld counts off, "
+      "%ld texts of no one language while the language changed\n",
+      threads, rounds, mismatches, countsOff, mixed);
+  return mismatches == 0 && countsOff == 0 && mixed == 0 ? 0 : 1;
 }

@@ -29,14 +29,20 @@
 
 #include "ZORPlatformExport.h"
 
+// An error makes its file unused; a warning leaves the file in use but says
+// that it is likely not what its author meant.
+enum class ZORCatalogSeverity { Error, Warning };
+
 struct ZOR_PLATFORM_API ZORCatalogDiagnostic {
   std::string File;
   int Line = 0;
   int Column = 0;
   std::string Message;
+  ZORCatalogSeverity Severity = ZORCatalogSeverity::Error;
 
   // "FILE:LINE:COLUMN: message"; "FILE: message" when the problem has no
-  // place in the text (the file cannot be read).
+  // place in the text (the file cannot be read). A warning's message starts
+  // with "warning: ".
   std::string ToString() const;
 };
 

@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <climits>
 #include <cstdint>
@@ -525,20 +526,6 @@ class Parser {
   bool _Full = false;
 };
 
-class FileDescriptor {
- public:
-  explicit FileDescriptor(int iFd) noexcept : _Fd(iFd) {}
-  ~FileDescriptor() {
-    if (_Fd >= 0) ::close(_Fd);
-  }
-  FileDescriptor(const FileDescriptor&) = delete;
-  FileDescriptor& operator=(const FileDescriptor&) = delete;
-  int Get() const noexcept { return _Fd; }
-
- private:
-  int _Fd;
-};
-
 void AddFileError(const std::string& iPath, std::string iMessage,
                   std::vector<ZORCatalogDiagnostic>& oErrors) {
   ZORCatalogDiagnostic error;
@@ -557,13 +544,18 @@ bool ParseInto(std::string_view iContent, const std::string& iFileName, Table& o
   return parser.Run();
 }
 
-ReadResult ReadWholeFile(const std::string& iPath, std::string& oContent,
-                         std::vector<ZORCatalogDiagnostic>& oErrors, int* oAbsentErrno) {
-  oContent.clear();
+OpenedFile::~OpenedFile() {
+  if (_Fd >= 0) ::close(_Fd);
+}
+
+ReadResult OpenedFile::Open(const std::string& iPath, std::vector<ZORCatalogDiagnostic>& oErrors,
+                            int* oAbsentErrno) {
+  if (_Fd >= 0) ::close(_Fd);
+  _Path = iPath;
   // O_NONBLOCK: opening a FIFO must not wait for a writer; it is refused
   // below as not a regular file.
-  const FileDescriptor fd(::open(iPath.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK));
-  if (fd.Get() < 0) {
+  _Fd = ::open(iPath.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
+  if (_Fd < 0) {
     const int error = errno;
     // Nothing stands at a path that is missing, runs through a file, or is
     // too long to name.
@@ -575,7 +567,7 @@ ReadResult ReadWholeFile(const std::string& iPath, std::string& oContent,
     return ReadResult::kFailed;
   }
   struct stat status {};
-  if (::fstat(fd.Get(), &status) != 0) {
+  if (::fstat(_Fd, &status) != 0) {
     AddFileError(iPath, "cannot examine the file: " + ErrnoText(errno), oErrors);
     return ReadResult::kFailed;
   }
@@ -583,28 +575,39 @@ ReadResult ReadWholeFile(const std::string& iPath, std::string& oContent,
     AddFileError(iPath, "not a regular file", oErrors);
     return ReadResult::kFailed;
   }
-  const std::size_t expected =
-      status.st_size > 0 ? static_cast<std::size_t>(status.st_size) : std::size_t{0};
-  if (expected > kMaxContentBytes) {
-    AddFileError(iPath, "the file is too large to be a catalog", oErrors);
+  const std::uint64_t size = status.st_size > 0 ? static_cast<std::uint64_t>(status.st_size) : 0;
+  if (size > kMaxFileBytes) {
+    AddFileError(iPath, "the file is larger than the 256 MiB that a catalog may hold", oErrors);
     return ReadResult::kFailed;
   }
+  _Identity.device = static_cast<std::uint64_t>(status.st_dev);
+  _Identity.inode = static_cast<std::uint64_t>(status.st_ino);
+  _Identity.size = size;
+  _Identity.modifiedNs =
+      static_cast<std::int64_t>(status.st_mtim.tv_sec) * 1000000000 + status.st_mtim.tv_nsec;
+  _Identity.changedNs =
+      static_cast<std::int64_t>(status.st_ctim.tv_sec) * 1000000000 + status.st_ctim.tv_nsec;
+  return ReadResult::kRead;
+}
+
+ReadResult OpenedFile::ReadAll(std::string& oContent, std::vector<ZORCatalogDiagnostic>& oErrors) {
+  oContent.clear();
   // Read to the end, not to the size seen: the file may change meanwhile.
   std::string content;
-  content.resize(expected + 1);
+  content.resize(static_cast<std::size_t>(_Identity.size) + 1);
   std::size_t filled = 0;
   for (;;) {
     if (filled == content.size()) {
-      if (content.size() > kMaxContentBytes) {
-        AddFileError(iPath, "the file is too large to be a catalog", oErrors);
+      if (content.size() > kMaxFileBytes) {
+        AddFileError(_Path, "the file grew past the 256 MiB that a catalog may hold", oErrors);
         return ReadResult::kFailed;
       }
-      content.resize(content.size() * 2);
+      content.resize(std::min(content.size() * 2, kMaxFileBytes + 1));
     }
-    const ssize_t got = ::read(fd.Get(), &content[filled], content.size() - filled);
+    const ssize_t got = ::read(_Fd, &content[filled], content.size() - filled);
     if (got < 0) {
       if (errno == EINTR) continue;
-      AddFileError(iPath, "cannot read the file: " + ErrnoText(errno), oErrors);
+      AddFileError(_Path, "cannot read the file: " + ErrnoText(errno), oErrors);
       return ReadResult::kFailed;
     }
     if (got == 0) break;
@@ -615,11 +618,22 @@ ReadResult ReadWholeFile(const std::string& iPath, std::string& oContent,
   return ReadResult::kRead;
 }
 
+ReadResult ReadWholeFile(const std::string& iPath, std::string& oContent,
+                         std::vector<ZORCatalogDiagnostic>& oErrors, int* oAbsentErrno) {
+  oContent.clear();
+  OpenedFile file;
+  const ReadResult opened = file.Open(iPath, oErrors, oAbsentErrno);
+  if (opened != ReadResult::kRead) return opened;
+  return file.ReadAll(oContent, oErrors);
+}
+
 }  // namespace zor_catalog
 
 std::string ZORCatalogDiagnostic::ToString() const {
-  if (Line <= 0) return File + ": " + Message;
-  return File + ":" + std::to_string(Line) + ":" + std::to_string(Column) + ": " + Message;
+  const std::string message =
+      Severity == ZORCatalogSeverity::Warning ? "warning: " + Message : Message;
+  if (Line <= 0) return File + ": " + message;
+  return File + ":" + std::to_string(Line) + ":" + std::to_string(Column) + ": " + message;
 }
 
 bool ZORCatalogFile::Parse(std::string_view iContent, const std::string& iFileName,

@@ -1,16 +1,24 @@
 #include "ZORMsgCatalog.h"
 
+#include <dirent.h>
 #include <dlfcn.h>
+#include <limits.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
+#include <cerrno>
+#include <clocale>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <ctime>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string_view>
+#include <system_error>
 #include <unordered_map>
 #include <utility>
 
@@ -19,10 +27,18 @@
 #ifndef ZOR_CATALOG_RELATIVE_DIR
 #define ZOR_CATALOG_RELATIVE_DIR "../share/OmbrelReportServices/catalog"
 #endif
+#ifndef ZOR_CATALOG_FROM_EXECUTABLE
+#define ZOR_CATALOG_FROM_EXECUTABLE "../share/OmbrelReportServices/catalog"
+#endif
 
 namespace {
 
 using zor_catalog::Table;
+
+constexpr std::size_t kMaxLanguageLength = 64;
+// Languages of one chain, English included: a priority list longer than
+// this is cut, which bounds the work of a load whatever the setting holds.
+constexpr std::size_t kMaxChain = 16;
 
 // The catalog of one language that a load found.
 struct Provider {
@@ -30,60 +46,213 @@ struct Provider {
   const Table* table;
 };
 
-// The outcome of one load, kept for every later load with the same name and
-// language argument. Immutable once published.
+// The outcome of one load: what a catalog object refers to. Immutable once
+// published and never freed, since objects and messages refer to it; loads
+// with the same name and chain share it, across resets too while its files
+// stay the same.
 struct LoadEntry {
   std::string name;
-  bool explicitLanguage = false;
-  std::string language;  // the argument, when explicitLanguage
-  std::uint64_t hash = 0;
   std::vector<Provider> providers;  // in chain order; only languages that have a catalog
-  const LoadEntry* next = nullptr;  // in the same bucket
 };
 
-constexpr std::size_t kBuckets = 256;
-
-std::uint64_t LoadHash(std::string_view iName, const char* iLanguage) noexcept {
-  const std::uint64_t hash = zor_catalog::Hash(iName);
-  if (iLanguage == nullptr) return hash;
-  return hash ^ (zor_catalog::Hash(iLanguage) * 3 + 1);
+bool SameProviders(const std::vector<Provider>& iA, const std::vector<Provider>& iB) noexcept {
+  if (iA.size() != iB.size()) return false;
+  for (std::size_t i = 0; i < iA.size(); ++i) {
+    if (iA[i].table != iB[i].table || iA[i].language != iB[i].language) return false;
+  }
+  return true;
 }
+
+// A hash map from bytes to nodes that only grows, read without a lock while
+// one writer at a time (holding the owner's lock) inserts. A reader may still
+// probe an array that a growth replaced, so replaced arrays are kept; they
+// add up to less than the live one. Node has `key` and `hash`.
+template <class Node>
+class PublishedIndex {
+ public:
+  PublishedIndex() = default;
+  PublishedIndex(const PublishedIndex&) = delete;
+  PublishedIndex& operator=(const PublishedIndex&) = delete;
+
+  const Node* Find(std::string_view iKey, std::uint64_t iHash) const noexcept {
+    const Array* array = _Live.load(std::memory_order_acquire);
+    if (array == nullptr) return nullptr;
+    for (std::size_t i = static_cast<std::size_t>(iHash) & array->mask;;
+         i = (i + 1) & array->mask) {
+      const Node* node = array->slots[i].load(std::memory_order_acquire);
+      if (node == nullptr) return nullptr;
+      if (node->hash == iHash && node->key.size() == iKey.size() &&
+          zor_catalog::SameBytes(node->key.data(), iKey.data(), iKey.size())) {
+        return node;
+      }
+    }
+  }
+
+  // The writer's view of a node, for changing its atomic members.
+  Node* FindToChange(std::string_view iKey, std::uint64_t iHash) noexcept {
+    return const_cast<Node*>(Find(iKey, iHash));
+  }
+
+  // Under the writer's lock; iNode's key is not present yet. On an exception
+  // nothing changed.
+  Node* Insert(std::unique_ptr<Node> iNode) {
+    _Nodes.reserve(_Nodes.size() + 1);
+    const Array* live = _Live.load(std::memory_order_relaxed);
+    std::size_t capacity = live == nullptr ? 0 : live->mask + 1;
+    if ((_Nodes.size() + 1) * 2 > capacity) {
+      capacity = capacity == 0 ? 64 : capacity * 2;
+      auto grown = std::make_unique<Array>(capacity);
+      for (const std::unique_ptr<Node>& node : _Nodes) grown->Place(node.get());
+      _Arrays.reserve(_Arrays.size() + 1);
+      live = grown.get();
+      _Arrays.push_back(std::move(grown));
+      _Live.store(live, std::memory_order_release);
+    }
+    Node* node = iNode.get();
+    _Nodes.push_back(std::move(iNode));
+    const_cast<Array*>(live)->Place(node);
+    return node;
+  }
+
+  // Under the writer's lock.
+  template <class Visit>
+  void ForEach(Visit&& iVisit) {
+    for (const std::unique_ptr<Node>& node : _Nodes) iVisit(*node);
+  }
+
+ private:
+  struct Array {
+    explicit Array(std::size_t iCapacity)
+        : mask(iCapacity - 1), slots(new std::atomic<const Node*>[iCapacity]) {
+      for (std::size_t i = 0; i < iCapacity; ++i) {
+        slots[i].store(nullptr, std::memory_order_relaxed);
+      }
+    }
+    void Place(const Node* iNode) noexcept {
+      std::size_t i = static_cast<std::size_t>(iNode->hash) & mask;
+      while (slots[i].load(std::memory_order_relaxed) != nullptr) i = (i + 1) & mask;
+      slots[i].store(iNode, std::memory_order_release);
+    }
+    std::size_t mask;
+    std::unique_ptr<std::atomic<const Node*>[]> slots;
+  };
+
+  std::atomic<const Array*> _Live{nullptr};
+  std::vector<std::unique_ptr<Array>> _Arrays;
+  std::vector<std::unique_ptr<Node>> _Nodes;
+};
+
+// A load's key, "NAME\n" for the process settings and "NAME\nfr_CA:fr:en"
+// for a chain, built without allocating for ordinary lengths.
+class KeyBuilder {
+ public:
+  void Append(std::string_view iBytes) {
+    if (!_Spilled && _Size + iBytes.size() <= sizeof _Inline) {
+      std::memcpy(_Inline + _Size, iBytes.data(), iBytes.size());
+      _Size += iBytes.size();
+      return;
+    }
+    if (!_Spilled) {
+      _Spilled = true;
+      _Heap.assign(_Inline, _Size);
+    }
+    _Heap.append(iBytes.data(), iBytes.size());
+  }
+  std::string_view View() const noexcept {
+    return _Spilled ? std::string_view(_Heap) : std::string_view(_Inline, _Size);
+  }
+
+ private:
+  char _Inline[192];
+  std::size_t _Size = 0;
+  bool _Spilled = false;
+  std::string _Heap;
+};
 
 bool IsLanguageChar(char iChar) noexcept {
   return (iChar >= 'A' && iChar <= 'Z') || (iChar >= 'a' && iChar <= 'z') ||
          (iChar >= '0' && iChar <= '9') || iChar == '_' || iChar == '-';
 }
 
-std::vector<std::string> ChainFor(std::string_view iSetting) {
-  constexpr std::size_t kMaxLanguageLength = 64;
-  const std::size_t cut = iSetting.find_first_of(".@");  // codeset and modifier
-  if (cut != std::string_view::npos) iSetting = iSetting.substr(0, cut);
-  bool valid = !iSetting.empty() && iSetting.size() <= kMaxLanguageLength && iSetting != "C" &&
-               iSetting != "POSIX";
-  for (const char c : iSetting) valid = valid && IsLanguageChar(c);
+// "fr_CA.UTF-8@euro" without its codeset and modifier.
+std::string_view WithoutCodeset(std::string_view iSetting) noexcept {
+  const std::size_t cut = iSetting.find_first_of(".@");
+  return cut == std::string_view::npos ? iSetting : iSetting.substr(0, cut);
+}
 
-  std::vector<std::string> chain;
-  if (valid) {
-    chain.emplace_back(iSetting);
-    const std::size_t separator = iSetting.find_first_of("_-");
-    if (separator != std::string_view::npos && separator > 0) {
-      chain.emplace_back(iSetting.substr(0, separator));
+bool IsCLocale(std::string_view iLocale) noexcept {
+  const std::string_view base = WithoutCodeset(iLocale);
+  return base.empty() || base == "C" || base == "POSIX";
+}
+
+// The chain of a setting (a language, a locale name or a ':' list of them):
+// each entry, then the part of it before '_' or '-', and English last. A
+// list stops at English, which holds every key; entries that are not made of
+// letters, digits, '_' and '-' are skipped. iKeep drops languages that no
+// folder can hold. Returns the number of languages written to oChain.
+template <class Keep>
+std::size_t ParseChain(std::string_view iSetting, Keep&& iKeep,
+                       std::string_view (&oChain)[kMaxChain]) noexcept {
+  std::size_t count = 0;
+  bool english = false;
+  const auto add = [&](std::string_view iLanguage) {
+    if (english) return;
+    if (iLanguage == "en") {
+      oChain[count++] = iLanguage;
+      english = true;
+      return;
+    }
+    if (count + 1 >= kMaxChain) return;  // room for English
+    for (std::size_t i = 0; i < count; ++i) {
+      if (oChain[i] == iLanguage) return;
+    }
+    if (iKeep(iLanguage)) oChain[count++] = iLanguage;
+  };
+  // One pass over the bytes: this runs on every load with a language.
+  const char* p = iSetting.data();
+  const char* const end = p + iSetting.size();
+  while (!english && p < end) {
+    const char* const start = p;
+    const char* cut = nullptr;        // codeset or modifier
+    const char* separator = nullptr;  // of the territory
+    bool valid = true;
+    for (; p < end && *p != ':'; ++p) {
+      if (cut != nullptr) continue;
+      const char c = *p;
+      if (c == '.' || c == '@') {
+        cut = p;
+      } else if (!IsLanguageChar(c)) {
+        valid = false;
+      } else if (separator == nullptr && (c == '_' || c == '-')) {
+        separator = p;
+      }
+    }
+    const std::string_view entry(start,
+                                 static_cast<std::size_t>((cut != nullptr ? cut : p) - start));
+    if (p < end) ++p;  // the ':'
+    if (!valid || entry.empty() || entry.size() > kMaxLanguageLength || entry == "C" ||
+        entry == "POSIX") {
+      continue;
+    }
+    add(entry);
+    if (separator != nullptr && separator > start) {
+      add(std::string_view(start, static_cast<std::size_t>(separator - start)));
     }
   }
-  if (std::find(chain.begin(), chain.end(), "en") == chain.end()) chain.emplace_back("en");
-  return chain;
+  if (!english) oChain[count++] = "en";
+  return count;
+}
+
+std::vector<std::string> ChainFor(std::string_view iSetting) {
+  std::string_view chain[kMaxChain];
+  const std::size_t count = ParseChain(
+      iSetting, [](std::string_view) { return true; }, chain);
+  return std::vector<std::string>(chain, chain + count);
 }
 
 const char* GetSetting(const char* iName) noexcept {
   const char* value = std::getenv(iName);
   return value != nullptr && value[0] != '\0' ? value : nullptr;
-}
-
-std::string_view ProcessLanguage() noexcept {
-  for (const char* name : {"ZOR_LANGUAGE", "LC_ALL", "LC_MESSAGES", "LANG"}) {
-    if (const char* value = GetSetting(name)) return value;
-  }
-  return std::string_view();
 }
 
 // Folds "." and ".." of an absolute path, as a reader of the path expects
@@ -110,169 +279,490 @@ std::string NormalizePath(const std::string& iPath) {
   return normalized.empty() ? std::string("/") : normalized;
 }
 
-const char kLibraryAnchor = 0;
-
-std::string ShippedFolder() {
-  Dl_info info{};
-  if (dladdr(&kLibraryAnchor, &info) == 0 || info.dli_fname == nullptr) return std::string();
-  std::string library(info.dli_fname);
-  if (library.empty()) return std::string();
-  if (library[0] != '/') {
+std::string FolderOf(std::string iFile) {
+  if (iFile.empty()) return std::string();
+  if (iFile[0] != '/') {
     char cwd[4096];
     if (::getcwd(cwd, sizeof cwd) == nullptr) return std::string();
-    library = std::string(cwd) + "/" + library;
+    iFile = std::string(cwd) + "/" + iFile;
   }
-  const std::size_t slash = library.rfind('/');
-  return NormalizePath(library.substr(0, slash) + "/" + ZOR_CATALOG_RELATIVE_DIR);
+  return iFile.substr(0, iFile.rfind('/'));
 }
 
-std::vector<std::string> FoldersFromSettings() {
+#if defined(ZOR_PLATFORM_STATIC)
+// Linked into the program: the catalogs lie beside the program, as in the
+// build tree and in an installed tree, else where the build installs them.
+std::vector<std::string> ShippedFolders() {
   std::vector<std::string> folders;
-  if (const char* path = GetSetting("ZOR_CATALOG_PATH")) {
-    std::string_view rest(path);
-    for (;;) {
-      const std::size_t colon = rest.find(':');
-      const std::string_view entry = rest.substr(0, colon);
-      // A relative entry would depend on the current folder of the host:
-      // outside input must not choose which file is opened.
-      if (!entry.empty() && entry[0] == '/') folders.emplace_back(entry);
-      if (colon == std::string_view::npos) break;
-      rest = rest.substr(colon + 1);
-    }
-    return folders;
+  char program[PATH_MAX];
+  const ssize_t length = ::readlink("/proc/self/exe", program, sizeof program - 1);
+  if (length > 0) {
+    const std::string folder = FolderOf(std::string(program, static_cast<std::size_t>(length)));
+    if (!folder.empty()) folders.push_back(NormalizePath(folder + "/" ZOR_CATALOG_FROM_EXECUTABLE));
   }
-  std::string shipped = ShippedFolder();
-  if (!shipped.empty()) folders.push_back(std::move(shipped));
+#if defined(ZOR_CATALOG_INSTALLED_DIR)
+  const std::string installed = NormalizePath(ZOR_CATALOG_INSTALLED_DIR);
+  if (std::find(folders.begin(), folders.end(), installed) == folders.end()) {
+    folders.push_back(installed);
+  }
+#endif
   return folders;
 }
+#else
+const char kLibraryAnchor = 0;
 
-// Everything cached between two resets. Settings are read when the state is
-// made and never change. Loaded catalogs are published in `buckets`, lists
-// that only grow at their head with release stores, so that readers take no
-// lock; everything else is guarded by `mutex` and used only by first loads.
-// A state is never freed: messages handed out point into its tables.
-struct State {
-  std::vector<std::string> languageChain;
+// A shared library: the catalogs lie at the same place relative to it in the
+// build tree and in an installed tree.
+std::vector<std::string> ShippedFolders() {
+  Dl_info info{};
+  if (dladdr(&kLibraryAnchor, &info) == 0 || info.dli_fname == nullptr) return {};
+  const std::string folder = FolderOf(info.dli_fname);
+  if (folder.empty()) return {};
+  return {NormalizePath(folder + "/" + ZOR_CATALOG_RELATIVE_DIR)};
+}
+#endif
+
+std::int64_t NowNs() noexcept {
+  timespec now{};
+  ::clock_gettime(CLOCK_REALTIME, &now);
+  return static_cast<std::int64_t>(now.tv_sec) * 1000000000 + now.tv_nsec;
+}
+
+// A file's times move in steps of a clock tick, so a file changed twice in
+// one tick keeps its identity; an identity is trusted only once the file
+// was last changed this long before it was read.
+constexpr std::int64_t kSettledNs = 2000000000;
+
+bool IsBlank(std::string_view iContent) noexcept {
+  if (iContent.substr(0, 3) == "\xEF\xBB\xBF") iContent.remove_prefix(3);
+  for (const char c : iContent) {
+    if (c != ' ' && c != '\t' && c != '\r' && c != '\n') return false;
+  }
+  return true;
+}
+
+// One catalog file as last read. Kept for the process: its table may be
+// referred to by messages, and an unchanged file reuses it after a reset.
+struct FileRecord {
+  zor_catalog::FileIdentity identity;
+  std::int64_t readAtNs = 0;
+  std::uint64_t contentHash = 0;
+  bool blank = false;
+  std::unique_ptr<Table> table;                   // null when the file has errors
+  std::vector<ZORCatalogDiagnostic> diagnostics;  // its errors, reported again after each reset
+};
+
+struct KnownLanguage {
+  std::string key;
+  std::uint64_t hash;
+};
+
+// A load key and the entry that the current settings give it; null after a
+// reset until the next load. `last` (under the cache's lock) is the entry it
+// had, reused when the files did not change.
+struct Slot {
+  std::string key;
+  std::uint64_t hash;
+  std::atomic<const LoadEntry*> entry{nullptr};
+  const LoadEntry* last = nullptr;
+};
+
+// What the host chose from code; kept across resets.
+struct HostSettings {
+  std::optional<std::string> language;
+  std::optional<std::vector<std::string>> folders;
+};
+
+// The settings and files as the loads since the last reset saw them. Used
+// under the cache's lock only, so a reset frees it.
+struct Snapshot {
   std::vector<std::string> folders;
+  std::string languageSetting;  // what the chain under the process settings comes from
+  std::string chainKey;         // that chain, languages that no folder holds left out
   bool debug = false;
+  // "language/name" to its file, null when no usable file provides it.
+  std::unordered_map<std::string, const FileRecord*> resolved;
+  std::vector<ZORCatalogDiagnostic> errors;
+};
 
-  std::atomic<const LoadEntry*> buckets[kBuckets];
+// The whole cache. Readers use `index`, `known`, `anyLanguage` and
+// `latestDefault` without a lock; everything else is guarded by `mutex`.
+class Cache {
+ public:
+  PublishedIndex<Slot> index;
+  PublishedIndex<KnownLanguage> known;
+  // Set when a folder could not be listed, so that its languages are unknown.
+  std::atomic<bool> anyLanguage{false};
   // The latest load under the process settings: nearly every load names the
   // same catalog, which this finds without checking or hashing the name.
   std::atomic<const LoadEntry*> latestDefault{nullptr};
 
   std::mutex mutex;
-  // "language/name" to its parsed catalog; null when no usable file exists.
-  std::unordered_map<std::string, std::unique_ptr<Table>> files;
-  std::vector<ZORCatalogDiagnostic> errors;
-  State* retiredBefore = nullptr;
 
-  State() {
-    for (std::atomic<const LoadEntry*>& bucket : buckets) {
-      bucket.store(nullptr, std::memory_order_relaxed);
-    }
-    languageChain = ChainFor(ProcessLanguage());
-    folders = FoldersFromSettings();
-    const char* debugSetting = GetSetting("ZOR_CATALOG_DEBUG");
-    debug = debugSetting != nullptr && std::string_view(debugSetting) != "0";
+  bool KeepLanguage(std::string_view iLanguage) const noexcept {
+    return anyLanguage.load(std::memory_order_relaxed) ||
+           known.Find(iLanguage, zor_catalog::Hash(iLanguage)) != nullptr;
   }
 
-  const LoadEntry* Find(std::uint64_t iHash, std::string_view iName,
-                        const char* iLanguage) const noexcept {
-    for (const LoadEntry* entry = buckets[iHash % kBuckets].load(std::memory_order_acquire);
-         entry != nullptr; entry = entry->next) {
-      if (entry->hash != iHash || entry->name != iName) continue;
-      if (iLanguage == nullptr ? !entry->explicitLanguage
-                               : entry->explicitLanguage && entry->language == iLanguage) {
-        return entry;
+  void AppendChainKey(std::string_view iSetting, KeyBuilder& ioKey) const {
+    std::string_view chain[kMaxChain];
+    const std::size_t count = ParseChain(
+        iSetting, [this](std::string_view iLanguage) { return KeepLanguage(iLanguage); }, chain);
+    for (std::size_t i = 0; i < count; ++i) {
+      if (i > 0) ioKey.Append(":");
+      ioKey.Append(chain[i]);
+    }
+  }
+
+  // Under `mutex`.
+  Snapshot& Current() {
+    if (!_Snapshot) _Snapshot = MakeSnapshot();
+    return *_Snapshot;
+  }
+
+  // Under `mutex`: the next load reads settings and files again.
+  void Reset() noexcept {
+    _Snapshot.reset();
+    latestDefault.store(nullptr, std::memory_order_release);
+    index.ForEach([](Slot& ioSlot) { ioSlot.entry.store(nullptr, std::memory_order_release); });
+  }
+
+  HostSettings host;  // under `mutex`
+
+  // Under `mutex`: the entry for iName under iLanguage (null: the settings).
+  const LoadEntry& Load(std::string_view iName, const char* iLanguage) {
+    Snapshot& snapshot = Current();
+    std::string chainKey;
+    if (iLanguage == nullptr) {
+      chainKey = snapshot.chainKey;
+    } else {
+      KeyBuilder key;
+      AppendChainKey(iLanguage, key);
+      chainKey.assign(key.View());
+    }
+    const std::string key = std::string(iName) + "\n" + chainKey;
+    const std::uint64_t hash = zor_catalog::Hash(key);
+    Slot* slot = index.FindToChange(key, hash);
+    const LoadEntry* entry =
+        slot != nullptr ? slot->entry.load(std::memory_order_relaxed) : nullptr;
+    if (entry == nullptr) {
+      if (snapshot.debug)
+        NoteDroppedLanguages(iLanguage != nullptr ? iLanguage : snapshot.languageSetting, chainKey);
+      std::vector<Provider> providers;
+      std::string_view rest(chainKey);
+      while (!rest.empty()) {
+        const std::size_t colon = rest.find(':');
+        const std::string language(rest.substr(0, colon));
+        rest = colon == std::string_view::npos ? std::string_view() : rest.substr(colon + 1);
+        if (const FileRecord* file = Resolve(snapshot, language, iName)) {
+          if (file->table) providers.push_back(Provider{language, file->table.get()});
+        }
+      }
+      if (slot == nullptr) {
+        auto made = std::make_unique<Slot>();
+        made->key = key;
+        made->hash = hash;
+        slot = index.Insert(std::move(made));
+      }
+      if (slot->last != nullptr && SameProviders(slot->last->providers, providers)) {
+        entry = slot->last;
+      } else {
+        auto made = std::make_unique<LoadEntry>();
+        made->name.assign(iName);
+        made->providers = std::move(providers);
+        _Entries.reserve(_Entries.size() + 1);
+        entry = made.get();
+        _Entries.push_back(std::move(made));
+      }
+      slot->last = entry;
+      slot->entry.store(entry, std::memory_order_release);
+    }
+    if (iLanguage == nullptr) {
+      const std::string defaultKey = std::string(iName) + "\n";
+      const std::uint64_t defaultHash = zor_catalog::Hash(defaultKey);
+      Slot* defaultSlot = index.FindToChange(defaultKey, defaultHash);
+      if (defaultSlot == nullptr) {
+        auto made = std::make_unique<Slot>();
+        made->key = defaultKey;
+        made->hash = defaultHash;
+        defaultSlot = index.Insert(std::move(made));
+      }
+      defaultSlot->entry.store(entry, std::memory_order_release);
+      latestDefault.store(entry, std::memory_order_release);
+    }
+    return *entry;
+  }
+
+ private:
+  std::unique_ptr<Snapshot> MakeSnapshot() {
+    auto snapshot = std::make_unique<Snapshot>();
+    const char* debugSetting = GetSetting("ZOR_CATALOG_DEBUG");
+    snapshot->debug = debugSetting != nullptr && std::string_view(debugSetting) != "0";
+
+    std::string folderOrigin;
+    if (host.folders) {
+      snapshot->folders = *host.folders;
+      folderOrigin = "set by the host";
+    } else if (const char* path = GetSetting("ZOR_CATALOG_PATH")) {
+      std::string_view rest(path);
+      for (;;) {
+        const std::size_t colon = rest.find(':');
+        const std::string_view entry = rest.substr(0, colon);
+        // A relative entry would depend on the current folder of the host:
+        // outside input must not choose which file is opened.
+        if (!entry.empty() && entry[0] == '/') snapshot->folders.emplace_back(entry);
+        if (colon == std::string_view::npos) break;
+        rest = rest.substr(colon + 1);
+      }
+      folderOrigin = "from ZOR_CATALOG_PATH";
+    } else {
+      snapshot->folders = ShippedFolders();
+      folderOrigin = "shipped";
+    }
+
+    std::string languageOrigin;
+    snapshot->languageSetting = LanguageSetting(languageOrigin);
+
+    std::string note;
+    bool anyLanguageNow = false;
+    for (const std::string& folder : snapshot->folders) {
+      if (!ListLanguages(folder, snapshot->debug ? &note : nullptr)) anyLanguageNow = true;
+    }
+    anyLanguage.store(anyLanguageNow, std::memory_order_relaxed);
+    KeyBuilder key;
+    AppendChainKey(snapshot->languageSetting, key);
+    snapshot->chainKey.assign(key.View());
+
+    if (snapshot->debug) {
+      std::string folders;
+      for (const std::string& folder : snapshot->folders) folders += " " + folder;
+      std::string chain;
+      for (const std::string& language : ChainFor(snapshot->languageSetting))
+        chain += " " + language;
+      note = "ZORMsgCatalog: catalog folders (" + folderOrigin +
+             "):" + (folders.empty() ? std::string(" none") : folders) + "\n" + note +
+             "ZORMsgCatalog: language chain (" + languageOrigin + "):" + chain + "\n";
+      std::fputs(note.c_str(), stderr);
+    }
+    return snapshot;
+  }
+
+  // The setting that the chain under the process settings comes from, and
+  // where it was found.
+  std::string LanguageSetting(std::string& oOrigin) const {
+    if (host.language) {
+      oOrigin = "set by the host";
+      return *host.language;
+    }
+    if (const char* value = GetSetting("ZOR_LANGUAGE")) {
+      oOrigin = "ZOR_LANGUAGE";
+      return value;
+    }
+    // Only queried: the locale belongs to the host.
+    const char* locale = std::setlocale(LC_MESSAGES, nullptr);
+    if (locale != nullptr && !IsCLocale(locale)) {
+      if (const char* list = GetSetting("LANGUAGE")) {
+        oOrigin = "LANGUAGE";
+        return list;
+      }
+      oOrigin = "the messages locale";
+      return locale;
+    }
+    // A host that never set its locale: the environment, as a program that
+    // did would have seen it.
+    const char* localeName = nullptr;
+    for (const char* name : {"LC_ALL", "LC_MESSAGES", "LANG"}) {
+      if ((localeName = GetSetting(name)) != nullptr) {
+        oOrigin = name;
+        break;
       }
     }
-    return nullptr;
-  }
-
-  const LoadEntry& Load(std::uint64_t iHash, std::string_view iName, const char* iLanguage) {
-    const std::lock_guard<std::mutex> lock(mutex);
-    if (const LoadEntry* loaded = Find(iHash, iName, iLanguage)) return *loaded;
-
-    auto entry = std::make_unique<LoadEntry>();
-    entry->name.assign(iName);
-    entry->explicitLanguage = iLanguage != nullptr;
-    if (iLanguage != nullptr) entry->language.assign(iLanguage);
-    entry->hash = iHash;
-    const std::vector<std::string> chain =
-        iLanguage != nullptr ? ChainFor(iLanguage) : languageChain;
-    for (const std::string& language : chain) {
-      std::string fileKey = language + "/" + std::string(iName);
-      auto found = files.find(fileKey);
-      if (found == files.end()) found = LoadFile(std::move(fileKey), language, iName);
-      if (found->second) entry->providers.push_back(Provider{language, found->second.get()});
+    if (localeName == nullptr || !IsCLocale(localeName)) {
+      if (const char* list = GetSetting("LANGUAGE")) {
+        oOrigin = "LANGUAGE";
+        return list;
+      }
     }
-
-    std::atomic<const LoadEntry*>& bucket = buckets[iHash % kBuckets];
-    entry->next = bucket.load(std::memory_order_relaxed);
-    const LoadEntry* published = entry.release();
-    bucket.store(published, std::memory_order_release);
-    if (iLanguage == nullptr) latestDefault.store(published, std::memory_order_release);
-    return *published;
+    if (localeName == nullptr) {
+      oOrigin = "no setting";
+      return std::string();
+    }
+    return localeName;
   }
 
-  // Reads the catalog of one language from the first folder that holds it.
-  // Whatever fails before the commit leaves the cache as it was.
-  std::unordered_map<std::string, std::unique_ptr<Table>>::iterator LoadFile(
-      std::string iFileKey, const std::string& iLanguage, std::string_view iName) {
-    std::unique_ptr<Table> table;
-    std::vector<ZORCatalogDiagnostic> found;
+  // Adds the languages that iFolder holds to `known`; false when the folder
+  // exists but cannot be listed.
+  bool ListLanguages(const std::string& iFolder, std::string* ioNote) {
+    DIR* folder = ::opendir(iFolder.c_str());
+    if (folder == nullptr) {
+      const int error = errno;
+      if (ioNote != nullptr) {
+        *ioNote +=
+            "ZORMsgCatalog: " + iFolder + ": " + std::generic_category().message(error) + "\n";
+      }
+      return error == ENOENT || error == ENOTDIR;
+    }
+    const std::unique_ptr<DIR, int (*)(DIR*)> closer(folder, ::closedir);
+    while (const dirent* item = ::readdir(folder)) {
+      const std::string_view name(item->d_name);
+      bool valid = !name.empty() && name.size() <= kMaxLanguageLength;
+      for (const char c : name) valid = valid && IsLanguageChar(c);
+      if (!valid) continue;
+      const std::uint64_t hash = zor_catalog::Hash(name);
+      if (known.Find(name, hash) != nullptr) continue;
+      auto language = std::make_unique<KnownLanguage>();
+      language->key.assign(name);
+      language->hash = hash;
+      known.Insert(std::move(language));
+    }
+    return true;
+  }
+
+  void NoteDroppedLanguages(std::string_view iSetting, std::string_view iChainKey) const {
     std::string note;
-    std::string content;
+    for (const std::string& language : ChainFor(iSetting)) {
+      const std::string_view kept(iChainKey);
+      bool found = false;
+      std::string_view rest = kept;
+      while (!rest.empty() && !found) {
+        const std::size_t colon = rest.find(':');
+        found = rest.substr(0, colon) == language;
+        rest = colon == std::string_view::npos ? std::string_view() : rest.substr(colon + 1);
+      }
+      if (!found) note += "ZORMsgCatalog: language " + language + ": in no catalog folder\n";
+    }
+    if (!note.empty()) std::fputs(note.c_str(), stderr);
+  }
+
+  // The file that provides catalog iName in iLanguage: the first folder that
+  // holds one decides, even when it is unusable. Once per snapshot.
+  const FileRecord* Resolve(Snapshot& ioSnapshot, const std::string& iLanguage,
+                            std::string_view iName) {
+    std::string resolvedKey = iLanguage + "/" + std::string(iName);
+    const auto found = ioSnapshot.resolved.find(resolvedKey);
+    if (found != ioSnapshot.resolved.end()) return found->second;
+
+    std::vector<ZORCatalogDiagnostic> diagnostics;
+    std::string note;
+    const FileRecord* record = nullptr;
+    std::string decided;  // the path of the file that decides
     bool seen = false;
-    for (const std::string& folder : folders) {
+    for (const std::string& folder : ioSnapshot.folders) {
       const std::string path = folder + "/" + iLanguage + "/" + std::string(iName) + ".catalog";
-      const zor_catalog::ReadResult read = zor_catalog::ReadWholeFile(path, content, found);
-      if (read == zor_catalog::ReadResult::kAbsent) continue;
-      seen = true;
-      if (read == zor_catalog::ReadResult::kRead) {
-        auto parsed = std::make_unique<Table>();
-        if (zor_catalog::ParseInto(content, path, *parsed, found)) {
-          table = std::move(parsed);
-          if (debug) {
-            note = "ZORMsgCatalog: " + path + ": " + std::to_string(table->entries.size()) +
-                   " messages\n";
-          }
+      zor_catalog::OpenedFile file;
+      int absent = 0;
+      const zor_catalog::ReadResult opened = file.Open(path, diagnostics, &absent);
+      if (opened == zor_catalog::ReadResult::kAbsent) {
+        if (ioSnapshot.debug) {
+          note += "ZORMsgCatalog: " + path + ": " + std::generic_category().message(absent) + "\n";
         }
+        continue;
+      }
+      seen = true;
+      decided = path;
+      if (opened == zor_catalog::ReadResult::kRead) {
+        record = Refresh(path, file, diagnostics, ioSnapshot.debug ? &note : nullptr);
       }
       break;  // the first folder that holds the file decides, even when it is bad
     }
-    if (debug) {
+    if (record != nullptr) {
+      diagnostics.insert(diagnostics.end(), record->diagnostics.begin(), record->diagnostics.end());
+      // A translation emptied while English is not is most likely a file
+      // being rewritten in place.
+      const FileRecord* english = record->blank && record->table && iLanguage != "en"
+                                      ? Resolve(ioSnapshot, "en", iName)
+                                      : nullptr;
+      if (english != nullptr && !english->blank) {
+        ZORCatalogDiagnostic torn;
+        torn.File = decided;
+        torn.Severity = ZORCatalogSeverity::Warning;
+        torn.Message =
+            "the translation is empty while the English catalog is not; a catalog is replaced by "
+            "writing a new file and renaming it over the old one";
+        diagnostics.push_back(std::move(torn));
+      }
+    }
+    if (ioSnapshot.debug) {
       std::string report;
-      for (const ZORCatalogDiagnostic& error : found) report += error.ToString() + "\n";
+      for (const ZORCatalogDiagnostic& diagnostic : diagnostics) {
+        report += diagnostic.ToString() + "\n";
+      }
       if (!seen) {
-        note =
+        note +=
             "ZORMsgCatalog: no catalog " + std::string(iName) + " for language " + iLanguage + "\n";
       }
       note = report + note;
     }
-
-    errors.reserve(errors.size() + found.size());
-    auto inserted = files.emplace(std::move(iFileKey), std::move(table)).first;
+    ioSnapshot.errors.reserve(ioSnapshot.errors.size() + diagnostics.size());
+    ioSnapshot.resolved.emplace(std::move(resolvedKey), record);
     // Nothing below throws: the room is reserved and the moves cannot fail.
-    for (ZORCatalogDiagnostic& error : found) errors.push_back(std::move(error));
+    for (ZORCatalogDiagnostic& diagnostic : diagnostics) {
+      ioSnapshot.errors.push_back(std::move(diagnostic));
+    }
     if (!note.empty()) std::fputs(note.c_str(), stderr);
-    return inserted;
+    return record;
   }
+
+  // The record of an opened file, read and parsed again only when the file
+  // may have changed since it was last read. Errors of reading go to
+  // ioErrors (the file then provides nothing: null).
+  const FileRecord* Refresh(const std::string& iPath, zor_catalog::OpenedFile& ioFile,
+                            std::vector<ZORCatalogDiagnostic>& ioErrors, std::string* ioNote) {
+    const auto stored = _Files.find(iPath);
+    FileRecord* old = stored != _Files.end() ? stored->second.get() : nullptr;
+    const zor_catalog::FileIdentity& identity = ioFile.Identity();
+    if (old != nullptr && old->identity == identity &&
+        identity.changedNs + kSettledNs < old->readAtNs) {
+      if (ioNote != nullptr) *ioNote += "ZORMsgCatalog: " + iPath + ": unchanged\n";
+      return old;
+    }
+    const std::int64_t readAt = NowNs();
+    std::string content;
+    if (ioFile.ReadAll(content, ioErrors) != zor_catalog::ReadResult::kRead) return nullptr;
+    const std::uint64_t contentHash = zor_catalog::Hash(content);
+    if (old != nullptr && old->contentHash == contentHash && old->identity.size == content.size()) {
+      old->identity = identity;
+      old->readAtNs = readAt;
+      if (ioNote != nullptr) *ioNote += "ZORMsgCatalog: " + iPath + ": same contents\n";
+      return old;
+    }
+    auto record = std::make_unique<FileRecord>();
+    record->identity = identity;
+    record->identity.size = content.size();
+    record->readAtNs = readAt;
+    record->contentHash = contentHash;
+    record->blank = IsBlank(content);
+    auto table = std::make_unique<Table>();
+    if (zor_catalog::ParseInto(content, iPath, *table, record->diagnostics)) {
+      record->table = std::move(table);
+    }
+    if (ioNote != nullptr && record->table) {
+      *ioNote += "ZORMsgCatalog: " + iPath + ": " + std::to_string(record->table->entries.size()) +
+                 " messages\n";
+    }
+    if (old == nullptr) {
+      FileRecord* made = record.get();
+      _Files.emplace(iPath, std::move(record));
+      return made;
+    }
+    // Messages may still refer to the old table: it stays for the process.
+    _Retired.reserve(_Retired.size() + 1);
+    if (old->table) _Retired.push_back(std::move(old->table));
+    *old = std::move(*record);
+    return old;
+  }
+
+  std::unique_ptr<Snapshot> _Snapshot;
+  std::unordered_map<std::string, std::unique_ptr<FileRecord>> _Files;  // by path
+  std::vector<std::unique_ptr<Table>> _Retired;
+  std::vector<std::unique_ptr<LoadEntry>> _Entries;
 };
 
-std::mutex gStateMutex;
-std::atomic<State*> gState{nullptr};
-State* gRetired = nullptr;  // states dropped by ResetCache, kept for their messages
-
-State& CurrentState() {
-  if (State* state = gState.load(std::memory_order_acquire)) return *state;
-  const std::lock_guard<std::mutex> lock(gStateMutex);
-  if (State* state = gState.load(std::memory_order_acquire)) return *state;
-  auto made = std::make_unique<State>();
-  State* state = made.release();
-  gState.store(state, std::memory_order_release);
-  return *state;
+// Never destroyed: objects and messages of other static objects may still
+// refer to its entries while the process ends.
+Cache& TheCache() {
+  static Cache* const cache = new Cache();
+  return *cache;
 }
 
 }  // namespace
@@ -280,10 +770,10 @@ State& CurrentState() {
 int ZORMsgCatalog::LoadMsgCatalog(const ZORString& iName, const char* iLanguage) {
   _Loaded = nullptr;
   const std::string_view name = iName.View();
-  State& state = CurrentState();
+  Cache& cache = TheCache();
   if (iLanguage == nullptr) {
     // Only valid names are ever cached, so a match needs no check.
-    const LoadEntry* latest = state.latestDefault.load(std::memory_order_acquire);
+    const LoadEntry* latest = cache.latestDefault.load(std::memory_order_acquire);
     if (latest != nullptr && latest->name.size() == name.size() &&
         zor_catalog::SameBytes(latest->name.data(), name.data(), name.size())) {
       if (latest->providers.empty()) return 0;
@@ -292,9 +782,16 @@ int ZORMsgCatalog::LoadMsgCatalog(const ZORString& iName, const char* iLanguage)
     }
   }
   if (!ZORCatalogFile::IsValidCatalogName(name)) return 0;
-  const std::uint64_t hash = LoadHash(name, iLanguage);
-  const LoadEntry* entry = state.Find(hash, name, iLanguage);
-  if (entry == nullptr) entry = &state.Load(hash, name, iLanguage);
+  KeyBuilder key;
+  key.Append(name);
+  key.Append("\n");
+  if (iLanguage != nullptr) cache.AppendChainKey(iLanguage, key);
+  const Slot* slot = cache.index.Find(key.View(), zor_catalog::Hash(key.View()));
+  const LoadEntry* entry = slot != nullptr ? slot->entry.load(std::memory_order_acquire) : nullptr;
+  if (entry == nullptr) {
+    const std::lock_guard<std::mutex> lock(cache.mutex);
+    entry = &cache.Load(name, iLanguage);
+  }
   if (entry->providers.empty()) return 0;
   _Loaded = entry;
   return 1;
@@ -325,23 +822,55 @@ std::string ZORMsgCatalog::GetProviderLanguage(const ZORString& iKey) const {
 }
 
 void ZORMsgCatalog::ResetCache() {
-  const std::lock_guard<std::mutex> lock(gStateMutex);
-  State* old = gState.exchange(nullptr, std::memory_order_acq_rel);
-  if (old != nullptr) {
-    old->retiredBefore = gRetired;
-    gRetired = old;
+  Cache& cache = TheCache();
+  const std::lock_guard<std::mutex> lock(cache.mutex);
+  cache.Reset();
+}
+
+void ZORMsgCatalog::SetLanguage(const char* iLanguage) {
+  std::optional<std::string> language;
+  if (iLanguage != nullptr) language.emplace(iLanguage);
+  Cache& cache = TheCache();
+  const std::lock_guard<std::mutex> lock(cache.mutex);
+  cache.host.language.swap(language);
+  cache.Reset();
+}
+
+void ZORMsgCatalog::SetSearchPath(const std::vector<std::string>& iFolders) {
+  std::optional<std::vector<std::string>> folders(std::in_place);
+  for (const std::string& folder : iFolders) {
+    // As for ZOR_CATALOG_PATH: the host's current folder must not decide.
+    if (!folder.empty() && folder[0] == '/') folders->push_back(folder);
   }
+  Cache& cache = TheCache();
+  const std::lock_guard<std::mutex> lock(cache.mutex);
+  cache.host.folders.swap(folders);
+  cache.Reset();
+}
+
+void ZORMsgCatalog::ClearSearchPath() {
+  std::optional<std::vector<std::string>> folders;
+  Cache& cache = TheCache();
+  const std::lock_guard<std::mutex> lock(cache.mutex);
+  cache.host.folders.swap(folders);
+  cache.Reset();
 }
 
 std::vector<ZORCatalogDiagnostic> ZORMsgCatalog::GetLoadErrors() {
-  State& state = CurrentState();
-  const std::lock_guard<std::mutex> lock(state.mutex);
-  return state.errors;
+  Cache& cache = TheCache();
+  const std::lock_guard<std::mutex> lock(cache.mutex);
+  return cache.Current().errors;
 }
 
-std::vector<std::string> ZORMsgCatalog::GetSearchPath() { return CurrentState().folders; }
+std::vector<std::string> ZORMsgCatalog::GetSearchPath() {
+  Cache& cache = TheCache();
+  const std::lock_guard<std::mutex> lock(cache.mutex);
+  return cache.Current().folders;
+}
 
 std::vector<std::string> ZORMsgCatalog::GetLanguageChain(const char* iLanguage) {
   if (iLanguage != nullptr) return ChainFor(iLanguage);
-  return CurrentState().languageChain;
+  Cache& cache = TheCache();
+  const std::lock_guard<std::mutex> lock(cache.mutex);
+  return ChainFor(cache.Current().languageSetting);
 }

@@ -7,6 +7,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <clocale>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -21,11 +22,13 @@
 
 namespace zor_test {
 
-inline const char* const kSettings[] = {"ZOR_LANGUAGE", "LC_ALL",           "LC_MESSAGES",
-                                        "LANG",         "ZOR_CATALOG_PATH", "ZOR_CATALOG_DEBUG"};
+inline const char* const kSettings[] = {
+    "ZOR_LANGUAGE", "LC_ALL",           "LC_MESSAGES",      "LANG",
+    "LANGUAGE",     "ZOR_CATALOG_PATH", "ZOR_CATALOG_DEBUG"};
 
-// Clears the settings that catalogs read and puts them back afterwards, with
-// the cache dropped on both sides so that no test sees another's.
+// Clears the settings that catalogs read (environment, host settings, the
+// messages locale) and puts them back afterwards, with the cache dropped on
+// both sides so that no test sees another's.
 class CatalogSettings : public testing::Test {
  protected:
   void SetUp() override {
@@ -34,7 +37,10 @@ class CatalogSettings : public testing::Test {
       _Saved[name] = value ? std::optional<std::string>(value) : std::nullopt;
       ::unsetenv(name);
     }
-    ZORMsgCatalog::ResetCache();
+    _Locale = std::setlocale(LC_MESSAGES, nullptr);
+    std::setlocale(LC_MESSAGES, "C");
+    ZORMsgCatalog::SetLanguage(nullptr);
+    ZORMsgCatalog::ClearSearchPath();
   }
   void TearDown() override {
     for (const auto& [name, value] : _Saved) {
@@ -44,7 +50,9 @@ class CatalogSettings : public testing::Test {
         ::unsetenv(name.c_str());
       }
     }
-    ZORMsgCatalog::ResetCache();
+    std::setlocale(LC_MESSAGES, _Locale.c_str());
+    ZORMsgCatalog::SetLanguage(nullptr);
+    ZORMsgCatalog::ClearSearchPath();
   }
   static void Set(const char* iName, const std::string& iValue) {
     ::setenv(iName, iValue.c_str(), 1);
@@ -52,6 +60,7 @@ class CatalogSettings : public testing::Test {
 
  private:
   std::map<std::string, std::optional<std::string>> _Saved;
+  std::string _Locale;
 };
 
 // Catalog folders built for one test, removed after it.

@@ -32,6 +32,10 @@ namespace {
 
 using Chain = std::vector<std::string>;
 
+const std::string kTornWarning =
+    "the translation is empty while the English catalog is not; a catalog is replaced by writing "
+    "a new file and renaming it over the old one";
+
 TEST_F(CatalogSettings, LanguageChainOfAnArgument) {
   const struct {
     const char* language;
@@ -60,39 +64,128 @@ TEST_F(CatalogSettings, LanguageChainOfAnArgument) {
 }
 
 TEST_F(CatalogSettings, LanguageSettingsAndTheirPrecedence) {
+  constexpr const char* kGerman = "de_DE.UTF-8";  // made by ./dev deps
   const struct {
+    const char* argument;  // of the load
+    const char* host;      // given to SetLanguage
     const char* zorLanguage;
+    const char* locale;  // set with setlocale(LC_MESSAGES); null: C
+    const char* language;
     const char* lcAll;
     const char* lcMessages;
     const char* lang;
     Chain chain;
   } cases[] = {
-      {nullptr, nullptr, nullptr, nullptr, {"en"}},
-      {nullptr, nullptr, nullptr, "fr_CA.UTF-8", {"fr_CA", "fr", "en"}},
-      {nullptr, nullptr, "de", "fr", {"de", "en"}},
-      {nullptr, "it", "de", "fr", {"it", "en"}},
-      {"es", "it", "de", "fr", {"es", "en"}},
-      {"", "it", "de", "fr", {"it", "en"}},  // set but empty counts as not set
-      {nullptr, "", "", "fr", {"fr", "en"}},
-      {nullptr, "C", nullptr, "fr", {"en"}},  // the first one set decides, even C
-      {"POSIX", nullptr, nullptr, "fr", {"en"}},
+      {nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, {"en"}},
+      // A host that never set its locale: the environment.
+      {nullptr,
+       nullptr,
+       nullptr,
+       nullptr,
+       nullptr,
+       nullptr,
+       nullptr,
+       "fr_CA.UTF-8",
+       {"fr_CA", "fr", "en"}},
+      {nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, "de", "fr", {"de", "en"}},
+      {nullptr, nullptr, nullptr, nullptr, nullptr, "it", "de", "fr", {"it", "en"}},
+      {nullptr, nullptr, nullptr, nullptr, nullptr, "", "", "fr", {"fr", "en"}},  // empty: not set
+      {nullptr, nullptr, nullptr, nullptr, nullptr, "C", nullptr, "fr", {"en"}},  // the first
+                                                                                  // decides
+      {nullptr,
+       nullptr,
+       nullptr,
+       nullptr,
+       "fr_CA:de",
+       nullptr,
+       nullptr,
+       nullptr,
+       {"fr_CA", "fr", "de", "en"}},
+      {nullptr,
+       nullptr,
+       nullptr,
+       nullptr,
+       "fr_CA:de",
+       nullptr,
+       nullptr,
+       "it",
+       {"fr_CA", "fr", "de", "en"}},
+      {nullptr, nullptr, nullptr, nullptr, "fr", nullptr, nullptr, "C", {"en"}},  // C: no LANGUAGE
+      {nullptr, nullptr, nullptr, nullptr, "en:fr", nullptr, nullptr, nullptr, {"en"}},
+      {nullptr, nullptr, nullptr, nullptr, "x y:../a::fr", nullptr, nullptr, nullptr, {"fr", "en"}},
+      // ZOR_LANGUAGE before the environment, even when it says C.
+      {nullptr, nullptr, "es", nullptr, "fr", "it", "de", "fr", {"es", "en"}},
+      {nullptr, nullptr, "", nullptr, nullptr, "it", "de", "fr", {"it", "en"}},
+      {nullptr, nullptr, "POSIX", nullptr, nullptr, nullptr, nullptr, "fr", {"en"}},
+      {nullptr, nullptr, "fr:de", nullptr, nullptr, nullptr, nullptr, nullptr, {"fr", "de", "en"}},
+      // The host's locale before the environment, LANGUAGE before the locale.
+      {nullptr,
+       nullptr,
+       nullptr,
+       kGerman,
+       nullptr,
+       nullptr,
+       nullptr,
+       nullptr,
+       {"de_DE", "de", "en"}},
+      {nullptr, nullptr, nullptr, kGerman, nullptr, "it", nullptr, "fr", {"de_DE", "de", "en"}},
+      {nullptr, nullptr, nullptr, kGerman, "fr:it", nullptr, nullptr, nullptr, {"fr", "it", "en"}},
+      {nullptr, nullptr, "es", kGerman, "fr", nullptr, nullptr, nullptr, {"es", "en"}},
+      // The host's setting before every variable; the argument before it.
+      {nullptr, "pt_BR", "it", kGerman, "fr", "it", nullptr, "fr", {"pt_BR", "pt", "en"}},
+      {nullptr, "de:fr", nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, {"de", "fr", "en"}},
+      {nullptr, "C", "it", nullptr, nullptr, nullptr, nullptr, nullptr, {"en"}},
+      {"it", "es", "fr", kGerman, "fr", nullptr, nullptr, nullptr, {"it", "en"}},
   };
   for (const auto& c : cases) {
-    const char* values[] = {c.zorLanguage, c.lcAll, c.lcMessages, c.lang};
-    for (int i = 0; i < 4; ++i) {
+    const char* values[] = {c.zorLanguage, c.lcAll, c.lcMessages, c.lang, c.language};
+    const char* names[] = {"ZOR_LANGUAGE", "LC_ALL", "LC_MESSAGES", "LANG", "LANGUAGE"};
+    std::string input = std::string("argument=") + (c.argument ? c.argument : "-") +
+                        " host=" + (c.host ? c.host : "-") +
+                        " locale=" + (c.locale ? c.locale : "-");
+    for (int i = 0; i < 5; ++i) {
       if (values[i] != nullptr) {
-        Set(kSettings[i], values[i]);
+        Set(names[i], values[i]);
       } else {
-        ::unsetenv(kSettings[i]);
+        ::unsetenv(names[i]);
       }
+      input += std::string(" ") + names[i] + "=" + (values[i] ? values[i] : "-");
     }
-    ZORMsgCatalog::ResetCache();
-    const std::string input = std::string("ZOR_LANGUAGE=") + (c.zorLanguage ? c.zorLanguage : "-") +
-                              " LC_ALL=" + (c.lcAll ? c.lcAll : "-") +
-                              " LC_MESSAGES=" + (c.lcMessages ? c.lcMessages : "-") +
-                              " LANG=" + (c.lang ? c.lang : "-");
-    EXPECT_EQ(ZORMsgCatalog::GetLanguageChain(nullptr), c.chain) << input;
+    if (std::setlocale(LC_MESSAGES, c.locale != nullptr ? c.locale : "C") == nullptr) {
+      std::printf("skipped, locale %s is not installed: %s\n", c.locale, input.c_str());
+      continue;
+    }
+    ZORMsgCatalog::SetLanguage(c.host);
+    EXPECT_EQ(ZORMsgCatalog::GetLanguageChain(c.argument), c.chain) << input;
   }
+}
+
+TEST_F(CatalogFolders, HostSettingsComeFirstAndOutliveResets) {
+  // Any character may stand in a folder given from code, ':' included.
+  Write("with:colon", "fr", "T.A = \"fr from with:colon\";");
+  Write("with:colon", "en", "T.A = \"en from with:colon\";");
+  Write("env", "fr", "T.A = \"fr from env\";");
+  Write("env", "de", "T.A = \"de from env\";");
+  UsePath({"env"});
+  Set("ZOR_LANGUAGE", "de");
+  ZORMsgCatalog::SetSearchPath({"relative/folder", Folder("with:colon"), "", Folder("env")});
+  ZORMsgCatalog::SetLanguage("fr");
+  EXPECT_EQ(ZORMsgCatalog::GetSearchPath(), (Chain{Folder("with:colon"), Folder("env")}));
+  EXPECT_EQ(Lookup("T.A"), "fr from with:colon");
+  EXPECT_EQ(Lookup("T.A", "de"), "de from env");  // the argument still comes first
+
+  ZORMsgCatalog::ResetCache();
+  EXPECT_EQ(ZORMsgCatalog::GetLanguageChain(nullptr), (Chain{"fr", "en"}));
+  EXPECT_EQ(Lookup("T.A"), "fr from with:colon");
+
+  ZORMsgCatalog::ClearSearchPath();
+  EXPECT_EQ(ZORMsgCatalog::GetSearchPath(), (Chain{Folder("env")}));
+  EXPECT_EQ(Lookup("T.A"), "fr from env");
+  ZORMsgCatalog::SetLanguage(nullptr);
+  EXPECT_EQ(Lookup("T.A"), "de from env");
+  ZORMsgCatalog::SetSearchPath({});
+  EXPECT_EQ(ZORMsgCatalog::GetSearchPath(), Chain{});
+  EXPECT_EQ(Lookup("T.A"), "<none>");
 }
 
 TEST_F(CatalogSettings, SettingsAreReadOnceUntilReset) {
@@ -175,8 +268,12 @@ TEST_F(CatalogFolders, WhatStandsWhereAFileShouldBe) {
        frFile + ":2:1: expected ';' after the text of the key 'T.Shared', found 'T'"},
       {"duplicate key", "T.Shared = \"fr\";\nT.Shared = \"x\";", nullptr, "en",
        frFile + ":2:1: duplicate key 'T.Shared' (first at line 1, column 1)"},
-      {"empty file", "", [](const std::string& iPath) { std::ofstream(iPath).flush(); }, "en", ""},
-      {"byte order mark only", "\xEF\xBB\xBF", nullptr, "en", ""},
+      // An empty translation beside a full English one is used, with a
+      // warning: it is most likely being rewritten in place.
+      {"empty file", "", [](const std::string& iPath) { std::ofstream(iPath).flush(); }, "en",
+       frFile + ": warning: " + kTornWarning},
+      {"byte order mark and blanks", "\xEF\xBB\xBF \r\n", nullptr, "en",
+       frFile + ": warning: " + kTornWarning},
       {"CRLF", "T.Shared = \"fr\";\r\n", nullptr, "fr", ""},
       {"folder", "", [](const std::string& iPath) { std::filesystem::create_directory(iPath); },
        "en", frFile + ": not a regular file"},
@@ -214,6 +311,42 @@ TEST_F(CatalogFolders, WhatStandsWhereAFileShouldBe) {
     EXPECT_EQ(Lookup("T.Shared"), c.sharedText) << c.name;
     EXPECT_EQ(AllErrors(), c.error.empty() ? "" : c.error + "\n") << c.name;
     EXPECT_EQ(testing::internal::GetCapturedStderr(), "") << c.name << ": loading is silent";
+  }
+}
+
+TEST_F(CatalogFolders, EmptyTranslationWarnsOnlyBesideAFullEnglishOne) {
+  const struct {
+    const char* french;
+    const char* english;
+    bool warns;
+  } cases[] = {
+      {"", "T.A = \"en\";", true},
+      {"\xEF\xBB\xBF\n\t ", "T.A = \"en\";", true},
+      {"", "", false},
+      {"", "\xEF\xBB\xBF\n", false},
+      {"// to do\n", "T.A = \"en\";", false},  // written on purpose
+      {"T.B = \"fr\";", "T.A = \"en\";", false},
+  };
+  for (const auto& c : cases) {
+    const std::string input = std::string("fr '") + c.french + "', en '" + c.english + "'";
+    const std::string french = Write("one", "fr", c.french);
+    Write("one", "en", c.english);
+    UsePath({"one"});
+    Set("LANG", "fr");
+    Set("ZOR_CATALOG_DEBUG", "1");
+    ZORMsgCatalog::ResetCache();
+    testing::internal::CaptureStderr();
+    const std::string text = Lookup("T.A");
+    const std::string written = testing::internal::GetCapturedStderr();
+    // Either way the file is what it holds: an empty catalog.
+    EXPECT_EQ(text, std::string(c.english).find("en") != std::string::npos ? "en" : "") << input;
+    const std::vector<ZORCatalogDiagnostic> errors = ZORMsgCatalog::GetLoadErrors();
+    ASSERT_EQ(errors.size(), c.warns ? 1u : 0u) << input;
+    EXPECT_EQ(written.find(kTornWarning) != std::string::npos, c.warns) << input << written;
+    if (!c.warns) continue;
+    EXPECT_EQ(errors[0].Severity, ZORCatalogSeverity::Warning) << input;
+    EXPECT_EQ(errors[0].File, french) << input;
+    EXPECT_EQ(errors[0].Message, kTornWarning) << input;
   }
 }
 
@@ -275,6 +408,53 @@ TEST_F(CatalogFolders, CacheKeepsWhatItReadUntilReset) {
   EXPECT_EQ(ZORMsgCatalog::GetLoadErrors().size(), 1u);
   ZORMsgCatalog::ResetCache();
   EXPECT_TRUE(ZORMsgCatalog::GetLoadErrors().empty());
+}
+
+TEST_F(CatalogFolders, ResetReusesWhatDidNotChange) {
+  const std::string path = Write("one", "en", "T.A = \"first\";");
+  UsePath({"one"});
+  const auto messageOf = [] {
+    ZORMsgCatalog catalog;
+    EXPECT_NE(catalog.LoadMsgCatalog("Test_msg", nullptr), 0);
+    return catalog.GetCatalogMsg("T.A");
+  };
+  const auto textOf = [&messageOf] { return messageOf().GetText(); };
+  const ZORMsg first = messageOf();
+  ZORMsgCatalog::ResetCache();
+  EXPECT_EQ(textOf().data(), first.GetText().data()) << "unchanged: the same table";
+  Write("one", "en", "T.A = \"first\";");  // the same bytes again
+  ZORMsgCatalog::ResetCache();
+  EXPECT_EQ(textOf().data(), first.GetText().data()) << "same contents: the same table";
+  Write("one", "en", "T.A = \"other\";");  // same size, within the same clock tick
+  ZORMsgCatalog::ResetCache();
+  EXPECT_EQ(textOf(), "other");
+  EXPECT_EQ(first.GetText(), "first") << "a message of the old table stays valid";
+  EXPECT_EQ(AllErrors(), "") << path;
+}
+
+TEST_F(CatalogFolders, FileOverTheSizeCapIsRefusedUnread) {
+  const std::string path = Write("one", "fr", "");
+  Write("one", "en", "T.A = \"en\";");
+  ASSERT_EQ(::truncate(path.c_str(), off_t{300} << 20), 0);  // sparse: takes no room
+  UsePath({"one"});
+  Set("LANG", "fr");
+  ZORMsgCatalog::ResetCache();
+  const auto bytesRead = [] {
+    std::ifstream io("/proc/self/io");
+    std::string field;
+    long long value = -1;
+    while (io >> field >> value) {
+      if (field == "rchar:") return value;
+    }
+    return -1LL;
+  };
+  const long long before = bytesRead();
+  EXPECT_EQ(Lookup("T.A"), "en");
+  const long long read = bytesRead() - before;
+  if (before >= 0) {
+    EXPECT_LT(read, 1 << 20) << "bytes read";
+  }
+  EXPECT_EQ(AllErrors(), path + ": the file is larger than the 256 MiB that a catalog may hold\n");
 }
 
 TEST_F(CatalogFolders, ColdLoadsRaceOnManyThreads) {

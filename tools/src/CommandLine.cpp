@@ -21,9 +21,28 @@ std::string Joined(const std::vector<std::string>& iItems, const char* iSeparato
   return joined;
 }
 
+namespace {
+
+// What the tool's settings objects gave the platform, so that a nested one
+// puts its outer one's back. The tool runs on one thread.
+std::optional<std::string> gLanguage;
+std::optional<std::vector<std::string>> gFolders;
+
+void Apply() {
+  ZORMsgCatalog::SetLanguage(gLanguage ? gLanguage->c_str() : nullptr);
+  if (gFolders) {
+    ZORMsgCatalog::SetSearchPath(*gFolders);
+  } else {
+    ZORMsgCatalog::ClearSearchPath();
+  }
+}
+
+}  // namespace
+
 ScopedCatalogSettings::ScopedCatalogSettings(const std::optional<std::string>& iLanguage,
-                                             const CatalogFolders& iFolders) {
-  if (iLanguage) Set("ZOR_LANGUAGE", *iLanguage);
+                                             const CatalogFolders& iFolders)
+    : _OuterLanguage(gLanguage), _OuterFolders(gFolders) {
+  if (iLanguage) gLanguage = iLanguage;
   if (!iFolders.empty()) {
     // The platform skips relative folders, and the shipped folder must stay
     // behind the given ones so that English still fills the gaps.
@@ -33,31 +52,24 @@ ScopedCatalogSettings::ScopedCatalogSettings(const std::optional<std::string>& i
       path.push_back(std::filesystem::absolute(folder, ignored).lexically_normal().string());
     }
     for (const std::string& folder : ZORMsgCatalog::GetSearchPath()) path.push_back(folder);
-    Set("ZOR_CATALOG_PATH", Joined(path, ":"));
+    gFolders = std::move(path);
   }
-  ZORMsgCatalog::ResetCache();
+  Apply();
 }
 
 ScopedCatalogSettings::~ScopedCatalogSettings() {
-  for (auto saved = _Saved.rbegin(); saved != _Saved.rend(); ++saved) {
-    if (saved->WasSet) {
-      setenv(saved->Name, saved->Value.c_str(), 1);
-    } else {
-      unsetenv(saved->Name);
-    }
-  }
-  ZORMsgCatalog::ResetCache();
-}
-
-void ScopedCatalogSettings::Set(const char* iName, const std::string& iValue) {
-  const char* old = std::getenv(iName);
-  _Saved.push_back({iName, old != nullptr, old != nullptr ? old : ""});
-  setenv(iName, iValue.c_str(), 1);
+  gLanguage = std::move(_OuterLanguage);
+  gFolders = std::move(_OuterFolders);
+  Apply();
 }
 
 void ReportLoadErrors(Streams& ioStreams) {
   for (const ZORCatalogDiagnostic& error : ZORMsgCatalog::GetLoadErrors()) {
-    ioStreams.Err << error.ToString() << " (warning: this file is not used)\n";
+    if (error.Severity == ZORCatalogSeverity::Warning) {
+      ioStreams.Err << error.ToString() << "\n";
+    } else {
+      ioStreams.Err << error.ToString() << " (warning: this file is not used)\n";
+    }
   }
 }
 
@@ -105,12 +117,6 @@ void AddFolders(CLI::App& ioCommand, CatalogFolders& oFolders) {
                   "a folder holding LANG/OmbrelReport_msg.catalog, searched before the shipped "
                   "catalogs (repeatable): to try a catalog being written")
       ->check(ExistingPath(true))
-      ->check(CLI::Validator(
-          [](std::string& ioValue) -> std::string {
-            // The search path is a list separated by ':'.
-            return ioValue.find(':') == std::string::npos ? std::string() : "must not hold ':'";
-          },
-          ""))
       ->type_name("DIR");
 }
 

@@ -69,10 +69,9 @@ int RunCommandLine(int iArgc, const char* const* iArgv, Streams& ioStreams);
 int FinishOutput(int iStatus, Streams& ioStreams);
 
 // Sets the language and the catalog folders that the report library will
-// use for the lifetime of the object, and puts the previous settings back
-// afterwards. The library reads them from the environment, through the
-// platform's cache, which is dropped on both sides.
-// Not copyable: it stands for one change of the process environment.
+// use for the lifetime of the object, as the platform's host settings, and
+// puts back those of an enclosing object (or none) afterwards.
+// Not copyable: it stands for one change of the process settings.
 class ScopedCatalogSettings {
  public:
   ScopedCatalogSettings(const std::optional<std::string>& iLanguage,
@@ -82,14 +81,8 @@ class ScopedCatalogSettings {
   ScopedCatalogSettings& operator=(const ScopedCatalogSettings&) = delete;
 
  private:
-  struct Saved {
-    const char* Name;
-    bool WasSet;
-    std::string Value;
-  };
-  void Set(const char* iName, const std::string& iValue);
-
-  std::vector<Saved> _Saved;
+  std::optional<std::string> _OuterLanguage;
+  std::optional<std::vector<std::string>> _OuterFolders;
 };
 
 // Writes the errors that loading catalogs met (files that are therefore not

@@ -344,6 +344,16 @@ TEST_F(GetTest, PrintsTheTextOfTheLanguageChainWithEnglishFillingGaps) {
   }
 }
 
+TEST_F(GetTest, ACatalogFolderMayHoldAColon) {
+  const std::string folder = Folder() + "/with:colon";
+  std::filesystem::create_directories(folder + "/fr");
+  std::ofstream(folder + "/fr/OmbrelReport_msg.catalog")
+      << "OmbrelReportServices.OpenFace = \"Face (deux-points).\";\n";
+  const Outcome o = RunTool({"get", "OpenFace", "--lang", "fr", "--catalog-dir", folder});
+  EXPECT_EQ(o.Status, 0) << o.Err;
+  EXPECT_EQ(o.Out, "\"Face (deux-points).\"\nfrom the fr catalog; language chain: fr, en\n");
+}
+
 TEST_F(GetTest, AKeyWithoutTextIsMissing) {
   const Outcome o = RunTool({"get", "NoSuchKey", "--lang", "de"});
   EXPECT_EQ(o.Status, 1);
