@@ -540,14 +540,6 @@ std::uint64_t SplitMix(std::uint64_t& ioState) noexcept {
   return z ^ (z >> 31);
 }
 
-HashSeed SeedFrom(std::uint64_t iState) noexcept {
-  HashSeed seed{};
-  seed.k0 = SplitMix(iState);
-  seed.k1 = SplitMix(iState);
-  seed.k2 = SplitMix(iState);
-  return seed;
-}
-
 // Whatever this process can gather that another process cannot predict: the
 // system's random source when it works, and in any case the clocks and the
 // addresses that layout randomisation chose.
@@ -580,9 +572,9 @@ HashSeed MakeProcessSeed() noexcept {
   if (const char* fixed = std::getenv("ZOR_CATALOG_TEST_HASH_SEED")) {
     char* end = nullptr;
     const unsigned long long value = std::strtoull(fixed, &end, 0);
-    if (end != fixed && *end == '\0') return SeedFrom(value);
+    if (end != fixed && *end == '\0') return SeedFromNumber(value);
   }
-  return SeedFrom(Entropy());
+  return SeedFromNumber(Entropy());
 }
 
 HashSeed FreshSeed() noexcept {
@@ -590,7 +582,7 @@ HashSeed FreshSeed() noexcept {
   static std::atomic<std::uint64_t> drawn{0};
   std::uint64_t state =
       secret ^ (drawn.fetch_add(1, std::memory_order_relaxed) * 0xD1B54A32D192ED03ull);
-  return SeedFrom(SplitMix(state));
+  return SeedFromNumber(SplitMix(state));
 }
 
 bool ParseInto(std::string_view iContent, const std::string& iFileName, Table& oTable,

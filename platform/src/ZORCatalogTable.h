@@ -102,6 +102,21 @@ inline std::uint64_t HashWith(std::string_view iBytes, const HashSeed& iSeed) no
   return FoldedProduct(h ^ iSeed.k2, iSeed.k0 ^ 0x9E3779B97F4A7C15ull);
 }
 
+// Three secret words from one number, for a seed given as a number.
+inline HashSeed SeedFromNumber(std::uint64_t iNumber) noexcept {
+  auto next = [&iNumber]() noexcept {
+    std::uint64_t z = (iNumber += 0x9E3779B97F4A7C15ull);
+    z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
+    z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
+    return z ^ (z >> 31);
+  };
+  HashSeed seed{};
+  seed.k0 = next();
+  seed.k1 = next();
+  seed.k2 = next();
+  return seed;
+}
+
 // The seed of this process. ZOR_CATALOG_TEST_HASH_SEED (a number) fixes it,
 // for tests that must know which keys collide; that cannot help anyone
 // flood a table, since a table that meets a long run draws a fresh seed of
