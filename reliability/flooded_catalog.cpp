@@ -10,7 +10,6 @@ namespace {
 constexpr char kDigits[] = "0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz_.";
 constexpr char kPrefix[] = "Flood.";
 constexpr std::size_t kPrefixLength = sizeof kPrefix - 1;
-constexpr std::size_t kWindow = 64;
 
 // The key of a number: the prefix, then the number in base 64, fixed width.
 void KeyOf(std::uint64_t iNumber, char (&oKey)[kKeyLength]) noexcept {
@@ -65,7 +64,11 @@ std::vector<std::string> FloodedKeys(std::size_t iCount, Target iTarget) {
   const zor_catalog::HashSeed seed = zor_catalog::SeedFromNumber(kKnownSeed);
   // Homes below the window in the largest index are below it in every
   // smaller one that the table passes through while it grows.
-  const std::uint64_t mask = IndexSize(iCount) - 1;
+  const std::uint64_t slots = IndexSize(iCount);
+  const std::uint64_t mask = slots - 1;
+  // A wider window in a large index keeps the search short (256 tries a
+  // key) and still makes one run of all the keys.
+  const std::uint64_t window = slots / 256 > 64 ? slots / 256 : 64;
   std::vector<std::string> keys;
   keys.reserve(iCount);
   char key[kKeyLength];
@@ -74,7 +77,7 @@ std::vector<std::string> FloodedKeys(std::size_t iCount, Target iTarget) {
     const std::string_view view(key, kKeyLength);
     const std::uint64_t hash =
         iTarget == Target::kUnkeyedHash ? UnkeyedHash(view) : zor_catalog::HashWith(view, seed);
-    if ((hash & mask) < kWindow) keys.emplace_back(view);
+    if ((hash & mask) < window) keys.emplace_back(view);
   }
   return keys;
 }

@@ -33,8 +33,9 @@ constexpr const char* kKnownSeedSetting = "0x5EED5EED5EED5EED";
 std::uint64_t UnkeyedHash(std::string_view iBytes) noexcept;
 
 // iCount distinct keys, all of kKeyLength characters, whose home slots in an
-// index of iCount or more keys fall among the first 64 slots: one run that
-// every insertion would walk. Keys of every size up to iCount are a prefix.
+// index sized for iCount keys fall among its first 64 slots (its first
+// 1/256 when that is more): one run that every insertion would walk, in
+// the index of any smaller prefix of the keys as well.
 std::vector<std::string> FloodedKeys(std::size_t iCount, Target iTarget);
 // iCount distinct keys of the same length, in no particular pattern.
 std::vector<std::string> OrdinaryKeys(std::size_t iCount);
