@@ -94,6 +94,20 @@ void GoalReporter::PrintMarkdown(std::ostream& iOut) const {
   }
 }
 
+double GrowthPerDoubling(const GoalReporter& iReport, const std::string& iRow,
+                         const std::vector<long>& iSizes, std::string& oNote) {
+  double worst = std::numeric_limits<double>::quiet_NaN();
+  oNote = "per doubling:";
+  for (std::size_t i = 1; i < iSizes.size(); ++i) {
+    const double ratio = iReport.CpuNanoseconds(iRow + "/" + std::to_string(iSizes[i])) /
+                         iReport.CpuNanoseconds(iRow + "/" + std::to_string(iSizes[i - 1]));
+    if (std::isnan(ratio)) return std::numeric_limits<double>::quiet_NaN();
+    oNote += " " + Fixed(ratio, 2);
+    if (std::isnan(worst) || ratio > worst) worst = ratio;
+  }
+  return worst;
+}
+
 int PrintGoals(std::ostream& iOut, const std::vector<Goal>& iGoals) {
   int missed = 0;
   iOut << "\nGoals, from this run:\n\n"

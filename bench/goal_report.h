@@ -58,6 +58,13 @@ struct Goal {
   std::string Note;  // why a figure is missing, or how it was obtained
 };
 
+// How a row's time grows when its size doubles: the larger ratio between
+// rows iRow/N of consecutive sizes in iSizes (each twice the one before), in
+// processor time, which other work on a busy machine disturbs less.
+// oNote gets every ratio; NaN when a row did not run.
+double GrowthPerDoubling(const GoalReporter& iReport, const std::string& iRow,
+                         const std::vector<long>& iSizes, std::string& oNote);
+
 // Prints the goals as a Markdown table and returns the number missed.
 int PrintGoals(std::ostream& iOut, const std::vector<Goal>& iGoals);
 

@@ -39,6 +39,7 @@
 #include "ZORUnicodeString.h"
 #include "bench_catalogs.h"
 #include "goal_report.h"
+#include "growth_bench.h"
 #include "heap_counter.h"
 
 namespace ombrel_bench {
@@ -795,6 +796,7 @@ int main(int argc, char** argv) {
   argc = kept;
   // The English catalog on both sides, whatever the caller's locale.
   setenv("ZOR_LANGUAGE", "en", 1);
+  NoteGrowthArguments(argc, argv);
   benchmark::Initialize(&argc, argv);
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 2;
 
@@ -823,9 +825,12 @@ int main(int argc, char** argv) {
   std::cout.flush();
 
   Register(threads);
+  RegisterGrowthRows();
   GoalReporter reporter(isatty(STDOUT_FILENO) ? GoalReporter::OO_Color : GoalReporter::OO_None);
   benchmark::RunSpecifiedBenchmarks(&reporter);
-  PrintGoals(std::cout, Goals(reporter, threads));
+  std::vector<Goal> goals = Goals(reporter, threads);
+  for (Goal& goal : GrowthGoals(reporter)) goals.push_back(std::move(goal));
+  PrintGoals(std::cout, goals);
   // A busy machine lowers the throughput of many threads without any sharing
   // on the path; processor time per call that stays flat shows there is none.
   for (const char* row : {"threads/use_catalog", "threads/ComputeTooLargeGapInfo"}) {

@@ -6,6 +6,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -18,10 +20,17 @@
 #include "ZORMsgCatalog.h"
 #include "ZORString.h"
 #include "ZORUnicodeString.h"
+#include "flooded_catalog.h"
 
 namespace {
 
 namespace fs = std::filesystem;
+
+// The platform draws its hash seed once, at the first hash; nothing hashes
+// before main, so every catalog of this program is indexed under the seed
+// that the flooded keys below were chosen for (until a table draws its own).
+const bool gSeedKnown =
+    setenv("ZOR_CATALOG_TEST_HASH_SEED", ombrel_flood::kKnownSeedSetting, 1) == 0;
 
 enum class Kind {
   File,         // a file with the content given
@@ -335,6 +344,81 @@ TEST_F(BadCatalogInput, EmptyPathMeansTheShippedCatalogs) {
                 .BuildMessage(nullptr)
                 .ConvertToUTF8(),
             shipped[0].Text);
+}
+
+// The best of a few runs, in seconds: a loaded machine only adds time.
+template <class Work>
+double BestTime(Work iWork) {
+  double best = 1e9;
+  for (int run = 0; run < 5; ++run) {
+    const auto start = std::chrono::steady_clock::now();
+    iWork();
+    best = std::min(
+        best, std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+  }
+  return best;
+}
+
+// Keys chosen to share one run of the index would make every insertion walk
+// all the keys before it. Against the unkeyed hash anyone can choose them;
+// against a seed known to the attacker, the table must notice the long run
+// and leave that seed. Either way, such a file loads about as fast as an
+// ordinary file of the same size, and every key reads back.
+TEST_F(BadCatalogInput, FloodedCatalogsLoadInLinearTime) {
+  ASSERT_TRUE(gSeedKnown);
+  constexpr std::size_t kKeys = 20000;
+  constexpr double kGenerousFactor = 10;
+  const std::string ordinary = ombrel_flood::CatalogOf(ombrel_flood::OrdinaryKeys(kKeys), kKeys);
+  const struct {
+    const char* against;
+    ombrel_flood::Target target;
+  } cases[] = {{"the unkeyed hash", ombrel_flood::Target::kUnkeyedHash},
+               {"the known seed", ombrel_flood::Target::kKnownSeed}};
+  for (const auto& c : cases) {
+    const std::vector<std::string> keys = ombrel_flood::FloodedKeys(kKeys, c.target);
+    const std::string flooded = ombrel_flood::CatalogOf(keys, kKeys);
+    ASSERT_EQ(flooded.size(), ordinary.size()) << c.against;
+
+    std::vector<ZORCatalogEntry> entries;
+    std::vector<ZORCatalogDiagnostic> errors;
+    const double floodedTime = BestTime([&] {
+      EXPECT_TRUE(ZORCatalogFile::Parse(flooded, "flooded", entries, errors)) << c.against;
+    });
+    EXPECT_EQ(entries.size(), kKeys) << c.against;
+    const double ordinaryTime = BestTime([&] {
+      EXPECT_TRUE(ZORCatalogFile::Parse(ordinary, "ordinary", entries, errors)) << c.against;
+    });
+    EXPECT_LT(floodedTime, kGenerousFactor * ordinaryTime)
+        << c.against << ": flooded " << floodedTime << " s, ordinary " << ordinaryTime << " s";
+
+    // A duplicate behind the flood is still found, wherever the table put
+    // the first one.
+    const std::string duplicated = flooded + keys[0] + " = \"again\";\n";
+    EXPECT_FALSE(ZORCatalogFile::Parse(duplicated, "flooded", entries, errors)) << c.against;
+    ASSERT_EQ(errors.size(), 1u) << c.against;
+    EXPECT_EQ(errors[0].Line, static_cast<int>(kKeys) + 1) << c.against;
+    EXPECT_NE(errors[0].Message.find("line 1,"), std::string::npos)
+        << c.against << ": " << errors[0].Message;
+
+    // Lookups hash under the process seed; a table that left it must still
+    // find every key.
+    const fs::path folder = _Root / "en";
+    fs::create_directories(folder);
+    std::ofstream(folder / "Flood.catalog", std::ios::binary) << flooded;
+    setenv("ZOR_CATALOG_PATH", _Root.c_str(), 1);
+    ZORMsgCatalog::ResetCache();
+    ZORMsgCatalog catalog;
+    ASSERT_NE(catalog.LoadMsgCatalog("Flood", "en"), 0) << c.against;
+    std::size_t found = 0;
+    for (const std::string& key : keys) {
+      if (catalog.GetCatalogMsg(ZORString(key.c_str())).BuildMessage(nullptr).ConvertToUTF8() ==
+          "a text of some length") {
+        ++found;
+      }
+    }
+    EXPECT_EQ(found, kKeys) << c.against;
+    EXPECT_TRUE(catalog.GetProviderLanguage(ZORString("Flood.missing")).empty()) << c.against;
+  }
 }
 
 }  // namespace

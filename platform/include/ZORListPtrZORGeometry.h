@@ -32,6 +32,8 @@ class ZOR_PLATFORM_API ZORListPtrZORGeometry {
   void Append(ZORGeometry* iGeometry);
   // Adds every entry of another list at the end, in order, nulls included.
   // The other list is unchanged; appending a list to itself doubles it.
+  // Room grows at least twofold when it must, so that appending many lists
+  // one after another costs time in their total length.
   void Append(const ZORListPtrZORGeometry& iOther);
 
   ZORGeometry*& operator[](int iPosition);
@@ -40,7 +42,8 @@ class ZOR_PLATFORM_API ZORListPtrZORGeometry {
   // Removes every entry; iHandling says whether the storage is kept.
   void RemoveAll(ZORCollec::MemoryHandling iHandling);
   // Makes room for iCount entries in all, so that appending up to that many
-  // cannot fail for lack of memory.
+  // cannot fail for lack of memory. Room grows at least twofold when it
+  // must, so that a Reserve before every append keeps appending linear.
   void Reserve(int iCount);
   // Exchanges the contents of two lists; never fails.
   void Swap(ZORListPtrZORGeometry& iOther) noexcept;

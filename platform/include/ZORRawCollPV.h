@@ -33,7 +33,9 @@ class ZOR_PLATFORM_API ZORRawCollPV {
   void*& operator[](int iPosition);
   void* operator[](int iPosition) const;
 
-  // Removes the entry at a position; those behind it move up by one.
+  // Removes the entry at a position; those behind it move up by one, in
+  // time proportional to their number (remove from the end to drain a
+  // collection in linear time).
   void RemovePosition(int iPosition);
   // Removes up to iCount entries starting at a position (fewer when the
   // collection ends first); returns how many were removed.

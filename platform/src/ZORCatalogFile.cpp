@@ -5,11 +5,15 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
+#include <chrono>
 #include <climits>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <random>
 #include <system_error>
 #include <utility>
 
@@ -339,7 +343,7 @@ class Parser {
     _Table.arena.append(key.data(), key.size());
     // The duplicate check at the end of the entry probes a random place of a
     // large index; asking for it now lets the text be read meanwhile.
-    const std::uint64_t hash = Hash(key);
+    const std::uint64_t hash = _Table.HashOf(key);
     _Table.Prefetch(hash);
     do {
       if (!ParseQuoted()) return Recover(false);
@@ -488,25 +492,18 @@ class Parser {
 
   void AddEntry(std::size_t iKeyOffset, std::size_t iKeyLength, std::uint64_t iHash,
                 std::size_t iLine, std::size_t iColumn) {
-    const std::string_view key(_Table.arena.data() + iKeyOffset, iKeyLength);
-    const std::uint64_t hash = iHash;
-    if (const Table::Slot* first = _Table.Find(key, hash)) {
-      const Table::Entry& firstEntry = _Table.entries[first->entry];
-      AddError(iLine, iColumn,
-               "duplicate key '" + std::string(key) + "' (first at line " +
-                   std::to_string(firstEntry.line) + ", column " +
-                   std::to_string(firstEntry.column) + ")");
-      return;
-    }
     Table::Entry entry{};
     entry.keyOffset = static_cast<std::uint32_t>(iKeyOffset);
     entry.keyLength = static_cast<std::uint32_t>(iKeyLength);
     entry.textLength = static_cast<std::uint32_t>(_Table.arena.size() - iKeyOffset - iKeyLength);
     entry.line = ToInt(iLine);
     entry.column = ToInt(iColumn);
-    entry.hash = hash;
-    _Table.entries.push_back(entry);
-    _Table.IndexLast();
+    entry.hash = iHash;
+    if (const Table::Entry* first = _Table.Add(entry)) {
+      AddError(iLine, iColumn,
+               "duplicate key '" + std::string(_Table.KeyOf(entry)) + "' (first at line " +
+                   std::to_string(first->line) + ", column " + std::to_string(first->column) + ")");
+    }
   }
 
   const Byte* _Text;
@@ -536,7 +533,57 @@ void AddFileError(const std::string& iPath, std::string iMessage,
 
 std::string ErrnoText(int iErrno) { return std::generic_category().message(iErrno); }
 
+std::uint64_t SplitMix(std::uint64_t& ioState) noexcept {
+  std::uint64_t z = (ioState += 0x9E3779B97F4A7C15ull);
+  z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
+  z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
+  return z ^ (z >> 31);
+}
+
+// Whatever this process can gather that another process cannot predict: the
+// system's random source when it works, and in any case the clocks and the
+// addresses that layout randomisation chose.
+std::uint64_t Entropy() noexcept {
+  static const char kAnchor = 0;
+  const char local = 0;
+  std::uint64_t state = static_cast<std::uint64_t>(reinterpret_cast<std::uintptr_t>(&kAnchor));
+  std::uint64_t mixed = SplitMix(state);
+  state ^= static_cast<std::uint64_t>(reinterpret_cast<std::uintptr_t>(&local));
+  mixed ^= SplitMix(state);
+  state ^= static_cast<std::uint64_t>(
+      std::chrono::high_resolution_clock::now().time_since_epoch().count());
+  state ^= static_cast<std::uint64_t>(::getpid()) << 32;
+  mixed ^= SplitMix(state);
+  try {
+    std::random_device device;
+    for (int i = 0; i < 2; ++i) {
+      state ^= static_cast<std::uint64_t>(device()) << 32 | device();
+      mixed ^= SplitMix(state);
+    }
+  } catch (...) {
+    // No system source: the clocks and addresses above remain.
+  }
+  return mixed;
+}
+
 }  // namespace
+
+HashSeed MakeProcessSeed() noexcept {
+  if (const char* fixed = std::getenv("ZOR_CATALOG_TEST_HASH_SEED")) {
+    char* end = nullptr;
+    const unsigned long long value = std::strtoull(fixed, &end, 0);
+    if (end != fixed && *end == '\0') return SeedFromNumber(value);
+  }
+  return SeedFromNumber(Entropy());
+}
+
+HashSeed FreshSeed() noexcept {
+  static const std::uint64_t secret = Entropy();
+  static std::atomic<std::uint64_t> drawn{0};
+  std::uint64_t state =
+      secret ^ (drawn.fetch_add(1, std::memory_order_relaxed) * 0xD1B54A32D192ED03ull);
+  return SeedFromNumber(SplitMix(state));
+}
 
 bool ParseInto(std::string_view iContent, const std::string& iFileName, Table& oTable,
                std::vector<ZORCatalogDiagnostic>& oErrors) {

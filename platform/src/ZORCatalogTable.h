@@ -8,6 +8,7 @@
 #ifndef ZORCatalogTable_h
 #define ZORCatalogTable_h
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -22,39 +23,114 @@ namespace zor_catalog {
 // Offsets into the arena are 32-bit; a catalog file is far smaller than that.
 constexpr std::size_t kMaxContentBytes = 0xFFFFFFF0u;
 
-// A word-at-a-time hash; the index takes its low bits, the tags its high bits.
-inline std::uint64_t Hash(std::string_view iBytes) noexcept {
-  constexpr std::uint64_t kMul = 0x9E3779B97F4A7C15ull;
+// The hash of keys and names: keyed with a seed drawn once per process, so
+// that nobody who writes a catalog can know which keys share a slot.
+//
+// Contract for callers: Hash(x) is the same for equal bytes within one
+// process and differs between processes; never store it or compare it across
+// processes. It is cheap enough to compute on every lookup, any thread may
+// call it at any time (the seed is made on the first call, once), and it is
+// what Table::Find expects, whichever seed the table itself ended up with.
+// The index takes the low bits, the slot tags the high ones.
+struct HashSeed {
+  std::uint64_t k0;
+  std::uint64_t k1;
+  std::uint64_t k2;
+};
+
+// The low and high halves of a full 64 x 64-bit product, folded together:
+// every bit of the result depends on every bit of both sides.
+inline std::uint64_t FoldedProduct(std::uint64_t iA, std::uint64_t iB) noexcept {
+#if defined(__SIZEOF_INT128__)
+  __extension__ typedef unsigned __int128 Wide;
+  const Wide product = static_cast<Wide>(iA) * iB;
+  return static_cast<std::uint64_t>(product) ^ static_cast<std::uint64_t>(product >> 64);
+#else
+  const std::uint64_t aLow = iA & 0xFFFFFFFFu;
+  const std::uint64_t aHigh = iA >> 32;
+  const std::uint64_t bLow = iB & 0xFFFFFFFFu;
+  const std::uint64_t bHigh = iB >> 32;
+  const std::uint64_t low = aLow * bLow;
+  const std::uint64_t middle1 = aHigh * bLow;
+  const std::uint64_t middle2 = aLow * bHigh;
+  const std::uint64_t middle = (low >> 32) + (middle1 & 0xFFFFFFFFu) + (middle2 & 0xFFFFFFFFu);
+  const std::uint64_t high = aHigh * bHigh + (middle1 >> 32) + (middle2 >> 32) + (middle >> 32);
+  return ((middle << 32) | (low & 0xFFFFFFFFu)) ^ high;
+#endif
+}
+
+inline std::uint64_t Load64(const char* iBytes) noexcept {
+  std::uint64_t word;
+  std::memcpy(&word, iBytes, 8);
+  return word;
+}
+
+inline std::uint64_t Load32(const char* iBytes) noexcept {
+  std::uint32_t word;
+  std::memcpy(&word, iBytes, 4);
+  return word;
+}
+
+// Sixteen bytes per multiplication, each side of it masked with a secret:
+// the bytes cannot cancel each other out (or blank the product) without
+// knowing the seed, whatever an attacker chooses.
+inline std::uint64_t HashWith(std::string_view iBytes, const HashSeed& iSeed) noexcept {
   const char* p = iBytes.data();
   std::size_t n = iBytes.size();
-  std::uint64_t h = 0x243F6A8885A308D3ull ^ (static_cast<std::uint64_t>(n) * kMul);
-  while (n >= 8) {
-    std::uint64_t w;
-    std::memcpy(&w, p, 8);
-    h = ((h << 5 | h >> 59) ^ w) * kMul;
-    p += 8;
-    n -= 8;
+  std::uint64_t h = iSeed.k0 ^ static_cast<std::uint64_t>(n);
+  while (n > 16) {
+    h = FoldedProduct(Load64(p) ^ iSeed.k1, Load64(p + 8) ^ h);
+    p += 16;
+    n -= 16;
   }
-  if (n > 0) {
-    // The tail in one load that ends where the key ends: a copy of n bytes
-    // into a word, then reading the word, stalls the processor. On a
-    // little-endian machine this is the zero-padded tail; elsewhere it is
-    // another function of the same bytes, which is all a hash needs.
-    std::uint64_t w = 0;
-    if (iBytes.size() >= 8) {
-      std::memcpy(&w, p + n - 8, 8);
-      w >>= (8 - n) * 8;
-    } else {
-      std::memcpy(&w, p, n);
-    }
-    h = ((h << 5 | h >> 59) ^ w) * kMul;
+  // The last 1 to 16 bytes in two loads that may overlap; the length, mixed
+  // in first, tells apart the tails that they would confuse.
+  std::uint64_t a = 0;
+  std::uint64_t b = 0;
+  if (n > 8) {
+    a = Load64(p);
+    b = Load64(p + n - 8);
+  } else if (n >= 4) {
+    a = Load32(p);
+    b = Load32(p + n - 4);
+  } else if (n > 0) {
+    a = static_cast<unsigned char>(p[0]);
+    b = static_cast<std::uint64_t>(static_cast<unsigned char>(p[n / 2])) << 8 |
+        static_cast<unsigned char>(p[n - 1]);
   }
-  h ^= h >> 33;
-  h *= 0xFF51AFD7ED558CCDull;
-  h ^= h >> 33;
-  h *= 0xC4CEB9FE1A85EC53ull;
-  h ^= h >> 33;
-  return h;
+  h = FoldedProduct(a ^ iSeed.k1, b ^ h);
+  return FoldedProduct(h ^ iSeed.k2, iSeed.k0 ^ 0x9E3779B97F4A7C15ull);
+}
+
+// Three secret words from one number, for a seed given as a number.
+inline HashSeed SeedFromNumber(std::uint64_t iNumber) noexcept {
+  auto next = [&iNumber]() noexcept {
+    std::uint64_t z = (iNumber += 0x9E3779B97F4A7C15ull);
+    z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
+    z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
+    return z ^ (z >> 31);
+  };
+  HashSeed seed{};
+  seed.k0 = next();
+  seed.k1 = next();
+  seed.k2 = next();
+  return seed;
+}
+
+// The seed of this process. ZOR_CATALOG_TEST_HASH_SEED (a number) fixes it,
+// for tests that must know which keys collide; that cannot help anyone
+// flood a table, since a table that meets a long run draws a fresh seed of
+// its own from FreshSeed(), which nothing outside sets.
+HashSeed MakeProcessSeed() noexcept;
+HashSeed FreshSeed() noexcept;
+
+inline const HashSeed& ProcessSeed() noexcept {
+  static const HashSeed seed = MakeProcessSeed();
+  return seed;
+}
+
+inline std::uint64_t Hash(std::string_view iBytes) noexcept {
+  return HashWith(iBytes, ProcessSeed());
 }
 
 // Whether iLength bytes at iA and iB are equal. Keys and names are a few
@@ -90,6 +166,16 @@ inline bool SameBytes(const char* iA, const char* iB, std::size_t iLength) noexc
   return true;
 }
 
+// Keys in the index are found within a bounded distance of their home slot,
+// whatever the file holds. A run longer than kMaxProbe while building means
+// either bad luck (about once in 10^9 tables of a million honest keys) or
+// keys chosen to collide under the seed: the index is then rebuilt under a
+// fresh seed, at most kMaxReseeds times per table. Past that the bound is
+// lifted rather than failing the load, which only keys colliding under every
+// seed could reach.
+constexpr std::size_t kMaxProbe = 128;
+constexpr int kMaxReseeds = 8;
+
 struct Table {
   // Each key is stored right before its text, so that a lookup reads one
   // place of the arena for both.
@@ -99,7 +185,7 @@ struct Table {
     std::uint32_t textLength;
     int line;
     int column;
-    std::uint64_t hash;
+    std::uint64_t hash;  // under the table's seed
   };
   // What a lookup needs, without going through `entries`. A free slot has a
   // key length of 0 (keys have at least one character).
@@ -112,8 +198,7 @@ struct Table {
   };
 
   std::string arena;
-  std::vector<Entry> entries;  // in file order
-  std::vector<Slot> slots;     // open addressing, linear probing, a power of two
+  std::vector<Entry> entries;  // in file order; grown through Add only
 
   std::string_view KeyOf(const Entry& iEntry) const noexcept {
     return std::string_view(arena.data() + iEntry.keyOffset, iEntry.keyLength);
@@ -125,49 +210,129 @@ struct Table {
     return std::string_view(arena.data() + iSlot.keyOffset + iSlot.keyLength, iSlot.textLength);
   }
 
+  // The hash that Add and Prefetch expect for a key of this table.
+  std::uint64_t HashOf(std::string_view iKey) const noexcept {
+    return _Reseeded ? HashWith(iKey, _Seed) : Hash(iKey);
+  }
+
+  // iHash is Hash(iKey), under the process seed, as every caller has it.
   const Slot* Find(std::string_view iKey, std::uint64_t iHash) const noexcept {
-    if (slots.empty()) return nullptr;
-    const std::size_t mask = slots.size() - 1;
+    if (_Slots.empty()) return nullptr;
+    if (_Reseeded) iHash = HashWith(iKey, _Seed);
+    const std::size_t mask = _Slots.size() - 1;
     const std::uint32_t tag = static_cast<std::uint32_t>(iHash >> 32);
-    for (std::size_t i = static_cast<std::size_t>(iHash) & mask;; i = (i + 1) & mask) {
-      const Slot& slot = slots[i];
+    std::size_t i = static_cast<std::size_t>(iHash) & mask;
+    // No key lies further from its home than the longest distance met while
+    // building, so a miss stops there even inside a long run of slots.
+    for (std::size_t left = _Farthest + 1; left != 0; --left, i = (i + 1) & mask) {
+      const Slot& slot = _Slots[i];
       if (slot.keyLength == 0) return nullptr;
       if (slot.tag == tag && slot.keyLength == iKey.size() &&
           SameBytes(arena.data() + slot.keyOffset, iKey.data(), iKey.size())) {
         return &slot;
       }
     }
+    return nullptr;
   }
 
-  // A hint that Find(…, iHash) follows soon.
+  // A hint that Add(…) or Find(…) of a key with this HashOf follows soon.
   void Prefetch(std::uint64_t iHash) const noexcept {
 #if defined(__GNUC__)
-    if (!slots.empty())
-      __builtin_prefetch(&slots[static_cast<std::size_t>(iHash) & (slots.size() - 1)]);
+    if (!_Slots.empty())
+      __builtin_prefetch(&_Slots[static_cast<std::size_t>(iHash) & (_Slots.size() - 1)]);
 #else
     (void)iHash;
 #endif
   }
 
-  // Adds the last entry of `entries` to the index, growing it at half load.
-  void IndexLast() {
-    if ((entries.size() * 2) > slots.size()) {
-      std::vector<Slot> grown(slots.empty() ? 64 : slots.size() * 2, Slot{});
-      slots.swap(grown);
-      for (std::size_t e = 0; e + 1 < entries.size(); ++e) Place(e);
+  // Adds iEntry (its key already in the arena, its hash from HashOf) unless
+  // its key is there already; then returns the entry that holds it, and adds
+  // nothing. The duplicate check is the insertion's own bounded walk.
+  const Entry* Add(const Entry& iEntry) {
+    // Room first: after this nothing below throws, so a failure leaves the
+    // table as it was.
+    if (entries.size() == entries.capacity()) {
+      entries.reserve(entries.empty() ? 16 : entries.size() * 2);
     }
-    Place(entries.size() - 1);
+    if ((entries.size() + 1) * 2 > _Slots.size()) Grow();
+    const std::string_view key = KeyOf(iEntry);
+    std::uint64_t hash = iEntry.hash;
+    for (;;) {
+      const std::size_t limit = _Reseeds > kMaxReseeds ? _Slots.size() : kMaxProbe;
+      const std::size_t mask = _Slots.size() - 1;
+      const std::uint32_t tag = static_cast<std::uint32_t>(hash >> 32);
+      std::size_t i = static_cast<std::size_t>(hash) & mask;
+      for (std::size_t distance = 0; distance < limit; ++distance, i = (i + 1) & mask) {
+        Slot& slot = _Slots[i];
+        if (slot.keyLength == 0) {
+          entries.push_back(iEntry);
+          entries.back().hash = hash;
+          slot = Slot{tag, iEntry.keyOffset, iEntry.keyLength, iEntry.textLength,
+                      static_cast<std::uint32_t>(entries.size() - 1)};
+          if (distance > _Farthest) _Farthest = distance;
+          return nullptr;
+        }
+        if (slot.tag == tag && slot.keyLength == key.size() &&
+            SameBytes(arena.data() + slot.keyOffset, key.data(), key.size())) {
+          return &entries[slot.entry];
+        }
+      }
+      // No free slot and no copy of the key within the bound: a new seed.
+      Reseed();
+      hash = HashWith(key, _Seed);
+    }
   }
 
+  // The number of times the index was rebuilt under a fresh seed.
+  int Reseeds() const noexcept { return _Reseeds; }
+  // The longest distance of a key from its home slot.
+  std::size_t Farthest() const noexcept { return _Farthest; }
+
  private:
-  void Place(std::size_t iEntry) noexcept {
-    const std::size_t mask = slots.size() - 1;
-    const Entry& entry = entries[iEntry];
-    std::size_t i = static_cast<std::size_t>(entry.hash) & mask;
-    while (slots[i].keyLength != 0) i = (i + 1) & mask;
-    slots[i] = Slot{static_cast<std::uint32_t>(entry.hash >> 32), entry.keyOffset, entry.keyLength,
-                    entry.textLength, static_cast<std::uint32_t>(iEntry)};
+  // Doubles the index; throws std::bad_alloc with the table unchanged.
+  void Grow() {
+    std::vector<Slot> grown(_Slots.empty() ? 64 : _Slots.size() * 2, Slot{});
+    _Slots.swap(grown);
+    if (!PlaceAll()) Reseed();
   }
+
+  // Rebuilds the index under fresh seeds until every key sits within the
+  // bound (or the bound is lifted). Never throws: the slots are reused.
+  void Reseed() noexcept {
+    do {
+      ++_Reseeds;
+      _Seed = FreshSeed();
+      _Reseeded = true;
+      for (Entry& entry : entries) entry.hash = HashWith(KeyOf(entry), _Seed);
+    } while (!PlaceAll());
+  }
+
+  // Places every entry anew; false when one would lie beyond the bound.
+  bool PlaceAll() noexcept {
+    std::fill(_Slots.begin(), _Slots.end(), Slot{});
+    _Farthest = 0;
+    const std::size_t limit = _Reseeds > kMaxReseeds ? _Slots.size() : kMaxProbe;
+    const std::size_t mask = _Slots.size() - 1;
+    for (std::size_t e = 0; e < entries.size(); ++e) {
+      const Entry& entry = entries[e];
+      std::size_t i = static_cast<std::size_t>(entry.hash) & mask;
+      std::size_t distance = 0;
+      while (_Slots[i].keyLength != 0) {
+        if (++distance == limit) return false;
+        i = (i + 1) & mask;
+      }
+      _Slots[i] = Slot{static_cast<std::uint32_t>(entry.hash >> 32), entry.keyOffset,
+                       entry.keyLength, entry.textLength, static_cast<std::uint32_t>(e)};
+      if (distance > _Farthest) _Farthest = distance;
+    }
+    return true;
+  }
+
+  std::vector<Slot> _Slots;  // open addressing, linear probing, a power of two
+  HashSeed _Seed{};          // meaningful once _Reseeded
+  bool _Reseeded = false;
+  int _Reseeds = 0;
+  std::size_t _Farthest = 0;
 };
 
 // Parses catalog text into oTable (which must be empty). Errors are appended

@@ -27,6 +27,16 @@ inline void CheckGrowth(const char* iCollection, std::size_t iSize, std::size_t 
   }
 }
 
+// The capacity to reserve for iNeeded entries in all: at least double the
+// current one whenever it must grow, so that growing a collection step by
+// step copies each entry a bounded number of times on average, as
+// push_back does.
+inline std::size_t GrownCapacity(std::size_t iCapacity, std::size_t iNeeded) noexcept {
+  if (iNeeded <= iCapacity) return iCapacity;
+  const std::size_t doubled = iCapacity * 2;
+  return doubled > iNeeded ? doubled : iNeeded;
+}
+
 // The capacity reserved up front for a hint given to a constructor.
 inline std::size_t InitialCapacity(int iHint) noexcept {
   constexpr int kMaximumHint = 1024;

@@ -31,7 +31,7 @@ void ZORListPtrZORGeometry::Append(const ZORListPtrZORGeometry& iOther) {
   ZORCollectionIndex::CheckGrowth(kName, _Entries.size(), added);
   // Room first: the copy below then neither fails nor moves the storage, which
   // also makes appending a list to itself well defined.
-  _Entries.reserve(_Entries.size() + added);
+  _Entries.reserve(ZORCollectionIndex::GrownCapacity(_Entries.capacity(), _Entries.size() + added));
   std::copy_n(iOther._Entries.begin(), added, std::back_inserter(_Entries));
 }
 
@@ -52,7 +52,10 @@ void ZORListPtrZORGeometry::RemoveAll(ZORCollec::MemoryHandling iHandling) {
 }
 
 void ZORListPtrZORGeometry::Reserve(int iCount) {
-  if (iCount > 0) _Entries.reserve(static_cast<std::size_t>(iCount));
+  if (iCount > 0) {
+    _Entries.reserve(
+        ZORCollectionIndex::GrownCapacity(_Entries.capacity(), static_cast<std::size_t>(iCount)));
+  }
 }
 
 void ZORListPtrZORGeometry::Swap(ZORListPtrZORGeometry& iOther) noexcept {

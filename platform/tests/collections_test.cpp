@@ -193,6 +193,39 @@ TEST(ListPtrZORGeometry, AppendToItselfDoubles) {
   EXPECT_EQ(empty.Size(), 0);
 }
 
+TEST(ListPtrZORGeometry, GrowingStepByStepMovesTheStorageRarely) {
+  // Room reserved for exactly what is needed moves the whole list on every
+  // step: quadratic time for a list built one report at a time.
+  struct Case {
+    const char* how;
+    void (*grow)(ZORListPtrZORGeometry&, const ZORListPtrZORGeometry&);
+  };
+  const Case cases[] = {
+      {"Append(list)", [](ZORListPtrZORGeometry& ioList,
+                          const ZORListPtrZORGeometry& iOne) { ioList.Append(iOne); }},
+      {"Reserve(Size() + 1), then Append",
+       [](ZORListPtrZORGeometry& ioList, const ZORListPtrZORGeometry& iOne) {
+         ioList.Reserve(ioList.Size() + 1);
+         ioList.Append(iOne[1]);
+       }},
+  };
+  constexpr int kSteps = 1000;
+  const ZORListPtrZORGeometry one = List({3});
+  for (const Case& c : cases) {
+    ZORListPtrZORGeometry list;
+    int moves = 0;
+    ZORGeometry** storage = nullptr;
+    for (int i = 0; i < kSteps; ++i) {
+      c.grow(list, one);
+      if (&list[1] != storage) ++moves;
+      storage = &list[1];
+    }
+    EXPECT_EQ(list.Size(), kSteps) << c.how;
+    EXPECT_LE(moves, 20) << c.how << ": the storage moved " << moves << " times in " << kSteps
+                         << " steps";
+  }
+}
+
 TEST(Collections, CopiesAreIndependent) {
   ZORRawCollPV raw = Raw({0, 1});
   ZORRawCollPV rawCopy(raw);

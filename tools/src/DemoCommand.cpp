@@ -13,6 +13,7 @@
 #include <map>
 #include <memory>
 #include <nlohmann/json.hpp>
+#include <set>
 
 #include "Commands.h"
 #include "Diagnoses.h"
@@ -575,7 +576,7 @@ double Rate(int iMigrated, int iTotal) {
 // the progress bar of writing the migration report.
 void TallyReports(const Simulation& iRun, const Console& iConsole, std::ostream& ioOut,
                   Tally& oTally) {
-  std::vector<const ZORBody*> bodiesInError;
+  std::set<const ZORBody*> bodiesInError;  // a set keeps the tally linear in the reports
   Tally& tally = oTally;
   {
     ProgressBar bar(ioOut, iConsole, Comment(Phase::Writing), iRun.List.Size(), kPace);
@@ -604,10 +605,7 @@ void TallyReports(const Simulation& iRun, const Console& iConsole, std::ostream&
       }
       ++tally.PerPathology[pathology];
       ++tally.PerStatus[StatusName(status)];
-      if (bodyInError != nullptr && std::find(bodiesInError.begin(), bodiesInError.end(),
-                                              bodyInError) == bodiesInError.end()) {
-        bodiesInError.push_back(bodyInError);
-      }
+      if (bodyInError != nullptr) bodiesInError.insert(bodyInError);
       if (element.What == Kind::Face) {
         ++tally.Faces.Total;
         if (FullyMigrated(status)) ++tally.Faces.Migrated;

@@ -1,0 +1,406 @@
+#include "growth_bench.h"
+
+#include <benchmark/benchmark.h>
+#include <malloc.h>
+#include <stdlib.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "OmbrelGeomReport.h"
+#include "ZORCatalogFile.h"
+#include "ZORGeometry.h"
+#include "ZORListPtrOmbrelGeomReport.h"
+#include "ZORListPtrZORGeometry.h"
+#include "ZORMsg.h"
+#include "ZORMsgCatalog.h"
+#include "ZORString.h"
+#include "ZORUnicodeString.h"
+#include "flooded_catalog.h"
+
+namespace ombrel_bench {
+namespace {
+
+// N, 2N and 4N for each operation. Each row's data stays within one level of
+// the memory hierarchy at all three sizes, so that a ratio above 2 tells of
+// the algorithm and not of the caches; a quadratic version shows as about 4.
+const std::vector<long> kReportSizes = {50000, 100000, 200000};  // beyond the caches
+const std::vector<long> kListSizes = {2500, 5000, 10000};        // within a core's cache
+const std::vector<long> kBulkSizes = {100000, 200000, 400000};
+const std::vector<long> kCatalogSizes = {1000, 2000, 4000};  // within a core's cache
+const std::vector<long> kLanguageSizes = {12500, 25000, 50000};
+const std::vector<long> kResetSizes = {250, 500, 1000};
+
+constexpr const char* kCatalogName = "OmbrelReport_msg";
+constexpr const char* kKnownKey = "OmbrelReportServices.TooLargeGap1";
+
+// The counts of the memory rows; a brief run takes a hundredth.
+long gResetCount = 100000;
+long gLanguageCount = 1000000;
+bool gBrief = false;
+// A memory row stops early past either bound: what it measured by then
+// already misses its goal, and a leak must not take the machine's memory.
+constexpr long kRssCapBytes = 64L << 20;
+constexpr double kTimeCapSeconds = 10;
+
+std::string ShippedFolder() {
+  return std::filesystem::path(OMBREL_BENCH_CATALOG_FILE).parent_path().parent_path().string();
+}
+
+void PointAt(const std::string& iFolder) {
+  setenv("ZOR_CATALOG_PATH", iFolder.c_str(), 1);
+  ZORMsgCatalog::ResetCache();
+}
+
+void ShippedCatalogs(const benchmark::State&) { PointAt(ShippedFolder()); }
+
+long ResidentBytes() {
+  // Freed memory that the allocator still holds is not what a row leaves.
+  malloc_trim(0);
+  long pages = 0;
+  long resident = 0;
+  if (FILE* statm = std::fopen("/proc/self/statm", "r")) {
+    if (std::fscanf(statm, "%ld %ld", &pages, &resident) != 2) resident = 0;
+    std::fclose(statm);
+  }
+  return resident * sysconf(_SC_PAGESIZE);
+}
+
+double Seconds(std::chrono::steady_clock::time_point iSince) {
+  return std::chrono::duration<double>(std::chrono::steady_clock::now() - iSince).count();
+}
+
+// ---------------------------------------------------------------------------
+// Collections.
+
+// One geometry, whose references the rows' reports and lists hold.
+class SharedGeometry {
+ public:
+  SharedGeometry() : _Geometry(new ZORGeometry) {}
+  ~SharedGeometry() { _Geometry->Release(); }
+  SharedGeometry(const SharedGeometry&) = delete;
+  SharedGeometry& operator=(const SharedGeometry&) = delete;
+  ZORGeometry* Get() const { return _Geometry; }
+
+ private:
+  ZORGeometry* _Geometry;
+};
+
+// N one-geometry reports collected into one list, as a host gathers what a
+// migration touched.
+void GrowthGetData(benchmark::State& state) {
+  const SharedGeometry geometry;
+  std::vector<std::unique_ptr<OmbrelGeomReport>> reports;
+  for (long i = 0; i < state.range(0); ++i) {
+    reports.push_back(std::make_unique<OmbrelGeomReport>(geometry.Get(), ZORV5V4Migrated));
+  }
+  for (auto _ : state) {
+    ZORListPtrZORGeometry all;
+    ZORV5V4TransactionStatus status = ZORV5V4NotStarted;
+    ZORUnicodeString message;
+    int pathology = 0;
+    for (const auto& report : reports) report->GetData(all, status, message, pathology);
+    benchmark::DoNotOptimize(all.Size());
+  }
+  state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+
+void GrowthAppendLists(benchmark::State& state) {
+  const SharedGeometry geometry;
+  std::vector<ZORListPtrZORGeometry> lists(static_cast<std::size_t>(state.range(0)));
+  for (ZORListPtrZORGeometry& list : lists) list.Append(geometry.Get());
+  for (auto _ : state) {
+    ZORListPtrZORGeometry all;
+    for (const ZORListPtrZORGeometry& list : lists) all.Append(list);
+    benchmark::DoNotOptimize(all.Size());
+  }
+  state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+
+// The same geometry N times: the list's work alone, without the cache misses
+// of N objects.
+void GrowthSetGeometryInError(benchmark::State& state) {
+  const SharedGeometry geometry;
+  ZORListPtrZORGeometry many;
+  for (long i = 0; i < state.range(0); ++i) many.Append(geometry.Get());
+  OmbrelGeomReport report(geometry.Get(), ZORV5V4Migrated);
+  for (auto _ : state) report.SetGeometryInError(many);
+  state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+
+void GrowthReportList(benchmark::State& state) {
+  const SharedGeometry geometry;
+  OmbrelGeomReport report(geometry.Get(), ZORV5V4Migrated);
+  for (auto _ : state) {
+    ZORListPtrOmbrelGeomReport list;
+    for (long i = 0; i < state.range(0); ++i) list.Append(&report);
+    benchmark::DoNotOptimize(list.Size());
+  }
+  state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+
+// ---------------------------------------------------------------------------
+// Catalog files: ordinary keys, and keys chosen to share one run of the index
+// under the unkeyed hash of earlier releases (what anyone can prepare; the
+// seed of a process is out of reach).
+
+// The texts of the largest catalogs; a smaller one is a prefix, since every
+// entry takes one line of the same length.
+struct CatalogTexts {
+  std::string Ordinary;
+  std::string Flooded;
+  std::size_t LineLength = 0;
+};
+
+const CatalogTexts& Texts() {
+  static const CatalogTexts texts = [] {
+    const std::size_t largest = static_cast<std::size_t>(kCatalogSizes.back());
+    CatalogTexts made;
+    made.Ordinary = ombrel_flood::CatalogOf(ombrel_flood::OrdinaryKeys(largest), largest);
+    made.Flooded = ombrel_flood::CatalogOf(
+        ombrel_flood::FloodedKeys(largest, ombrel_flood::Target::kUnkeyedHash), largest);
+    made.LineLength = made.Ordinary.size() / largest;
+    return made;
+  }();
+  return texts;
+}
+
+// Parsing, the part of a load that depends on the keys; reading the file
+// before it is one pass over the bytes.
+void ParseCatalog(benchmark::State& state, bool iFlooded) {
+  const CatalogTexts& texts = Texts();
+  const std::string_view text =
+      std::string_view(iFlooded ? texts.Flooded : texts.Ordinary)
+          .substr(0, static_cast<std::size_t>(state.range(0)) * texts.LineLength);
+  std::vector<ZORCatalogEntry> entries;
+  std::vector<ZORCatalogDiagnostic> errors;
+  for (auto _ : state) {
+    if (!ZORCatalogFile::Parse(text, "growth", entries, errors)) {
+      state.SkipWithError("the generated catalog does not parse");
+      return;
+    }
+    benchmark::DoNotOptimize(entries.data());
+  }
+  state.SetItemsProcessed(state.iterations() * state.range(0));
+  state.SetBytesProcessed(state.iterations() * static_cast<long>(text.size()));
+}
+
+void GrowthOrdinaryCatalog(benchmark::State& state) { ParseCatalog(state, false); }
+void GrowthFloodedCatalog(benchmark::State& state) { ParseCatalog(state, true); }
+
+// ---------------------------------------------------------------------------
+// The catalog cache.
+
+// Distinct language values as a host passes its users' settings: codesets and
+// modifiers on real languages, and invalid values. Each value is new, but
+// they come down to three language chains.
+void LanguageOf(long iNumber, char (&oValue)[40]) {
+  switch (iNumber % 3) {
+    case 0:
+      std::snprintf(oValue, sizeof oValue, "fr_FR.c%ld", iNumber);
+      break;
+    case 1:
+      std::snprintf(oValue, sizeof oValue, "de@m%ld", iNumber);
+      break;
+    default:
+      std::snprintf(oValue, sizeof oValue, "%ld!", iNumber);
+  }
+}
+
+void GrowthDistinctLanguages(benchmark::State& state) {
+  char value[40];
+  ZORMsgCatalog catalog;
+  for (auto _ : state) {
+    state.PauseTiming();
+    ZORMsgCatalog::ResetCache();
+    state.ResumeTiming();
+    for (long i = 0; i < state.range(0); ++i) {
+      LanguageOf(i, value);
+      benchmark::DoNotOptimize(catalog.LoadMsgCatalog(kCatalogName, value));
+    }
+  }
+  state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+
+void ResetAndReload(ZORMsgCatalog& ioCatalog) {
+  ZORMsgCatalog::ResetCache();
+  ioCatalog.LoadMsgCatalog(kCatalogName, nullptr);
+  benchmark::DoNotOptimize(ioCatalog.GetCatalogMsg(kKnownKey));
+}
+
+void GrowthResets(benchmark::State& state) {
+  ZORMsgCatalog catalog;
+  for (auto _ : state) {
+    for (long i = 0; i < state.range(0); ++i) ResetAndReload(catalog);
+  }
+  state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+
+void MemoryAfterResets(benchmark::State& state) {
+  ZORMsgCatalog catalog;
+  for (auto _ : state) {
+    ResetAndReload(catalog);
+    const long before = ResidentBytes();
+    const auto start = std::chrono::steady_clock::now();
+    long done = 0;
+    long growth = 0;
+    while (done < gResetCount) {
+      ResetAndReload(catalog);
+      if (++done % 1024 != 0) continue;
+      growth = ResidentBytes() - before;
+      if (growth > kRssCapBytes || Seconds(start) > kTimeCapSeconds) break;
+    }
+    growth = ResidentBytes() - before;
+    state.counters["rss_growth_bytes"] = static_cast<double>(growth);
+    state.counters["resets"] = static_cast<double>(done);
+  }
+}
+
+// Nanoseconds per load of the known French catalog, from the cache.
+double KnownLanguageNanoseconds() {
+  constexpr int kLoads = 200000;
+  ZORMsgCatalog catalog;
+  catalog.LoadMsgCatalog(kCatalogName, "fr");
+  const auto start = std::chrono::steady_clock::now();
+  for (int i = 0; i < kLoads; ++i)
+    benchmark::DoNotOptimize(catalog.LoadMsgCatalog(kCatalogName, "fr"));
+  return Seconds(start) * 1e9 / kLoads;
+}
+
+void MemoryAfterLanguages(benchmark::State& state) {
+  char value[40];
+  ZORMsgCatalog catalog;
+  for (auto _ : state) {
+    ZORMsgCatalog::ResetCache();
+    const double lookupBefore = KnownLanguageNanoseconds();
+    const long before = ResidentBytes();
+    const auto start = std::chrono::steady_clock::now();
+    long done = 0;
+    while (done < gLanguageCount) {
+      LanguageOf(done, value);
+      catalog.LoadMsgCatalog(kCatalogName, value);
+      if (++done % 4096 != 0) continue;
+      if (ResidentBytes() - before > kRssCapBytes || Seconds(start) > kTimeCapSeconds) break;
+    }
+    const long growth = ResidentBytes() - before;
+    const double lookupAfter = KnownLanguageNanoseconds();
+    state.counters["rss_growth_bytes"] = static_cast<double>(growth);
+    state.counters["languages"] = static_cast<double>(done);
+    state.counters["known_before_ns"] = lookupBefore;
+    state.counters["known_after_ns"] = lookupAfter;
+  }
+}
+
+void Sized(benchmark::internal::Benchmark* iRow, const std::vector<long>& iSizes) {
+  for (const long size : iSizes) iRow->Arg(size);
+  iRow->Unit(benchmark::kMillisecond);
+}
+
+// A ratio of two rows takes the noise of both: the median of five runs each.
+void Repeated(benchmark::internal::Benchmark* iRow, const std::vector<long>& iSizes) {
+  Sized(iRow, iSizes);
+  iRow->Repetitions(5)->ReportAggregatesOnly(true);
+  if (!gBrief) iRow->MinTime(0.2);
+}
+
+// The memory goals' note: how far a row counted, when not to its full count.
+std::string CountNote(const GoalReporter& iReport, const char* iRow, const char* iCounter,
+                      long iFull) {
+  const double done = iReport.Counter(iRow, iCounter);
+  if (std::isnan(done)) return "";
+  if (gBrief) return "brief run: " + std::to_string(static_cast<long>(done)) + " only";
+  if (done < static_cast<double>(iFull)) {
+    return "stopped after " + std::to_string(static_cast<long>(done)) + ", past 64 MB or 10 s";
+  }
+  return "";
+}
+
+}  // namespace
+
+void NoteGrowthArguments(int iArgc, char** iArgv) {
+  constexpr char kMinTime[] = "--benchmark_min_time=";
+  for (int i = 1; i < iArgc; ++i) {
+    if (std::strncmp(iArgv[i], kMinTime, sizeof kMinTime - 1) != 0) continue;
+    if (std::strtod(iArgv[i] + sizeof kMinTime - 1, nullptr) < 0.1) {
+      gBrief = true;
+      gResetCount /= 100;
+      gLanguageCount /= 100;
+    }
+  }
+}
+
+void RegisterGrowthRows() {
+  using benchmark::RegisterBenchmark;
+  Repeated(RegisterBenchmark("growth/GetData_into_one_list", GrowthGetData), kReportSizes);
+  Repeated(RegisterBenchmark("growth/Append_lists", GrowthAppendLists), kListSizes);
+  Repeated(RegisterBenchmark("growth/SetGeometryInError", GrowthSetGeometryInError), kBulkSizes);
+  Repeated(RegisterBenchmark("growth/report_list", GrowthReportList), kBulkSizes);
+  Repeated(RegisterBenchmark("growth/parse_catalog", GrowthOrdinaryCatalog), kCatalogSizes);
+  Repeated(RegisterBenchmark("growth/parse_flooded_catalog", GrowthFloodedCatalog), kCatalogSizes);
+  // Every reset may keep what it retires until that is fixed: a few
+  // iterations only, whatever the minimum time.
+  auto cache = [](benchmark::internal::Benchmark* iRow, const std::vector<long>& iSizes) {
+    Sized(iRow, iSizes);
+    iRow->Setup(ShippedCatalogs)->Iterations(3);
+  };
+  cache(RegisterBenchmark("growth/distinct_languages", GrowthDistinctLanguages), kLanguageSizes);
+  cache(RegisterBenchmark("growth/resets", GrowthResets), kResetSizes);
+  RegisterBenchmark("growth/rss_after_resets", MemoryAfterResets)
+      ->Setup(ShippedCatalogs)
+      ->Iterations(1)
+      ->Unit(benchmark::kMillisecond);
+  RegisterBenchmark("growth/rss_after_languages", MemoryAfterLanguages)
+      ->Setup(ShippedCatalogs)
+      ->Iterations(1)
+      ->Unit(benchmark::kMillisecond);
+}
+
+std::vector<Goal> GrowthGoals(const GoalReporter& iReport) {
+  std::vector<Goal> goals;
+  const struct {
+    const char* what;
+    const char* row;
+    const std::vector<long>& sizes;
+  } growing[] = {
+      {"GetData of N reports into one list", "growth/GetData_into_one_list", kReportSizes},
+      {"Append of N lists into one", "growth/Append_lists", kListSizes},
+      {"SetGeometryInError with N geometries", "growth/SetGeometryInError", kBulkSizes},
+      {"a report list of N", "growth/report_list", kBulkSizes},
+      {"parsing a catalog of N keys", "growth/parse_catalog", kCatalogSizes},
+      {"parsing a flooded catalog of N keys", "growth/parse_flooded_catalog", kCatalogSizes},
+      {"N distinct languages to LoadMsgCatalog", "growth/distinct_languages", kLanguageSizes},
+      {"N ResetCache + reload", "growth/resets", kResetSizes},
+  };
+  for (const auto& g : growing) {
+    std::string note;
+    const double worst = GrowthPerDoubling(iReport, g.row, g.sizes, note);
+    goals.push_back({std::string("growth per doubling of N: ") + g.what, worst, 2.3, true, "x",
+                     std::isnan(worst) ? "" : note});
+  }
+  const double mb = 1024.0 * 1024.0;
+  const std::string resets = std::to_string(gResetCount);
+  const std::string languages = std::to_string(gLanguageCount);
+  goals.push_back({"RSS growth after " + resets + " resets of unchanged catalogs",
+                   iReport.Counter("growth/rss_after_resets", "rss_growth_bytes") / mb, 1.0, true,
+                   "MB", CountNote(iReport, "growth/rss_after_resets", "resets", gResetCount)});
+  goals.push_back({"RSS growth after " + languages + " distinct languages",
+                   iReport.Counter("growth/rss_after_languages", "rss_growth_bytes") / mb, 1.0,
+                   true, "MB",
+                   CountNote(iReport, "growth/rss_after_languages", "languages", gLanguageCount)});
+  goals.push_back({"LoadMsgCatalog(name, \"fr\") after the distinct languages / before",
+                   iReport.Counter("growth/rss_after_languages", "known_after_ns") /
+                       iReport.Counter("growth/rss_after_languages", "known_before_ns"),
+                   1.5, true, "x", ""});
+  return goals;
+}
+
+}  // namespace ombrel_bench
