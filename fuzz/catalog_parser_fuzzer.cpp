@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "ZORCatalogFile.h"
+#include "ZORCatalogParser.h"
 #include "ZORCatalogTable.h"
 #include "fuzz_check.h"
 

@@ -1,47 +1,11 @@
 #include "ZORError.h"
 
-#include <charconv>
 #include <cstring>
 
-#include "OmbrelGeometryInternalError.h"
+#include "ZORFixedText.h"
 
 // Nothing on the way from Throw() to the handler allocates: every text is
 // written into the object's fixed buffers with memcpy and std::to_chars.
-
-namespace {
-// A bounded writer over a fixed buffer; whatever does not fit is dropped and
-// the buffer stays terminated.
-class FixedText {
- public:
-  FixedText(char* oBuffer, std::size_t iSize) noexcept : _Buffer(oBuffer), _Size(iSize) {
-    if (_Size > 0) _Buffer[0] = '\0';
-  }
-
-  void Add(const char* iText, std::size_t iLength) noexcept {
-    if (_Size == 0) return;
-    const std::size_t room = _Size - 1 - _Used;
-    const std::size_t n = iLength < room ? iLength : room;
-    std::memcpy(_Buffer + _Used, iText, n);
-    _Used += n;
-    _Buffer[_Used] = '\0';
-  }
-  void Add(const char* iText) noexcept { Add(iText, std::strlen(iText)); }
-  void AddInt(long long iValue, int iBase = 10) noexcept {
-    char digits[32];
-    const std::to_chars_result r = std::to_chars(digits, digits + sizeof digits, iValue, iBase);
-    // Upper-case hex digits, by hand: toupper() would consult the locale.
-    for (char* p = digits; p != r.ptr; ++p) {
-      if (*p >= 'a' && *p <= 'z') *p = static_cast<char>(*p - 'a' + 'A');
-    }
-    Add(digits, static_cast<std::size_t>(r.ptr - digits));
-  }
-
- private:
-  char* _Buffer;
-  std::size_t _Size;
-  std::size_t _Used = 0;
-};
-}  // namespace
 
 ZORError::ZORError() noexcept : _File{}, _Line(0), _What{} { SetLocation(nullptr, 0); }
 
@@ -103,7 +67,7 @@ void ZORError::SetLocation(const char* iFile, int iLine) noexcept {
   Describe(_What, sizeof _What);
   if (_File[0] != '\0' || _Line != 0) {
     const std::size_t described = std::strlen(_What);
-    FixedText text(_What + described, sizeof _What - described);
+    zor_error::FixedText text(_What + described, sizeof _What - described);
     text.Add(" at ");
     text.Add(_File[0] != '\0' ? _File : "<unknown file>");
     text.Add(":");
@@ -112,40 +76,6 @@ void ZORError::SetLocation(const char* iFile, int iLine) noexcept {
 }
 
 void ZORError::Describe(char* oBuffer, std::size_t iSize) const noexcept {
-  FixedText text(oBuffer, iSize);
+  zor_error::FixedText text(oBuffer, iSize);
   text.Add("ZORError");
-}
-
-OmbrelGeometryInternalError::OmbrelGeometryInternalError(unsigned int iIdentifier) noexcept
-    : _Identifier(iIdentifier) {
-  // The base built its text before the identifier was known.
-  SetLocation(nullptr, 0);
-}
-
-OmbrelGeometryInternalError::OmbrelGeometryInternalError(
-    const OmbrelGeometryInternalError& iOther) noexcept
-    : ZORError(iOther), _Identifier(iOther._Identifier) {}
-
-OmbrelGeometryInternalError& OmbrelGeometryInternalError::operator=(
-    const OmbrelGeometryInternalError& iOther) noexcept {
-  ZORError::operator=(iOther);
-  _Identifier = iOther._Identifier;
-  return *this;
-}
-
-OmbrelGeometryInternalError::~OmbrelGeometryInternalError() = default;
-
-void OmbrelGeometryInternalError::Throw(const char* iFile, int iLine, void* /*iReserved*/) {
-  SetLocation(iFile, iLine);
-  OmbrelGeometryInternalError raised(*this);
-  delete this;
-  throw raised;
-}
-
-unsigned int OmbrelGeometryInternalError::GetId() const noexcept { return _Identifier; }
-
-void OmbrelGeometryInternalError::Describe(char* oBuffer, std::size_t iSize) const noexcept {
-  FixedText text(oBuffer, iSize);
-  text.Add("OmbrelGeometryInternalError 0x");
-  text.AddInt(_Identifier, 16);
 }

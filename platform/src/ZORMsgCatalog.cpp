@@ -22,6 +22,8 @@
 #include <unordered_map>
 #include <utility>
 
+#include "ZORCatalogDisk.h"
+#include "ZORCatalogParser.h"
 #include "ZORCatalogTable.h"
 
 #ifndef ZOR_CATALOG_RELATIVE_DIR
