@@ -1,7 +1,7 @@
 // Checks of the fuzz targets. A failed check aborts, which both libFuzzer and
 // the corpus replay report as a crash, with the input that caused it.
-#ifndef OMBREL_FUZZ_CHECK_H
-#define OMBREL_FUZZ_CHECK_H
+#ifndef fuzz_check_h
+#define fuzz_check_h
 
 #include <cstdio>
 #include <cstdlib>

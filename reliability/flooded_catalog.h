@@ -9,8 +9,8 @@
 // only uses when told to by ZOR_CATALOG_TEST_HASH_SEED).
 //
 // Threads: plain functions without shared state.
-#ifndef OMBREL_RELIABILITY_FLOODED_CATALOG_H
-#define OMBREL_RELIABILITY_FLOODED_CATALOG_H
+#ifndef flooded_catalog_h
+#define flooded_catalog_h
 
 #include <cstddef>
 #include <cstdint>

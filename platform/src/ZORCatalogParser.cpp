@@ -114,7 +114,7 @@ class Parser {
     _Table.arena.reserve(_Size);
     if (_Size >= 3 && _Text[0] == 0xEF && _Text[1] == 0xBB && _Text[2] == 0xBF) _Pos = 3;
     _LineStart = _Pos;
-    while (!_Full) {
+    while (!_TooManyErrors) {
       if (!SkipBlanks()) {
         Recover(false);
         continue;
@@ -144,14 +144,14 @@ class Parser {
 
   void AddError(std::size_t iLine, std::size_t iColumn, std::string iMessage) {
     _Failed = true;
-    if (_Full) return;
+    if (_TooManyErrors) return;
     ZORCatalogDiagnostic error;
     error.File = _FileName;
     error.Line = ToInt(iLine);
     error.Column = ToInt(iColumn);
     error.Message = std::move(iMessage);
     _Errors.push_back(std::move(error));
-    if (++_ErrorCount >= ZORCatalogFile::kMaxErrors) _Full = true;
+    if (++_ErrorCount >= ZORCatalogFile::kMaxErrors) _TooManyErrors = true;
   }
 
   void ErrorAt(std::size_t iPos, std::string iMessage) {
@@ -507,7 +507,7 @@ class Parser {
   std::size_t _ColumnCount = 1;
   int _ErrorCount = 0;
   bool _Failed = false;
-  bool _Full = false;
+  bool _TooManyErrors = false;
 };
 
 }  // namespace

@@ -7,7 +7,7 @@
 #include <stdexcept>
 #include <string>
 
-namespace ZORCollectionIndex {
+namespace zor_collection_index {
 
 // The zero-based index of a position from 1 to iSize; throws
 // std::out_of_range naming the collection, the position and the size.
@@ -44,6 +44,6 @@ inline std::size_t InitialCapacity(int iHint) noexcept {
   return static_cast<std::size_t>(iHint < kMaximumHint ? iHint : kMaximumHint);
 }
 
-}  // namespace ZORCollectionIndex
+}  // namespace zor_collection_index
 
 #endif

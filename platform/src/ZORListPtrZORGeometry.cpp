@@ -10,7 +10,7 @@ const char kName[] = "ZORListPtrZORGeometry";
 }
 
 ZORListPtrZORGeometry::ZORListPtrZORGeometry(int iInitialCapacity) {
-  _Entries.reserve(ZORCollectionIndex::InitialCapacity(iInitialCapacity));
+  _Entries.reserve(zor_collection_index::InitialCapacity(iInitialCapacity));
 }
 
 ZORListPtrZORGeometry::ZORListPtrZORGeometry(const ZORListPtrZORGeometry& iOther) = default;
@@ -22,16 +22,17 @@ ZORListPtrZORGeometry& ZORListPtrZORGeometry::operator=(const ZORListPtrZORGeome
 ZORListPtrZORGeometry::~ZORListPtrZORGeometry() = default;
 
 void ZORListPtrZORGeometry::Append(ZORGeometry* iGeometry) {
-  ZORCollectionIndex::CheckGrowth(kName, _Entries.size(), 1);
+  zor_collection_index::CheckGrowth(kName, _Entries.size(), 1);
   _Entries.push_back(iGeometry);
 }
 
 void ZORListPtrZORGeometry::Append(const ZORListPtrZORGeometry& iOther) {
   const std::size_t added = iOther._Entries.size();
-  ZORCollectionIndex::CheckGrowth(kName, _Entries.size(), added);
+  zor_collection_index::CheckGrowth(kName, _Entries.size(), added);
   // Room first: the copy below then neither fails nor moves the storage, which
   // also makes appending a list to itself well defined.
-  _Entries.reserve(ZORCollectionIndex::GrownCapacity(_Entries.capacity(), _Entries.size() + added));
+  _Entries.reserve(
+      zor_collection_index::GrownCapacity(_Entries.capacity(), _Entries.size() + added));
   std::copy_n(iOther._Entries.begin(), added, std::back_inserter(_Entries));
 }
 
@@ -54,7 +55,7 @@ void ZORListPtrZORGeometry::RemoveAll(ZORCollec::MemoryHandling iHandling) {
 void ZORListPtrZORGeometry::Reserve(int iCount) {
   if (iCount > 0) {
     _Entries.reserve(
-        ZORCollectionIndex::GrownCapacity(_Entries.capacity(), static_cast<std::size_t>(iCount)));
+        zor_collection_index::GrownCapacity(_Entries.capacity(), static_cast<std::size_t>(iCount)));
   }
 }
 
@@ -65,5 +66,5 @@ void ZORListPtrZORGeometry::Swap(ZORListPtrZORGeometry& iOther) noexcept {
 int ZORListPtrZORGeometry::Size() const noexcept { return static_cast<int>(_Entries.size()); }
 
 std::size_t ZORListPtrZORGeometry::CheckedIndex(int iPosition) const {
-  return ZORCollectionIndex::Checked(kName, iPosition, _Entries.size());
+  return zor_collection_index::Checked(kName, iPosition, _Entries.size());
 }

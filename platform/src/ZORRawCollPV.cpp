@@ -7,7 +7,7 @@ const char kName[] = "ZORRawCollPV";
 }
 
 ZORRawCollPV::ZORRawCollPV(int iInitialCapacity) {
-  _Entries.reserve(ZORCollectionIndex::InitialCapacity(iInitialCapacity));
+  _Entries.reserve(zor_collection_index::InitialCapacity(iInitialCapacity));
 }
 
 ZORRawCollPV::ZORRawCollPV(const ZORRawCollPV& iOther) = default;
@@ -19,7 +19,7 @@ ZORRawCollPV& ZORRawCollPV::operator=(const ZORRawCollPV& iOther) = default;
 ZORRawCollPV::~ZORRawCollPV() = default;
 
 int ZORRawCollPV::Append(void* iPointer) {
-  ZORCollectionIndex::CheckGrowth(kName, _Entries.size(), 1);
+  zor_collection_index::CheckGrowth(kName, _Entries.size(), 1);
   _Entries.push_back(iPointer);
   return Size();
 }
@@ -57,5 +57,5 @@ int ZORRawCollPV::operator!=(const ZORRawCollPV& iOther) const {
 int ZORRawCollPV::Size() const noexcept { return static_cast<int>(_Entries.size()); }
 
 std::size_t ZORRawCollPV::CheckedIndex(int iPosition) const {
-  return ZORCollectionIndex::Checked(kName, iPosition, _Entries.size());
+  return zor_collection_index::Checked(kName, iPosition, _Entries.size());
 }

@@ -9,7 +9,7 @@
 #include <filesystem>
 #include <random>
 
-namespace OmbrelReportTool {
+namespace ombrel_report_tool {
 
 namespace {
 
@@ -90,4 +90,4 @@ bool WriteFileAtomically(const std::string& iPath, std::string_view iContent, st
   return true;
 }
 
-}  // namespace OmbrelReportTool
+}  // namespace ombrel_report_tool

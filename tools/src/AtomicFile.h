@@ -4,13 +4,13 @@
 // leave the old file as it was, and a reader never sees half a file.
 //
 // Threads: safe to call from several threads for different targets.
-#ifndef OmbrelReportTool_AtomicFile_h
-#define OmbrelReportTool_AtomicFile_h
+#ifndef AtomicFile_h
+#define AtomicFile_h
 
 #include <string>
 #include <string_view>
 
-namespace OmbrelReportTool {
+namespace ombrel_report_tool {
 
 // Writes iContent to iPath. A new file gets the mode that the umask leaves
 // of 0666; a file replaced keeps its mode. On failure returns false with
@@ -18,6 +18,6 @@ namespace OmbrelReportTool {
 // and no temporary file is left behind.
 bool WriteFileAtomically(const std::string& iPath, std::string_view iContent, std::string& oError);
 
-}  // namespace OmbrelReportTool
+}  // namespace ombrel_report_tool
 
 #endif

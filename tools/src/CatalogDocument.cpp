@@ -6,7 +6,7 @@
 #include "LibraryKeys.h"
 #include "ZORMsgCatalog.h"
 
-namespace OmbrelReportTool {
+namespace ombrel_report_tool {
 
 namespace {
 
@@ -75,4 +75,4 @@ std::string FindCatalogFile(const std::string& iLanguage, const CatalogFolders& 
   return std::string();
 }
 
-}  // namespace OmbrelReportTool
+}  // namespace ombrel_report_tool

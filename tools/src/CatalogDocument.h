@@ -2,8 +2,8 @@
 // comment written above it, so that a file made from it (a PO template, an
 // imported translation) keeps what the English catalog tells translators and
 // the order it tells it in.
-#ifndef OmbrelReportTool_CatalogDocument_h
-#define OmbrelReportTool_CatalogDocument_h
+#ifndef CatalogDocument_h
+#define CatalogDocument_h
 
 #include <map>
 #include <optional>
@@ -13,7 +13,7 @@
 #include "Commands.h"
 #include "ZORCatalogFile.h"
 
-namespace OmbrelReportTool {
+namespace ombrel_report_tool {
 
 struct DocumentEntry {
   std::string Key;
@@ -42,6 +42,6 @@ std::string CatalogDocumentText(const std::vector<std::string>& iHeader,
 // first one of the search path (iFolders in front). Empty when none exists.
 std::string FindCatalogFile(const std::string& iLanguage, const CatalogFolders& iFolders);
 
-}  // namespace OmbrelReportTool
+}  // namespace ombrel_report_tool
 
 #endif

@@ -14,7 +14,7 @@
 
 namespace fs = std::filesystem;
 
-namespace OmbrelReportTool {
+namespace ombrel_report_tool {
 
 namespace {
 
@@ -322,4 +322,4 @@ int RunCheck(const CheckOptions& iOptions, Streams& ioStreams) {
   return 0;
 }
 
-}  // namespace OmbrelReportTool
+}  // namespace ombrel_report_tool

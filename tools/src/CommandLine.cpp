@@ -10,7 +10,7 @@
 #include "TranslatorCommands.h"
 #include "ZORMsgCatalog.h"
 
-namespace OmbrelReportTool {
+namespace ombrel_report_tool {
 
 std::string Joined(const std::vector<std::string>& iItems, const char* iSeparator) {
   std::string joined;
@@ -316,4 +316,4 @@ int RunCommandLine(int iArgc, const char* const* iArgv, Streams& ioStreams) {
   return FinishOutput(ParseAndRun(iArgc, iArgv, ioStreams), ioStreams);
 }
 
-}  // namespace OmbrelReportTool
+}  // namespace ombrel_report_tool

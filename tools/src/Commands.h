@@ -3,8 +3,8 @@
 // console of their choice. Each returns the exit status: 0 on success, 1 when
 // what was checked or asked for is wrong or missing. Usage errors (2) are
 // the command line's, in RunCommandLine.
-#ifndef OmbrelReportTool_Commands_h
-#define OmbrelReportTool_Commands_h
+#ifndef Commands_h
+#define Commands_h
 
 #include <cstdint>
 #include <optional>
@@ -14,7 +14,7 @@
 
 #include "Console.h"
 
-namespace OmbrelReportTool {
+namespace ombrel_report_tool {
 
 struct Streams {
   std::ostream& Out;
@@ -92,6 +92,6 @@ void ReportLoadErrors(Streams& ioStreams);
 // "fr, en".
 std::string Joined(const std::vector<std::string>& iItems, const char* iSeparator = ", ");
 
-}  // namespace OmbrelReportTool
+}  // namespace ombrel_report_tool
 
 #endif

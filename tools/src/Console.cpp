@@ -8,7 +8,7 @@
 #include <thread>
 #include <utility>
 
-namespace OmbrelReportTool {
+namespace ombrel_report_tool {
 
 Console Console::ForStandardOutput() {
   Console console;
@@ -180,4 +180,4 @@ void ProgressBar::Finish() {
   _Drawn = false;
 }
 
-}  // namespace OmbrelReportTool
+}  // namespace ombrel_report_tool

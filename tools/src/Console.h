@@ -1,8 +1,8 @@
 // How the tool writes to its streams: colours and a progress bar on a
 // terminal, plain lines everywhere else (a pipe, a file, an editor's build
 // window), so that what another program reads never holds escape codes.
-#ifndef OmbrelReportTool_Console_h
-#define OmbrelReportTool_Console_h
+#ifndef Console_h
+#define Console_h
 
 #include <chrono>
 #include <cstddef>
@@ -10,7 +10,7 @@
 #include <string>
 #include <string_view>
 
-namespace OmbrelReportTool {
+namespace ombrel_report_tool {
 
 // What the standard output is; decided once by main and passed down, so that
 // tests can run every command as on a terminal or not.
@@ -72,6 +72,6 @@ class ProgressBar {
   bool _Drawn = false;
 };
 
-}  // namespace OmbrelReportTool
+}  // namespace ombrel_report_tool
 
 #endif

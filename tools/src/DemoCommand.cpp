@@ -22,7 +22,7 @@
 #include "RequestedLanguage.h"
 #include "ZORMsgCatalog.h"
 
-namespace OmbrelReportTool {
+namespace ombrel_report_tool {
 
 namespace {
 
@@ -829,4 +829,4 @@ int RunDemo(const DemoOptions& iOptions, Streams& ioStreams) {
   return 0;
 }
 
-}  // namespace OmbrelReportTool
+}  // namespace ombrel_report_tool

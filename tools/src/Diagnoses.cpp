@@ -5,7 +5,7 @@
 
 #include "OmbrelReportServices.h"
 
-namespace OmbrelReportTool {
+namespace ombrel_report_tool {
 
 namespace {
 
@@ -681,4 +681,4 @@ std::string ReportText(OmbrelGeomReport& iReport) {
   return text.ConvertToUTF8();
 }
 
-}  // namespace OmbrelReportTool
+}  // namespace ombrel_report_tool

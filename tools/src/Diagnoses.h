@@ -6,8 +6,8 @@
 // DiagnosisId: a misspelt name does not compile.
 //
 // The table is constant and built at compile time: any thread may read it.
-#ifndef OmbrelReportTool_Diagnoses_h
-#define OmbrelReportTool_Diagnoses_h
+#ifndef Diagnoses_h
+#define Diagnoses_h
 
 #include <array>
 #include <cstddef>
@@ -21,7 +21,7 @@
 class OmbrelGeomReport;
 class ZORGeometry;
 
-namespace OmbrelReportTool {
+namespace ombrel_report_tool {
 
 // The report classes, in the order the summaries list them.
 enum class ReportClass { Geom, Edge, Body, Lump, Shell, Surface, TopoCheck, Wire };
@@ -206,6 +206,6 @@ std::string ReportText(OmbrelGeomReport& iReport);
 std::string FormatNumber(double iValue);
 std::string FormatNumber(int iValue);
 
-}  // namespace OmbrelReportTool
+}  // namespace ombrel_report_tool
 
 #endif

@@ -7,7 +7,7 @@
 #include "ZORCatalogFile.h"
 #include "ZORMsgCatalog.h"
 
-namespace OmbrelReportTool {
+namespace ombrel_report_tool {
 
 int RunGet(const GetOptions& iOptions, Streams& ioStreams) {
   // The language goes to the load itself; only the folders change settings.
@@ -53,4 +53,4 @@ int RunGet(const GetOptions& iOptions, Streams& ioStreams) {
   return 0;
 }
 
-}  // namespace OmbrelReportTool
+}  // namespace ombrel_report_tool

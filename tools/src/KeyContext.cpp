@@ -6,7 +6,7 @@
 #include "LibraryKeys.h"
 #include "Preview.h"
 
-namespace OmbrelReportTool {
+namespace ombrel_report_tool {
 
 std::map<std::string, KeyContext> KeyContexts(const CatalogFolders& iFolders) {
   const ScopedCatalogSettings settings(std::string("en"), iFolders);
@@ -40,4 +40,4 @@ std::map<std::string, KeyContext> KeyContexts(const CatalogFolders& iFolders) {
   return contexts;
 }
 
-}  // namespace OmbrelReportTool
+}  // namespace ombrel_report_tool

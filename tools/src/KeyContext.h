@@ -2,8 +2,8 @@
 // operations of the library use it and how it reads in the sentence of a
 // report, with sample numbers. The PO template carries it to translators'
 // editors.
-#ifndef OmbrelReportTool_KeyContext_h
-#define OmbrelReportTool_KeyContext_h
+#ifndef KeyContext_h
+#define KeyContext_h
 
 #include <map>
 #include <string>
@@ -11,7 +11,7 @@
 
 #include "Commands.h"
 
-namespace OmbrelReportTool {
+namespace ombrel_report_tool {
 
 // The marks around a key's own piece in a context sentence.
 inline constexpr const char* kPieceOpen = "\u27EA";   // ⟪
@@ -34,6 +34,6 @@ struct KeyContext {
 // other catalog work may run meanwhile.
 std::map<std::string, KeyContext> KeyContexts(const CatalogFolders& iFolders);
 
-}  // namespace OmbrelReportTool
+}  // namespace ombrel_report_tool
 
 #endif

@@ -5,7 +5,7 @@
 
 #include "Diagnoses.h"
 
-namespace OmbrelReportTool {
+namespace ombrel_report_tool {
 
 namespace {
 
@@ -40,4 +40,4 @@ std::string FullKey(std::string_view iKey) {
   return key;
 }
 
-}  // namespace OmbrelReportTool
+}  // namespace ombrel_report_tool

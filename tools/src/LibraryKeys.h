@@ -2,15 +2,15 @@
 // the tool can tell a catalog what it lacks and what it holds for nothing:
 // the keys of the diagnoses' rows and those of the progress bar comments.
 // A test holds them against a list of its own and the English catalog.
-#ifndef OmbrelReportTool_LibraryKeys_h
-#define OmbrelReportTool_LibraryKeys_h
+#ifndef LibraryKeys_h
+#define LibraryKeys_h
 
 #include <array>
 #include <string>
 #include <string_view>
 #include <vector>
 
-namespace OmbrelReportTool {
+namespace ombrel_report_tool {
 
 // The catalog that every lookup of the library names.
 inline constexpr std::string_view kCatalogName = "OmbrelReport_msg";
@@ -32,6 +32,6 @@ bool IsLibraryKey(std::string_view iKey);
 // key; a name that already holds a '.' is taken as a whole key.
 std::string FullKey(std::string_view iKey);
 
-}  // namespace OmbrelReportTool
+}  // namespace ombrel_report_tool
 
 #endif

@@ -4,7 +4,7 @@
 
 #include "Console.h"
 
-namespace OmbrelReportTool {
+namespace ombrel_report_tool {
 
 CLI::Validator DecimalNumber(std::uint64_t iLeast, std::uint64_t iMost) {
   const std::string range =
@@ -114,4 +114,4 @@ std::string WrappedHelp(const std::string& iHelp, int iWidth) {
   return out;
 }
 
-}  // namespace OmbrelReportTool
+}  // namespace ombrel_report_tool

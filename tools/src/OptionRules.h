@@ -2,14 +2,14 @@
 // does by itself: numbers read as decimals whatever their leading zeros,
 // errors said in the user's words rather than the library's, and help text
 // wrapped to the width of the terminal.
-#ifndef OmbrelReportTool_OptionRules_h
-#define OmbrelReportTool_OptionRules_h
+#ifndef OptionRules_h
+#define OptionRules_h
 
 #include <CLI/CLI.hpp>
 #include <cstdint>
 #include <string>
 
-namespace OmbrelReportTool {
+namespace ombrel_report_tool {
 
 // A whole decimal number from iLeast to iMost ("010" is ten, "0x10" and
 // "-1" are no such number); the value is rewritten without its leading zeros
@@ -24,6 +24,6 @@ std::string UsageMessage(const CLI::ParseError& iError);
 // an option's description keeps the column where the description starts.
 std::string WrappedHelp(const std::string& iHelp, int iWidth);
 
-}  // namespace OmbrelReportTool
+}  // namespace ombrel_report_tool
 
 #endif

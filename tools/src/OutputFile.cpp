@@ -7,7 +7,7 @@
 
 #include "Commands.h"
 
-namespace OmbrelReportTool {
+namespace ombrel_report_tool {
 
 OutputFile::Buffer::Buffer(int iDescriptor) : _Descriptor(iDescriptor) {
   setp(_Text.data(), _Text.data() + _Text.size());
@@ -62,4 +62,4 @@ int FinishOutput(int iStatus, Streams& ioStreams) {
   return 1;
 }
 
-}  // namespace OmbrelReportTool
+}  // namespace ombrel_report_tool

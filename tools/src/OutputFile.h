@@ -3,15 +3,15 @@
 // why its output is lost ("No space left on device") instead of exiting as if
 // all went well. Not copyable: it stands for its buffer of unwritten text.
 // One thread at a time.
-#ifndef OmbrelReportTool_OutputFile_h
-#define OmbrelReportTool_OutputFile_h
+#ifndef OutputFile_h
+#define OutputFile_h
 
 #include <array>
 #include <ostream>
 #include <streambuf>
 #include <string>
 
-namespace OmbrelReportTool {
+namespace ombrel_report_tool {
 
 class OutputFile : public std::ostream {
  public:
@@ -45,6 +45,6 @@ class OutputFile : public std::ostream {
   Buffer _Buffer;
 };
 
-}  // namespace OmbrelReportTool
+}  // namespace ombrel_report_tool
 
 #endif

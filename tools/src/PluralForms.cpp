@@ -2,7 +2,7 @@
 
 #include <string_view>
 
-namespace OmbrelReportTool {
+namespace ombrel_report_tool {
 
 namespace {
 
@@ -61,4 +61,4 @@ std::string PluralFormsFor(const std::string& iLanguage) {
   return std::string(form);
 }
 
-}  // namespace OmbrelReportTool
+}  // namespace ombrel_report_tool

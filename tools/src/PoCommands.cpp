@@ -24,7 +24,7 @@
 
 namespace fs = std::filesystem;
 
-namespace OmbrelReportTool {
+namespace ombrel_report_tool {
 
 bool WriteOutput(const std::string& iPath, const std::string& iContent, Streams& ioStreams) {
   if (iPath.empty() || iPath == "-") {
@@ -403,4 +403,4 @@ int RunPoImport(const PoImportOptions& iOptions, Streams& ioStreams) {
   return 0;
 }
 
-}  // namespace OmbrelReportTool
+}  // namespace ombrel_report_tool

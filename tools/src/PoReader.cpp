@@ -8,7 +8,7 @@
 #include <mutex>
 #include <type_traits>
 
-namespace OmbrelReportTool {
+namespace ombrel_report_tool {
 
 namespace {
 
@@ -161,4 +161,4 @@ std::string PoHeaderField(const std::string& iHeader, const char* iField) {
   return result;
 }
 
-}  // namespace OmbrelReportTool
+}  // namespace ombrel_report_tool

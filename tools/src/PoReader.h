@@ -4,13 +4,13 @@
 //
 // Threads: the reader reports through a handler of the whole process, so
 // reads are serialised; any thread may call.
-#ifndef OmbrelReportTool_PoReader_h
-#define OmbrelReportTool_PoReader_h
+#ifndef PoReader_h
+#define PoReader_h
 
 #include <string>
 #include <vector>
 
-namespace OmbrelReportTool {
+namespace ombrel_report_tool {
 
 struct PoMessage {
   int Line = 0;  // of msgctxt, else of msgid; 0 when it cannot be told
@@ -41,6 +41,6 @@ bool ReadPo(const std::string& iPath, PoDocument& oDocument, std::vector<PoProbl
 // The value of a header field ("Language"), empty when it is missing.
 std::string PoHeaderField(const std::string& iHeader, const char* iField);
 
-}  // namespace OmbrelReportTool
+}  // namespace ombrel_report_tool
 
 #endif

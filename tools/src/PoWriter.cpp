@@ -1,6 +1,6 @@
 #include "PoWriter.h"
 
-namespace OmbrelReportTool {
+namespace ombrel_report_tool {
 
 namespace {
 
@@ -112,4 +112,4 @@ std::string PoHeaderFields(const std::vector<std::pair<std::string, std::string>
   return header;
 }
 
-}  // namespace OmbrelReportTool
+}  // namespace ombrel_report_tool

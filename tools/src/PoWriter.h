@@ -3,14 +3,14 @@
 // out as the gettext tools lay them out (a text of several lines or of more
 // than a line's width starts with "" and continues a piece per line), so that
 // running those tools over a file written here changes little.
-#ifndef OmbrelReportTool_PoWriter_h
-#define OmbrelReportTool_PoWriter_h
+#ifndef PoWriter_h
+#define PoWriter_h
 
 #include <string>
 #include <string_view>
 #include <vector>
 
-namespace OmbrelReportTool {
+namespace ombrel_report_tool {
 
 struct PoEntry {
   std::vector<std::string> TranslatorComments;  // "# ", for the header
@@ -34,6 +34,6 @@ std::string PoEntryText(const PoEntry& iEntry);
 // each.
 std::string PoHeaderFields(const std::vector<std::pair<std::string, std::string>>& iFields);
 
-}  // namespace OmbrelReportTool
+}  // namespace ombrel_report_tool
 
 #endif

@@ -13,7 +13,7 @@
 #include "ZORCatalogFile.h"
 #include "ZORMsgCatalog.h"
 
-namespace OmbrelReportTool {
+namespace ombrel_report_tool {
 
 std::vector<PreviewCase> PreviewCases() {
   std::vector<PreviewCase> cases;
@@ -213,4 +213,4 @@ std::string MarkedText(const std::vector<TextPiece>& iPieces, std::string_view i
   return text;
 }
 
-}  // namespace OmbrelReportTool
+}  // namespace ombrel_report_tool

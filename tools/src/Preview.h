@@ -4,8 +4,8 @@
 // catalog, and with whatever shows a translator a key in its sentence: the
 // keys in context below say, per key, which calls use it and how their text
 // reads with the key's piece told apart.
-#ifndef OmbrelReportTool_Preview_h
-#define OmbrelReportTool_Preview_h
+#ifndef Preview_h
+#define Preview_h
 
 #include <map>
 #include <string>
@@ -14,7 +14,7 @@
 
 #include "Diagnoses.h"
 
-namespace OmbrelReportTool {
+namespace ombrel_report_tool {
 
 struct Call {
   const Diagnosis* What = nullptr;
@@ -69,6 +69,6 @@ std::map<std::string_view, std::vector<KeyInContext>> KeysInContext();
 std::string MarkedText(const std::vector<TextPiece>& iPieces, std::string_view iKey,
                        std::string_view iOpen, std::string_view iClose);
 
-}  // namespace OmbrelReportTool
+}  // namespace ombrel_report_tool
 
 #endif

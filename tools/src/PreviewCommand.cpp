@@ -11,7 +11,7 @@
 #include "RequestedLanguage.h"
 #include "ZORMsgCatalog.h"
 
-namespace OmbrelReportTool {
+namespace ombrel_report_tool {
 
 namespace {
 
@@ -101,4 +101,4 @@ int RunPreview(const PreviewOptions& iOptions, Streams& ioStreams) {
   return 0;
 }
 
-}  // namespace OmbrelReportTool
+}  // namespace ombrel_report_tool

@@ -12,7 +12,7 @@
 #include "LibraryKeys.h"
 #include "TranslatorCommands.h"
 
-namespace OmbrelReportTool {
+namespace ombrel_report_tool {
 
 namespace {
 
@@ -84,4 +84,4 @@ int RunPseudo(const PseudoOptions& iOptions, Streams& ioStreams) {
   return 0;
 }
 
-}  // namespace OmbrelReportTool
+}  // namespace ombrel_report_tool

@@ -8,7 +8,7 @@
 
 namespace fs = std::filesystem;
 
-namespace OmbrelReportTool {
+namespace ombrel_report_tool {
 
 std::string ReviewRequestedLanguage(const std::vector<std::string>& iChain, Streams& ioStreams) {
   const std::string name = std::string(kCatalogName) + ".catalog";
@@ -37,4 +37,4 @@ std::string ReviewRequestedLanguage(const std::vector<std::string>& iChain, Stre
   return std::string();
 }
 
-}  // namespace OmbrelReportTool
+}  // namespace ombrel_report_tool

@@ -2,7 +2,7 @@
 
 #include <set>
 
-namespace OmbrelReportTool {
+namespace ombrel_report_tool {
 
 TranslationStatistics CountTranslation(const std::vector<ZORCatalogEntry>& iEntries,
                                        const std::map<std::string, std::string>& iEnglish) {
@@ -24,4 +24,4 @@ std::string StatisticsLine(const std::string& iLanguage, const TranslationStatis
          std::to_string(iCounts.Identical) + " identical to English (possibly untranslated)";
 }
 
-}  // namespace OmbrelReportTool
+}  // namespace ombrel_report_tool

@@ -2,8 +2,8 @@
 // English catalog's keys, how many the translation gives a text of its own,
 // how many it leaves to English and how many it gives the English text
 // unchanged, which is often a text not translated yet.
-#ifndef OmbrelReportTool_Statistics_h
-#define OmbrelReportTool_Statistics_h
+#ifndef Statistics_h
+#define Statistics_h
 
 #include <map>
 #include <string>
@@ -11,7 +11,7 @@
 
 #include "ZORCatalogFile.h"
 
-namespace OmbrelReportTool {
+namespace ombrel_report_tool {
 
 struct TranslationStatistics {
   int Translated = 0;
@@ -28,6 +28,6 @@ TranslationStatistics CountTranslation(const std::vector<ZORCatalogEntry>& iEntr
 // (possibly untranslated)".
 std::string StatisticsLine(const std::string& iLanguage, const TranslationStatistics& iCounts);
 
-}  // namespace OmbrelReportTool
+}  // namespace ombrel_report_tool
 
 #endif

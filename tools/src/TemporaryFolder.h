@@ -1,7 +1,7 @@
 // A folder of its own under $TMPDIR (else /tmp), removed with everything in
 // it when the object goes. Not copyable: it stands for the folder.
-#ifndef OmbrelReportTool_TemporaryFolder_h
-#define OmbrelReportTool_TemporaryFolder_h
+#ifndef TemporaryFolder_h
+#define TemporaryFolder_h
 
 #include <stdlib.h>
 
@@ -9,7 +9,7 @@
 #include <stdexcept>
 #include <string>
 
-namespace OmbrelReportTool {
+namespace ombrel_report_tool {
 
 class TemporaryFolder {
  public:
@@ -37,6 +37,6 @@ class TemporaryFolder {
   std::filesystem::path _Path;
 };
 
-}  // namespace OmbrelReportTool
+}  // namespace ombrel_report_tool
 
 #endif

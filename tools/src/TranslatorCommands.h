@@ -2,15 +2,15 @@
 // translators' editors read, the import of what they write back, and a
 // pseudo-translation that shows where a host truncates, joins or misses
 // texts. Each runs as the commands of Commands.h do.
-#ifndef OmbrelReportTool_TranslatorCommands_h
-#define OmbrelReportTool_TranslatorCommands_h
+#ifndef TranslatorCommands_h
+#define TranslatorCommands_h
 
 #include <optional>
 #include <string>
 
 #include "Commands.h"
 
-namespace OmbrelReportTool {
+namespace ombrel_report_tool {
 
 // Where a command writes a file: empty or "-" for the standard output.
 struct PoTemplateOptions {
@@ -50,6 +50,6 @@ std::string PseudoText(const std::string& iEnglish);
 // returns false.
 bool WriteOutput(const std::string& iPath, const std::string& iContent, Streams& ioStreams);
 
-}  // namespace OmbrelReportTool
+}  // namespace ombrel_report_tool
 
 #endif

@@ -10,10 +10,11 @@
 #include "OutputFile.h"
 
 int main(int argc, char** argv) {
-  OmbrelReportTool::OutputFile out(STDOUT_FILENO);
-  OmbrelReportTool::Streams streams{out, std::cerr, OmbrelReportTool::Console::ForStandardOutput()};
+  ombrel_report_tool::OutputFile out(STDOUT_FILENO);
+  ombrel_report_tool::Streams streams{out, std::cerr,
+                                      ombrel_report_tool::Console::ForStandardOutput()};
   try {
-    return OmbrelReportTool::RunCommandLine(argc, argv, streams);
+    return ombrel_report_tool::RunCommandLine(argc, argv, streams);
   } catch (const std::exception& e) {
     // Nothing in the tool expects to fail this way; say what broke rather
     // than abort without a word.

@@ -8,7 +8,7 @@
 #include "ZORCatalogFile.h"
 #include "tool_test_support.h"
 
-namespace OmbrelReportTool {
+namespace ombrel_report_tool {
 namespace {
 
 std::vector<ZORCatalogEntry> EntriesOf(const std::filesystem::path& iFile) {
@@ -375,4 +375,4 @@ TEST_F(GetTest, ABrokenCatalogIsToldAndIsNotUsed) {
 }
 
 }  // namespace
-}  // namespace OmbrelReportTool
+}  // namespace ombrel_report_tool

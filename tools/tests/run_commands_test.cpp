@@ -9,7 +9,7 @@
 #include "Preview.h"
 #include "tool_test_support.h"
 
-namespace OmbrelReportTool {
+namespace ombrel_report_tool {
 namespace {
 
 using CommandLineTest = ToolTest;
@@ -366,4 +366,4 @@ TEST_F(DemoTest, AModelOfOneElementRuns) {
 }
 
 }  // namespace
-}  // namespace OmbrelReportTool
+}  // namespace ombrel_report_tool

@@ -1,8 +1,8 @@
 // What the tool's tests share: running the tool in the process or as a
 // program, catalog folders of their own, and settings that do not depend on
 // the machine's environment.
-#ifndef OmbrelReportTool_tool_test_support_h
-#define OmbrelReportTool_tool_test_support_h
+#ifndef tool_test_support_h
+#define tool_test_support_h
 
 #include <gtest/gtest.h>
 #include <stdlib.h>
@@ -17,7 +17,7 @@
 #include "Commands.h"
 #include "ZORMsgCatalog.h"
 
-namespace OmbrelReportTool {
+namespace ombrel_report_tool {
 
 struct Outcome {
   int Status = -1;
@@ -123,6 +123,6 @@ class ToolTest : public ::testing::Test {
   std::filesystem::path _Folder;
 };
 
-}  // namespace OmbrelReportTool
+}  // namespace ombrel_report_tool
 
 #endif

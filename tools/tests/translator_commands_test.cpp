@@ -11,11 +11,11 @@
 
 #include "AtomicFile.h"
 #include "LibraryKeys.h"
-#include "tool_test_support.h"
 #include "TranslatorCommands.h"
 #include "ZORCatalogFile.h"
+#include "tool_test_support.h"
 
-namespace OmbrelReportTool {
+namespace ombrel_report_tool {
 namespace {
 
 namespace fs = std::filesystem;
@@ -479,4 +479,4 @@ TEST(HelpTest, HelpIsWrappedToTheTerminalAnd80ColumnsElsewhere) {
 }
 
 }  // namespace
-}  // namespace OmbrelReportTool
+}  // namespace ombrel_report_tool
