@@ -535,131 +535,145 @@ constexpr TextRule kOneLookup = TextRule::Unchanged;
 constexpr TextRule kPieces = TextRule::Prefix;
 
 void AddDiagnoses(std::vector<Case>& cases) {
-  using G = OmbrelGeomReport;
-  AddDiagnosis<G>(
-      cases, "SetPathology1", [](G& r) { r.SetPathology(1); }, kOneLookup);
-  AddDiagnosis<G>(
-      cases, "SetPathology6", [](G& r) { r.SetPathology(6); }, kOneLookup);
-  AddDiagnosis<G>(
-      cases, "IsATooSmallFace", [](G& r) { r.IsATooSmallFace(); }, kOneLookup);
-  AddDiagnosis<G>(
-      cases, "IsInError", [](G& r) { r.IsInError(); }, kOneLookup);
-  AddDiagnosis<G>(
-      cases, "SetNoUnifier", [](G& r) { r.SetNoUnifier(); }, kOneLookup);
-  AddDiagnosis<G>(
-      cases, "WasSuccessfullyHealed", [](G& r) { r.WasSuccessfullyHealed(); }, kOneLookup);
-  AddDiagnosis<G>(
-      cases, "ManageBodyWithOnlySmallFaces", [](G& r) { r.ManageBodyWithOnlySmallFaces(); },
+  AddDiagnosis<OmbrelGeomReport>(
+      cases, "SetPathology1", [](OmbrelGeomReport& r) { r.SetPathology(1); }, kOneLookup);
+  AddDiagnosis<OmbrelGeomReport>(
+      cases, "SetPathology6", [](OmbrelGeomReport& r) { r.SetPathology(6); }, kOneLookup);
+  AddDiagnosis<OmbrelGeomReport>(
+      cases, "IsATooSmallFace", [](OmbrelGeomReport& r) { r.IsATooSmallFace(); }, kOneLookup);
+  AddDiagnosis<OmbrelGeomReport>(
+      cases, "IsInError", [](OmbrelGeomReport& r) { r.IsInError(); }, kOneLookup);
+  AddDiagnosis<OmbrelGeomReport>(
+      cases, "SetNoUnifier", [](OmbrelGeomReport& r) { r.SetNoUnifier(); }, kOneLookup);
+  AddDiagnosis<OmbrelGeomReport>(
+      cases, "WasSuccessfullyHealed", [](OmbrelGeomReport& r) { r.WasSuccessfullyHealed(); },
       kOneLookup);
-  AddDiagnosis<G>(
-      cases, "SetNonMigratedMessage", [](G& r) { r.SetNonMigratedMessage(); }, kOneLookup);
-  AddDiagnosis<G>(
+  AddDiagnosis<OmbrelGeomReport>(
+      cases, "ManageBodyWithOnlySmallFaces",
+      [](OmbrelGeomReport& r) { r.ManageBodyWithOnlySmallFaces(); }, kOneLookup);
+  AddDiagnosis<OmbrelGeomReport>(
+      cases, "SetNonMigratedMessage", [](OmbrelGeomReport& r) { r.SetNonMigratedMessage(); },
+      kOneLookup);
+  AddDiagnosis<OmbrelGeomReport>(
       cases, "IsATooSmallFaceInInternalEliminatedVolume",
-      [](G& r) { r.IsATooSmallFaceInInternalEliminatedVolume(); }, kOneLookup);
-  AddDiagnosis<G>(
-      cases, "HasTheSameFaceOnBothSides", [](G& r) { r.HasTheSameFaceOnBothSides(); }, kOneLookup);
-  AddDiagnosis<G>(
-      cases, "VertexOutsideV4ValidDomain", [](G& r) { r.VertexOutsideV4ValidDomain(); },
+      [](OmbrelGeomReport& r) { r.IsATooSmallFaceInInternalEliminatedVolume(); }, kOneLookup);
+  AddDiagnosis<OmbrelGeomReport>(
+      cases, "HasTheSameFaceOnBothSides",
+      [](OmbrelGeomReport& r) { r.HasTheSameFaceOnBothSides(); }, kOneLookup);
+  AddDiagnosis<OmbrelGeomReport>(
+      cases, "VertexOutsideV4ValidDomain",
+      [](OmbrelGeomReport& r) { r.VertexOutsideV4ValidDomain(); }, kOneLookup);
+  AddDiagnosis<OmbrelGeomReport>(
+      cases, "SetErrorInV4ConcatenationStep",
+      [](OmbrelGeomReport& r) { r.SetErrorInV4ConcatenationStep(); }, kOneLookup);
+  AddDiagnosis<OmbrelGeomReport>(
+      cases, "FaceOutsideV4ValidDomain", [](OmbrelGeomReport& r) { r.FaceOutsideV4ValidDomain(); },
       kOneLookup);
-  AddDiagnosis<G>(
-      cases, "SetErrorInV4ConcatenationStep", [](G& r) { r.SetErrorInV4ConcatenationStep(); },
-      kOneLookup);
-  AddDiagnosis<G>(
-      cases, "FaceOutsideV4ValidDomain", [](G& r) { r.FaceOutsideV4ValidDomain(); }, kOneLookup);
-  AddDiagnosis<G>(
+  AddDiagnosis<OmbrelGeomReport>(
       cases, "SetNonMigratedBecauseOfSmallSupport",
-      [](G& r) { r.SetNonMigratedBecauseOfSmallSupport(); }, kOneLookup);
-  AddDiagnosis<G>(
-      cases, "MemoryAllocationFailed", [](G& r) { r.MemoryAllocationFailed(); }, kOneLookup);
-  AddDiagnosis<G>(
-      cases, "SetFaceRate", [](G& r) { r.SetFaceRate(0.8, 15, 12); }, kPieces);
-  AddDiagnosis<G>(
-      cases, "SetVolumeRate2", [](G& r) { r.SetVolumeRate(0.8, 2, 12); }, kPieces);
-  AddDiagnosis<G>(
-      cases, "SetVolumeRate1", [](G& r) { r.SetVolumeRate(0.8, 1, 12); }, kPieces);
-  AddDiagnosis<G>(
-      cases, "SetNumberOfSimplifiedFaces", [](G& r) { r.SetNumberOfSimplifiedFaces(3); }, kPieces);
+      [](OmbrelGeomReport& r) { r.SetNonMigratedBecauseOfSmallSupport(); }, kOneLookup);
+  AddDiagnosis<OmbrelGeomReport>(
+      cases, "MemoryAllocationFailed", [](OmbrelGeomReport& r) { r.MemoryAllocationFailed(); },
+      kOneLookup);
+  AddDiagnosis<OmbrelGeomReport>(
+      cases, "SetFaceRate", [](OmbrelGeomReport& r) { r.SetFaceRate(0.8, 15, 12); }, kPieces);
+  AddDiagnosis<OmbrelGeomReport>(
+      cases, "SetVolumeRate2", [](OmbrelGeomReport& r) { r.SetVolumeRate(0.8, 2, 12); }, kPieces);
+  AddDiagnosis<OmbrelGeomReport>(
+      cases, "SetVolumeRate1", [](OmbrelGeomReport& r) { r.SetVolumeRate(0.8, 1, 12); }, kPieces);
+  AddDiagnosis<OmbrelGeomReport>(
+      cases, "SetNumberOfSimplifiedFaces",
+      [](OmbrelGeomReport& r) { r.SetNumberOfSimplifiedFaces(3); }, kPieces);
 
-  using E = OmbrelEdgeReport;
-  AddDiagnosis<E>(
-      cases, "Edge_ComputeTooLargeGapInfo", [](E& r) { r.ComputeTooLargeGapInfo(0.12, 0.01); },
+  AddDiagnosis<OmbrelEdgeReport>(
+      cases, "Edge_ComputeTooLargeGapInfo",
+      [](OmbrelEdgeReport& r) { r.ComputeTooLargeGapInfo(0.12, 0.01); }, kPieces);
+  AddDiagnosis<OmbrelEdgeReport>(
+      cases, "Edge_SmallElement", [](OmbrelEdgeReport& r) { r.SmallElement(0.5); }, kPieces);
+  AddDiagnosis<OmbrelEdgeReport>(
+      cases, "Edge_InvalidEdge", [](OmbrelEdgeReport& r) { r.InvalidEdge(); }, kOneLookup);
+  AddDiagnosis<OmbrelEdgeReport>(
+      cases, "Edge_NonManifoldConfig", [](OmbrelEdgeReport& r) { r.NonManifoldConfig(); },
+      kOneLookup);
+  AddDiagnosis<OmbrelEdgeReport>(
+      cases, "Edge_TooLargeElement", [](OmbrelEdgeReport& r) { r.TooLargeElement(2.5); }, kPieces);
+  AddDiagnosis<OmbrelEdgeReport>(
+      cases, "Edge_SmallInvalidElement", [](OmbrelEdgeReport& r) { r.SmallInvalidElement(0.25); },
       kPieces);
-  AddDiagnosis<E>(
-      cases, "Edge_SmallElement", [](E& r) { r.SmallElement(0.5); }, kPieces);
-  AddDiagnosis<E>(
-      cases, "Edge_InvalidEdge", [](E& r) { r.InvalidEdge(); }, kOneLookup);
-  AddDiagnosis<E>(
-      cases, "Edge_NonManifoldConfig", [](E& r) { r.NonManifoldConfig(); }, kOneLookup);
-  AddDiagnosis<E>(
-      cases, "Edge_TooLargeElement", [](E& r) { r.TooLargeElement(2.5); }, kPieces);
-  AddDiagnosis<E>(
-      cases, "Edge_SmallInvalidElement", [](E& r) { r.SmallInvalidElement(0.25); }, kPieces);
-  AddDiagnosis<E>(
-      cases, "Edge_BorderFace", [](E& r) { r.BorderFace(); }, kOneLookup);
+  AddDiagnosis<OmbrelEdgeReport>(
+      cases, "Edge_BorderFace", [](OmbrelEdgeReport& r) { r.BorderFace(); }, kOneLookup);
 
-  using B = OmbrelBodyReport;
-  AddDiagnosis<B>(
-      cases, "Body_IsInError", [](B& r) { r.IsInError(); }, kOneLookup);
-  AddDiagnosis<B>(
-      cases, "Body_SetGravityGap", [](B& r) { r.SetGravityGap(0.002); }, kPieces);
-  AddDiagnosis<B>(
-      cases, "Body_SetVolumeRatio", [](B& r) { r.SetVolumeRatio(1.5); }, kPieces);
+  AddDiagnosis<OmbrelBodyReport>(
+      cases, "Body_IsInError", [](OmbrelBodyReport& r) { r.IsInError(); }, kOneLookup);
+  AddDiagnosis<OmbrelBodyReport>(
+      cases, "Body_SetGravityGap", [](OmbrelBodyReport& r) { r.SetGravityGap(0.002); }, kPieces);
+  AddDiagnosis<OmbrelBodyReport>(
+      cases, "Body_SetVolumeRatio", [](OmbrelBodyReport& r) { r.SetVolumeRatio(1.5); }, kPieces);
 
-  using L = OmbrelLumpReport;
-  AddDiagnosis<L>(
-      cases, "Lump_CannotBeClosed", [](L& r) { r.CannotBeClosed(); }, kOneLookup);
-  AddDiagnosis<L>(
-      cases, "Lump_CannotBeCreated", [](L& r) { r.CannotBeCreated(); }, kOneLookup);
-  AddDiagnosis<L>(
-      cases, "Lump_DegeneratedVolume", [](L& r) { r.DegeneratedVolume(); }, kOneLookup);
-  AddDiagnosis<L>(
-      cases, "Lump_SeveralConnexDomains", [](L& r) { r.SeveralConnexDomains(); }, kOneLookup);
-  AddDiagnosis<L>(
-      cases, "Lump_SetNoFaceInsideShell", [](L& r) { r.SetNoFaceInsideShell(); }, kOneLookup);
-  AddDiagnosis<L>(
-      cases, "Lump_LumpCannotBeOriented", [](L& r) { r.LumpCannotBeOriented(); }, kOneLookup);
-
-  using S = OmbrelShellReport;
-  AddDiagnosis<S>(
-      cases, "Shell_CannotBeJoined", [](S& r) { r.CannotBeJoined(); }, kOneLookup);
-  AddDiagnosis<S>(
-      cases, "Shell_CannotBeCreated", [](S& r) { r.CannotBeCreated(); }, kOneLookup);
-  AddDiagnosis<S>(
-      cases, "Shell_SetNoFaceInsideShell", [](S& r) { r.SetNoFaceInsideShell(); }, kOneLookup);
-  AddDiagnosis<S>(
-      cases, "Shell_SeveralConnexDomainsInSkin", [](S& r) { r.SeveralConnexDomainsInSkin(); },
+  AddDiagnosis<OmbrelLumpReport>(
+      cases, "Lump_CannotBeClosed", [](OmbrelLumpReport& r) { r.CannotBeClosed(); }, kOneLookup);
+  AddDiagnosis<OmbrelLumpReport>(
+      cases, "Lump_CannotBeCreated", [](OmbrelLumpReport& r) { r.CannotBeCreated(); }, kOneLookup);
+  AddDiagnosis<OmbrelLumpReport>(
+      cases, "Lump_DegeneratedVolume", [](OmbrelLumpReport& r) { r.DegeneratedVolume(); },
+      kOneLookup);
+  AddDiagnosis<OmbrelLumpReport>(
+      cases, "Lump_SeveralConnexDomains", [](OmbrelLumpReport& r) { r.SeveralConnexDomains(); },
+      kOneLookup);
+  AddDiagnosis<OmbrelLumpReport>(
+      cases, "Lump_SetNoFaceInsideShell", [](OmbrelLumpReport& r) { r.SetNoFaceInsideShell(); },
+      kOneLookup);
+  AddDiagnosis<OmbrelLumpReport>(
+      cases, "Lump_LumpCannotBeOriented", [](OmbrelLumpReport& r) { r.LumpCannotBeOriented(); },
       kOneLookup);
 
-  using F = OmbrelSurfaceReport;
-  AddDiagnosis<F>(
-      cases, "Surface_IsATooSmallElement", [](F& r) { r.IsATooSmallElement(0.5); }, kPieces);
-  AddDiagnosis<F>(
-      cases, "Surface_CannotBeFitted", [](F& r) { r.CannotBeFitted(); }, kOneLookup);
-  AddDiagnosis<F>(
-      cases, "Surface_PlaneOutsideV4ValidDomain", [](F& r) { r.PlaneOutsideV4ValidDomain(); },
+  AddDiagnosis<OmbrelShellReport>(
+      cases, "Shell_CannotBeJoined", [](OmbrelShellReport& r) { r.CannotBeJoined(); }, kOneLookup);
+  AddDiagnosis<OmbrelShellReport>(
+      cases, "Shell_CannotBeCreated", [](OmbrelShellReport& r) { r.CannotBeCreated(); },
       kOneLookup);
+  AddDiagnosis<OmbrelShellReport>(
+      cases, "Shell_SetNoFaceInsideShell", [](OmbrelShellReport& r) { r.SetNoFaceInsideShell(); },
+      kOneLookup);
+  AddDiagnosis<OmbrelShellReport>(
+      cases, "Shell_SeveralConnexDomainsInSkin",
+      [](OmbrelShellReport& r) { r.SeveralConnexDomainsInSkin(); }, kOneLookup);
 
-  using T = OmbrelTopoCheckReport;
-  AddDiagnosis<T>(
-      cases, "TopoCheck_SetInvalidV4Volume", [](T& r) { r.SetInvalidV4Volume(); }, kOneLookup);
-  AddDiagnosis<T>(
+  AddDiagnosis<OmbrelSurfaceReport>(
+      cases, "Surface_IsATooSmallElement",
+      [](OmbrelSurfaceReport& r) { r.IsATooSmallElement(0.5); }, kPieces);
+  AddDiagnosis<OmbrelSurfaceReport>(
+      cases, "Surface_CannotBeFitted", [](OmbrelSurfaceReport& r) { r.CannotBeFitted(); },
+      kOneLookup);
+  AddDiagnosis<OmbrelSurfaceReport>(
+      cases, "Surface_PlaneOutsideV4ValidDomain",
+      [](OmbrelSurfaceReport& r) { r.PlaneOutsideV4ValidDomain(); }, kOneLookup);
+
+  AddDiagnosis<OmbrelTopoCheckReport>(
+      cases, "TopoCheck_SetInvalidV4Volume",
+      [](OmbrelTopoCheckReport& r) { r.SetInvalidV4Volume(); }, kOneLookup);
+  AddDiagnosis<OmbrelTopoCheckReport>(
       cases, "TopoCheck_SetInvalidFaceDetectedInV4Volume",
-      [](T& r) { r.SetInvalidFaceDetectedInV4Volume(); }, kOneLookup);
-  AddDiagnosis<T>(
-      cases, "TopoCheck_SetInvalidV4Topology", [](T& r) { r.SetInvalidV4Topology(); }, kOneLookup);
-  AddDiagnosis<T>(
+      [](OmbrelTopoCheckReport& r) { r.SetInvalidFaceDetectedInV4Volume(); }, kOneLookup);
+  AddDiagnosis<OmbrelTopoCheckReport>(
+      cases, "TopoCheck_SetInvalidV4Topology",
+      [](OmbrelTopoCheckReport& r) { r.SetInvalidV4Topology(); }, kOneLookup);
+  AddDiagnosis<OmbrelTopoCheckReport>(
       cases, "TopoCheck_SetWrongMathsBlockForAV4Plane",
-      [](T& r) { r.SetWrongMathsBlockForAV4Plane(); }, kOneLookup);
+      [](OmbrelTopoCheckReport& r) { r.SetWrongMathsBlockForAV4Plane(); }, kOneLookup);
 
-  using W = OmbrelWireReport;
-  AddDiagnosis<W>(
-      cases, "Wire_HasACurveToleranceGap", [](W& r) { r.HasACurveToleranceGap(); }, kOneLookup);
-  AddDiagnosis<W>(
-      cases, "Wire_CannotBeTranslated", [](W& r) { r.CannotBeTranslated(); }, kOneLookup);
-  AddDiagnosis<W>(
-      cases, "Wire_WireMadeOfSmallEdges", [](W& r) { r.WireMadeOfSmallEdges(); }, kOneLookup);
-  AddDiagnosis<W>(
-      cases, "Wire_SetNoFaceInsideShell", [](W& r) { r.SetNoFaceInsideShell(); }, kOneLookup);
+  AddDiagnosis<OmbrelWireReport>(
+      cases, "Wire_HasACurveToleranceGap", [](OmbrelWireReport& r) { r.HasACurveToleranceGap(); },
+      kOneLookup);
+  AddDiagnosis<OmbrelWireReport>(
+      cases, "Wire_CannotBeTranslated", [](OmbrelWireReport& r) { r.CannotBeTranslated(); },
+      kOneLookup);
+  AddDiagnosis<OmbrelWireReport>(
+      cases, "Wire_WireMadeOfSmallEdges", [](OmbrelWireReport& r) { r.WireMadeOfSmallEdges(); },
+      kOneLookup);
+  AddDiagnosis<OmbrelWireReport>(
+      cases, "Wire_SetNoFaceInsideShell", [](OmbrelWireReport& r) { r.SetNoFaceInsideShell(); },
+      kOneLookup);
 }
 
 Case Simple(const std::string& iName, std::function<void(World&)> iSetup,
@@ -672,59 +686,58 @@ Case Simple(const std::string& iName, std::function<void(World&)> iSetup,
 }
 
 void AddRecordOperations(std::vector<Case>& cases) {
-  using G = OmbrelGeomReport;
   {
     Case c = Simple(
-        "ConstructorFromPointer", [](World& w) { Prepared<G>(w); },
-        [](World& w) { w.Adopt(std::make_unique<G>(w.reports[0].get())); });
+        "ConstructorFromPointer", [](World& w) { Prepared<OmbrelGeomReport>(w); },
+        [](World& w) { w.Adopt(std::make_unique<OmbrelGeomReport>(w.reports[0].get())); });
     c.mayFailAsListNotCreated = true;
     cases.push_back(c);
   }
   {
     Case c = Simple(
         "ConstructorWithNullGeometry", [](World&) {},
-        [](World& w) { w.Adopt(std::make_unique<G>(nullptr, kStatus)); });
+        [](World& w) { w.Adopt(std::make_unique<OmbrelGeomReport>(nullptr, kStatus)); });
     c.mayFailAsListNotCreated = true;
     cases.push_back(c);
   }
   cases.push_back(Simple(
-      "SelfAssignment", [](World& w) { Prepared<G>(w); },
+      "SelfAssignment", [](World& w) { Prepared<OmbrelGeomReport>(w); },
       [](World& w) {
-        G& report = w.At<G>(0);
-        const G& same = *w.reports[0];
+        OmbrelGeomReport& report = w.At<OmbrelGeomReport>(0);
+        const OmbrelGeomReport& same = *w.reports[0];
         report = same;
       }));
   cases.push_back(Simple(
-      "GetData", [](World& w) { Prepared<G>(w); },
+      "GetData", [](World& w) { Prepared<OmbrelGeomReport>(w); },
       [](World& w) {
         ZORListPtrZORGeometry geometries;
         geometries.Append(w.Geometry(2));
         ZORV5V4TransactionStatus status = ZORV5V4NotStarted;
         int pathology = 0;
-        w.At<G>(0).GetData(geometries, status, w.texts[0], pathology);
+        w.At<OmbrelGeomReport>(0).GetData(geometries, status, w.texts[0], pathology);
         w.strings[0] = std::to_string(geometries.Size()) + " " + std::to_string(pathology);
       }));
   cases.push_back(Simple(
-      "SetGeometryInError", [](World& w) { Prepared<G>(w); },
+      "SetGeometryInError", [](World& w) { Prepared<OmbrelGeomReport>(w); },
       [](World& w) {
         ZORListPtrZORGeometry geometries;
         geometries.Append(w.Geometry(2));
         geometries.Append(nullptr);
         geometries.Append(w.Edge());
         geometries.Append(w.Geometry(2));
-        w.At<G>(0).SetGeometryInError(geometries);
+        w.At<OmbrelGeomReport>(0).SetGeometryInError(geometries);
       }));
   // The report holds the last reference on geometries that it handed out
   // and gets back, in another order.
   cases.push_back(Simple(
       "SetGeometryInErrorWithItsOwnLastReferences",
       [](World& w) {
-        Prepared<G>(w);
+        Prepared<OmbrelGeomReport>(w);
         w.Drop(1);
         w.Drop(2);
       },
       [](World& w) {
-        G& report = w.At<G>(0);
+        OmbrelGeomReport& report = w.At<OmbrelGeomReport>(0);
         ZORListPtrZORGeometry mine;
         ZORV5V4TransactionStatus status = ZORV5V4NotStarted;
         ZORUnicodeString text;
@@ -737,30 +750,30 @@ void AddRecordOperations(std::vector<Case>& cases) {
   cases.push_back(Simple(
       "SetGeometryInErrorEmptyingTheList",
       [](World& w) {
-        Prepared<G>(w);
+        Prepared<OmbrelGeomReport>(w);
         w.Drop(1);
       },
       [](World& w) {
         ZORListPtrZORGeometry none;
-        w.At<G>(0).SetGeometryInError(none);
+        w.At<OmbrelGeomReport>(0).SetGeometryInError(none);
       }));
   cases.push_back(Simple(
-      "SetBodyInError", [](World& w) { Prepared<G>(w); },
-      [](World& w) { w.At<G>(0).SetBodyInError(w.Body(1)); }));
+      "SetBodyInError", [](World& w) { Prepared<OmbrelGeomReport>(w); },
+      [](World& w) { w.At<OmbrelGeomReport>(0).SetBodyInError(w.Body(1)); }));
   cases.push_back(Simple(
       "SetBodyInErrorWithItsOwnLastReference",
       [](World& w) {
-        Prepared<G>(w);
+        Prepared<OmbrelGeomReport>(w);
         w.Drop(4);
       },
       [](World& w) {
-        G& report = w.At<G>(0);
+        OmbrelGeomReport& report = w.At<OmbrelGeomReport>(0);
         report.SetBodyInError(report.GetBodyInError());
       }));
   cases.push_back(Simple(
-      "SettersAndGetters", [](World& w) { Prepared<G>(w); },
+      "SettersAndGetters", [](World& w) { Prepared<OmbrelGeomReport>(w); },
       [](World& w) {
-        G& report = w.At<G>(0);
+        OmbrelGeomReport& report = w.At<OmbrelGeomReport>(0);
         report.UpdateStatus(ZORV5V4Failed);
         report.SetV4Data(-4);
         int v4 = 0;
