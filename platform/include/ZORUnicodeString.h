@@ -19,6 +19,7 @@
 #define ZORUnicodeString_h
 
 #include <cstddef>
+#include <initializer_list>
 #include <string>
 #include <string_view>
 
@@ -40,6 +41,13 @@ class ZOR_PLATFORM_API ZORUnicodeString {
 
   // Adds the other text at the end; returns this text.
   ZORUnicodeString& Append(const ZORUnicodeString& iOther);
+
+  // The same as appending each of iTexts in turn, or as assigning the first
+  // and appending the others, with one allocation at most: for a text that
+  // is written from several pieces at once. The pieces may be views of this
+  // text.
+  ZORUnicodeString& AppendTexts(std::initializer_list<std::string_view> iTexts);
+  ZORUnicodeString& AssignTexts(std::initializer_list<std::string_view> iTexts);
 
   // Makes this text the number written with iFormat, which must be a single
   // printf conversion for the argument's type, with optional flags, width and

@@ -183,8 +183,13 @@ char* FormatShortG(double iValue, char* oOut) noexcept {
   std::uint64_t bits;
   std::memcpy(&bits, &magnitude, sizeof bits);
   const int binaryExponent = static_cast<int>(bits >> 52) - 1023;
-  // floor(log10(magnitude)) is this or one more.
-  int exponent = static_cast<int>(std::floor(binaryExponent * 0.30102999566398120));
+  // floor(log10(magnitude)) is this or one more. floor(e * log10(2)) in
+  // integers (exact for |e| up to 1100): the double floor() is a library
+  // call on baseline x86-64. The offset keeps the shifted value positive.
+  int exponent =
+      static_cast<int>(
+          (static_cast<std::int64_t>(binaryExponent) * 78913 + (std::int64_t{1} << 30)) >> 18) -
+      4096;
   auto scale = [magnitude](int iPower) {
     if (iPower < 0) return magnitude * kNegPow10[-iPower];
     if (iPower <= 22) return magnitude * kPow10[iPower];
@@ -199,7 +204,8 @@ char* FormatShortG(double iValue, char* oOut) noexcept {
     ++exponent;
     scaled = scale(5 - exponent);
   }
-  const double whole = std::floor(scaled);
+  // Positive and below 2^32: the conversion truncates, which is floor here.
+  const double whole = static_cast<double>(static_cast<std::uint32_t>(scaled));
   const double fraction = scaled - whole;
   // At most three roundings lie behind `scaled` (below 1e-9 here), so only a
   // fraction this close to one half could round the wrong way.
@@ -355,11 +361,69 @@ inline void ZORUnicodeString::Own(std::size_t iExtra) {
 ZORUnicodeString& ZORUnicodeString::Append(const ZORUnicodeString& iOther) {
   // Read before Own: when iOther is this text, its lasting bytes stay put.
   const std::string_view other = iOther.View();
-  if (_Lasting != nullptr) {
-    if (other.empty()) return *this;
-    Own(other.size());  // room for both: the append below cannot throw
+  if (other.empty()) return *this;
+  if (iOther._Lasting != nullptr && IsEmpty()) {
+    // Lasting text after nothing: refer to it, as a copy of it would.
+    _UTF8.clear();
+    _Lasting = iOther._Lasting;
+    _LastingLength = iOther._LastingLength;
+    return *this;
   }
+  if (_Lasting != nullptr) Own(other.size());  // room for both: the append cannot throw
   _UTF8.append(other.data(), other.size());
+  return *this;
+}
+
+namespace {
+
+std::size_t TotalSize(std::initializer_list<std::string_view> iTexts) noexcept {
+  std::size_t total = 0;
+  for (const std::string_view text : iTexts) total += text.size();
+  return total;
+}
+
+bool Overlaps(std::string_view iText, const std::string& iStorage) noexcept {
+  if (iText.empty()) return false;
+  const char* begin = iStorage.data();
+  const char* end = begin + iStorage.capacity();
+  return !(iText.data() + iText.size() <= begin || iText.data() >= end);
+}
+
+}  // namespace
+
+ZORUnicodeString& ZORUnicodeString::AppendTexts(std::initializer_list<std::string_view> iTexts) {
+  const std::size_t added = TotalSize(iTexts);
+  if (added == 0) return *this;
+  if (_Lasting == nullptr && _UTF8.capacity() - _UTF8.size() >= added) {
+    // Within the room: nothing moves, so pieces that view this text stay
+    // valid while it grows.
+    for (const std::string_view text : iTexts) _UTF8.append(text.data(), text.size());
+    return *this;
+  }
+  const std::string_view current = View();
+  std::string result;
+  result.reserve(current.size() + added);
+  result.append(current.data(), current.size());
+  for (const std::string_view text : iTexts) result.append(text.data(), text.size());
+  _UTF8.swap(result);
+  DropLasting();
+  return *this;
+}
+
+ZORUnicodeString& ZORUnicodeString::AssignTexts(std::initializer_list<std::string_view> iTexts) {
+  const std::size_t total = TotalSize(iTexts);
+  bool inPlace = _UTF8.capacity() >= total;
+  for (const std::string_view text : iTexts) inPlace = inPlace && !Overlaps(text, _UTF8);
+  if (inPlace) {
+    _UTF8.clear();
+    for (const std::string_view text : iTexts) _UTF8.append(text.data(), text.size());
+  } else {
+    std::string result;
+    result.reserve(total);
+    for (const std::string_view text : iTexts) result.append(text.data(), text.size());
+    _UTF8.swap(result);
+  }
+  DropLasting();
   return *this;
 }
 
@@ -423,17 +487,28 @@ void ZORUnicodeString::ReplaceAll(const ZORUnicodeString& iFind,
   std::size_t hit = searcher.Find(text, 0);
   if (hit == std::string_view::npos) return;
 
+  // A lasting text is read from the catalog, so the result can go straight
+  // into this text's own room, unless a pattern lives there.
+  const bool intoOwn =
+      _Lasting != nullptr && !Overlaps(find, _UTF8) && !Overlaps(replacement, _UTF8);
   std::string result;
-  result.reserve(text.size() - find.size() + replacement.size());
-  std::size_t done = 0;
-  while (hit != std::string_view::npos) {
-    result.append(text.data() + done, hit - done);
-    result.append(replacement.data(), replacement.size());
-    done = hit + find.size();
-    hit = searcher.Find(text, done);
+  std::string& out = intoOwn ? _UTF8 : result;
+  try {
+    out.clear();
+    out.reserve(text.size() - find.size() + replacement.size());
+    std::size_t done = 0;
+    while (hit != std::string_view::npos) {
+      out.append(text.data() + done, hit - done);
+      out.append(replacement.data(), replacement.size());
+      done = hit + find.size();
+      hit = searcher.Find(text, done);
+    }
+    out.append(text.data() + done, text.size() - done);
+  } catch (...) {
+    if (intoOwn) _UTF8.clear();  // the text is still the lasting one
+    throw;
   }
-  result.append(text.data() + done, text.size() - done);
-  _UTF8.swap(result);
+  if (!intoOwn) _UTF8.swap(result);
   DropLasting();
 }
 

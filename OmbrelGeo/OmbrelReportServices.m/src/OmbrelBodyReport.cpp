@@ -2,8 +2,10 @@
 
 #include "OmbrelReportText.h"
 
-using OmbrelReportText::AppendNumber;
+using OmbrelReportText::Number;
+using OmbrelReportText::Replace;
 using OmbrelReportText::ReplaceText;
+using OmbrelReportText::Text;
 
 OmbrelBodyReport::OmbrelBodyReport(ZORGeometry* iBody, ZORV5V4TransactionStatus iStatus)
     : OmbrelGeomReport(iBody, iStatus) {}
@@ -19,11 +21,9 @@ OmbrelBodyReport::~OmbrelBodyReport() = default;
 void OmbrelBodyReport::IsInError() { ReplaceText(_Message, "OmbrelReportServices.IsInError"); }
 
 void OmbrelBodyReport::SetGravityGap(double iGap) {
-  ReplaceText(_Message, "OmbrelReportServices.GravityGap");
-  AppendNumber(_Message, iGap);
+  Replace(_Message, Text("OmbrelReportServices.GravityGap"), Number(iGap));
 }
 
 void OmbrelBodyReport::SetVolumeRatio(double iRatio) {
-  ReplaceText(_Message, "OmbrelReportServices.VolumeRatio");
-  AppendNumber(_Message, iRatio);
+  Replace(_Message, Text("OmbrelReportServices.VolumeRatio"), Number(iRatio));
 }

@@ -9,11 +9,13 @@
 #include "ZORGeometry.h"
 #include "ZORListPtrZORGeometry.h"
 
-using OmbrelReportText::AppendNumber;
+using OmbrelReportText::Append;
 using OmbrelReportText::AppendText;
 using OmbrelReportText::kListNotCreated;
 using OmbrelReportText::kMissingData;
+using OmbrelReportText::Number;
 using OmbrelReportText::ReplaceText;
+using OmbrelReportText::Text;
 using OmbrelReportText::ThrowInternalError;
 
 namespace {
@@ -215,25 +217,20 @@ void OmbrelGeomReport::MemoryAllocationFailed() {
 
 void OmbrelGeomReport::SetFaceRate(double iRate, int iFirstCount, int iSecondCount) {
   if (iFirstCount == 0) return;
-  AppendNumber(_Message, iSecondCount);
-  AppendText(_Message, "OmbrelReportServices.SuccessRate1");
-  AppendNumber(_Message, iFirstCount);
-  AppendText(_Message, "OmbrelReportServices.SuccessFaceRate2");
-  AppendNumber(_Message, iRate);
+  Append(_Message, Number(iSecondCount), Text("OmbrelReportServices.SuccessRate1"),
+         Number(iFirstCount), Text("OmbrelReportServices.SuccessFaceRate2"), Number(iRate));
 }
 
 void OmbrelGeomReport::SetVolumeRate(double iRate, int iFirstCount, int iSecondCount) {
   if (iFirstCount == 0) return;
-  AppendNumber(_Message, iSecondCount);
-  AppendText(_Message, "OmbrelReportServices.SuccessRate1");
-  AppendNumber(_Message, iFirstCount);
-  AppendText(_Message, iFirstCount > 1 ? "OmbrelReportServices.SuccessVolumeRate2"
-                                       : "OmbrelReportServices.SuccessVolumeRate3");
-  AppendNumber(_Message, iRate);
+  Append(_Message, Number(iSecondCount), Text("OmbrelReportServices.SuccessRate1"),
+         Number(iFirstCount),
+         Text(iFirstCount > 1 ? "OmbrelReportServices.SuccessVolumeRate2"
+                              : "OmbrelReportServices.SuccessVolumeRate3"),
+         Number(iRate));
 }
 
 void OmbrelGeomReport::SetNumberOfSimplifiedFaces(int iNumberOfFaces) {
   if (iNumberOfFaces == 0) return;
-  AppendText(_Message, "OmbrelReportServices.SimplifCheck");
-  AppendNumber(_Message, iNumberOfFaces);
+  Append(_Message, Text("OmbrelReportServices.SimplifCheck"), Number(iNumberOfFaces));
 }

@@ -9,6 +9,7 @@
 #define OmbrelReportText_h
 
 #include <cstdlib>
+#include <string_view>
 
 #include "OmbrelCatalogServices.h"
 #include "OmbrelGeometryInternalError.h"
@@ -28,23 +29,38 @@ inline void ReplaceText(ZORUnicodeString& ioText, const char* iKey) { ioText = L
 // The catalog text of iKey goes behind what the text holds.
 inline void AppendText(ZORUnicodeString& ioText, const char* iKey) { ioText.Append(LookUp(iKey)); }
 
-// Numbers: doubles in "%g" form, ints in "%d" form. The formats are fixed
-// and valid, so the result of BuildFromNum tells nothing worth checking.
-inline void AppendNumber(ZORUnicodeString& ioText, double iValue) {
+// Pieces of a text written in one go: catalog texts, numbers (doubles in
+// "%g" form, ints in "%d" form) and fixed literals such as " .. ". The
+// formats are fixed and valid, so the result of BuildFromNum tells nothing
+// worth checking.
+inline ZORUnicodeString Text(const char* iKey) { return LookUp(iKey); }
+
+inline ZORUnicodeString Number(double iValue) {
   ZORUnicodeString number;
   number.BuildFromNum(iValue, "%g");
-  ioText.Append(number);
+  return number;
 }
 
-inline void AppendNumber(ZORUnicodeString& ioText, int iValue) {
+inline ZORUnicodeString Number(int iValue) {
   ZORUnicodeString number;
   number.BuildFromNum(iValue, "%d");
-  ioText.Append(number);
+  return number;
 }
 
-// A fixed piece of text that is no catalog message, such as " .. ".
-inline void AppendLiteral(ZORUnicodeString& ioText, const char* iLiteral) {
-  ioText.Append(ZORUnicodeString(iLiteral));
+inline std::string_view ViewOf(const ZORUnicodeString& iPiece) noexcept { return iPiece.View(); }
+inline std::string_view ViewOf(std::string_view iLiteral) noexcept { return iLiteral; }
+
+// The text becomes the pieces, in order; or they go behind what it holds.
+// Every piece is made before the text changes, so that the text is written
+// once, in one allocation at most, and a failure leaves it as it was.
+template <class... Pieces>
+inline void Replace(ZORUnicodeString& ioText, const Pieces&... iPieces) {
+  ioText.AssignTexts({ViewOf(iPieces)...});
+}
+
+template <class... Pieces>
+inline void Append(ZORUnicodeString& ioText, const Pieces&... iPieces) {
+  ioText.AppendTexts({ViewOf(iPieces)...});
 }
 
 // Identifiers of the internal errors that reports raise.
