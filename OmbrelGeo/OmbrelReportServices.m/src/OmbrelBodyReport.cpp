@@ -18,12 +18,14 @@ OmbrelBodyReport::~OmbrelBodyReport() = default;
 
 // Every body diagnosis starts the text afresh.
 
-void OmbrelBodyReport::IsInError() { ReplaceText(_Message, "OmbrelReportServices.IsInError"); }
+void OmbrelBodyReport::IsInError() {
+  ReplaceText(_Message, OMBREL_REPORT_KEY("OmbrelReportServices.IsInError"));
+}
 
 void OmbrelBodyReport::SetGravityGap(double iGap) {
-  Replace(_Message, Text("OmbrelReportServices.GravityGap"), Number(iGap));
+  Replace(_Message, Text(OMBREL_REPORT_KEY("OmbrelReportServices.GravityGap")), Number(iGap));
 }
 
 void OmbrelBodyReport::SetVolumeRatio(double iRatio) {
-  Replace(_Message, Text("OmbrelReportServices.VolumeRatio"), Number(iRatio));
+  Replace(_Message, Text(OMBREL_REPORT_KEY("OmbrelReportServices.VolumeRatio")), Number(iRatio));
 }

@@ -20,33 +20,37 @@ OmbrelEdgeReport::~OmbrelEdgeReport() = default;
 // Every edge diagnosis starts the text afresh, so the text tells the latest.
 
 void OmbrelEdgeReport::ComputeTooLargeGapInfo(double iFirstValue, double iSecondValue) {
-  Replace(_Message, Text("OmbrelReportServices.TooLargeGap1"), Number(iFirstValue),
-          Text("OmbrelReportServices.TooLargeGap2"), Number(iSecondValue));
+  Replace(_Message, Text(OMBREL_REPORT_KEY("OmbrelReportServices.TooLargeGap1")),
+          Number(iFirstValue), Text(OMBREL_REPORT_KEY("OmbrelReportServices.TooLargeGap2")),
+          Number(iSecondValue));
   _Pathology = 2;
 }
 
 void OmbrelEdgeReport::SmallElement(double iValue) {
-  Replace(_Message, Text("OmbrelReportServices.TooSmallEdge"), Number(iValue));
+  Replace(_Message, Text(OMBREL_REPORT_KEY("OmbrelReportServices.TooSmallEdge")), Number(iValue));
   SetPathology(6);
 }
 
-void OmbrelEdgeReport::InvalidEdge() { ReplaceText(_Message, "OmbrelReportServices.InvalidEdge"); }
+void OmbrelEdgeReport::InvalidEdge() {
+  ReplaceText(_Message, OMBREL_REPORT_KEY("OmbrelReportServices.InvalidEdge"));
+}
 
 void OmbrelEdgeReport::NonManifoldConfig() {
-  ReplaceText(_Message, "OmbrelReportServices.NonManifoldConfig");
+  ReplaceText(_Message, OMBREL_REPORT_KEY("OmbrelReportServices.NonManifoldConfig"));
 }
 
 // The interval [-iValue .. iValue ]: the catalog text opens it.
 void OmbrelEdgeReport::TooLargeElement(double iValue) {
-  Replace(_Message, Text("OmbrelReportServices.TooLargeEdge"), Number(-iValue),
+  Replace(_Message, Text(OMBREL_REPORT_KEY("OmbrelReportServices.TooLargeEdge")), Number(-iValue),
           std::string_view(" .. "), Number(iValue), std::string_view(" ]"));
 }
 
 void OmbrelEdgeReport::SmallInvalidElement(double iValue) {
-  Replace(_Message, Text("OmbrelReportServices.SmallInvalidEdge"), Number(iValue));
+  Replace(_Message, Text(OMBREL_REPORT_KEY("OmbrelReportServices.SmallInvalidEdge")),
+          Number(iValue));
   SetPathology(6);
 }
 
 void OmbrelEdgeReport::BorderFace() {
-  ReplaceText(_Message, "OmbrelReportServices.OpenVolumeAndBorderFace");
+  ReplaceText(_Message, OMBREL_REPORT_KEY("OmbrelReportServices.OpenVolumeAndBorderFace"));
 }

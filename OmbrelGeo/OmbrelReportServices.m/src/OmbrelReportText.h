@@ -11,29 +11,49 @@
 #include <cstdlib>
 #include <string_view>
 
-#include "OmbrelCatalogServices.h"
 #include "OmbrelGeometryInternalError.h"
-#include "ZORString.h"
+#include "ZORCatalogKey.h"
+#include "ZORMsg.h"
+#include "ZORMsgCatalog.h"
 #include "ZORUnicodeString.h"
+
+// A catalog key of the library, made from a literal at its call site, where
+// it keeps its hash after its first lookup: later lookups of that site go
+// straight to the catalog's table. Constant-initialised, so the static costs
+// no guard.
+#define OMBREL_REPORT_KEY(iLiteral)                        \
+  ([]() noexcept -> const ZORCatalogKey& {                 \
+    static ZORCatalogKey site{std::string_view(iLiteral)}; \
+    return site;                                           \
+  }())
 
 namespace OmbrelReportText {
 
-// The text of iKey in the library's catalog, empty when there is none.
-inline ZORUnicodeString LookUp(const char* iKey) {
-  return use_catalog(ZORString(iKey), ZORString("OmbrelReport_msg"));
+constexpr std::string_view kCatalogName = "OmbrelReport_msg";
+
+// The text of a key in the library's catalog, empty when there is none:
+// what use_catalog gives for it.
+inline ZORUnicodeString LookUp(const ZORCatalogKey& iKey) {
+  const ZORMsg message = ZORMsgCatalog::FindMsg(kCatalogName, iKey);
+  if (message.IsEmpty() == 0) return message.BuildMessage(nullptr);
+  return ZORUnicodeString();
 }
 
 // The text becomes the catalog text of iKey; what it held is discarded.
-inline void ReplaceText(ZORUnicodeString& ioText, const char* iKey) { ioText = LookUp(iKey); }
+inline void ReplaceText(ZORUnicodeString& ioText, const ZORCatalogKey& iKey) {
+  ioText = LookUp(iKey);
+}
 
 // The catalog text of iKey goes behind what the text holds.
-inline void AppendText(ZORUnicodeString& ioText, const char* iKey) { ioText.Append(LookUp(iKey)); }
+inline void AppendText(ZORUnicodeString& ioText, const ZORCatalogKey& iKey) {
+  ioText.Append(LookUp(iKey));
+}
 
 // Pieces of a text written in one go: catalog texts, numbers (doubles in
 // "%g" form, ints in "%d" form) and fixed literals such as " .. ". The
 // formats are fixed and valid, so the result of BuildFromNum tells nothing
 // worth checking.
-inline ZORUnicodeString Text(const char* iKey) { return LookUp(iKey); }
+inline ZORUnicodeString Text(const ZORCatalogKey& iKey) { return LookUp(iKey); }
 
 inline ZORUnicodeString Number(double iValue) {
   ZORUnicodeString number;

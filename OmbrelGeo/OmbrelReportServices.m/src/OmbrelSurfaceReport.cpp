@@ -19,13 +19,13 @@ OmbrelSurfaceReport::~OmbrelSurfaceReport() = default;
 // Every surface diagnosis starts the text afresh with its catalog text.
 
 void OmbrelSurfaceReport::IsATooSmallElement(double iSize) {
-  Replace(_Message, Text("OmbrelReportServices.TooSmallSurface"), Number(iSize));
+  Replace(_Message, Text(OMBREL_REPORT_KEY("OmbrelReportServices.TooSmallSurface")), Number(iSize));
 }
 
 void OmbrelSurfaceReport::CannotBeFitted() {
-  ReplaceText(_Message, "OmbrelReportServices.CannotBeFitted");
+  ReplaceText(_Message, OMBREL_REPORT_KEY("OmbrelReportServices.CannotBeFitted"));
 }
 
 void OmbrelSurfaceReport::PlaneOutsideV4ValidDomain() {
-  ReplaceText(_Message, "OmbrelReportServices.PlaneOutsideV4ValidDomain");
+  ReplaceText(_Message, OMBREL_REPORT_KEY("OmbrelReportServices.PlaneOutsideV4ValidDomain"));
 }
