@@ -22,6 +22,7 @@
 #include <initializer_list>
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include "ZORPlatformExport.h"
 
@@ -36,7 +37,15 @@ class ZOR_PLATFORM_API ZORUnicodeString {
   ZORUnicodeString(const ZORUnicodeString& iOther);
   ZORUnicodeString(ZORUnicodeString&& iOther) noexcept;
   ZORUnicodeString& operator=(const ZORUnicodeString& iOther);
-  ZORUnicodeString& operator=(ZORUnicodeString&& iOther) noexcept;
+  // Inline for a catalog text, what a diagnosis assigns: a few stores.
+  ZORUnicodeString& operator=(ZORUnicodeString&& iOther) noexcept {
+    if (iOther._Lasting == nullptr || this == &iOther) return MoveAssign(std::move(iOther));
+    _UTF8.clear();  // its room stays for a later change
+    _Lasting = iOther._Lasting;
+    _LastingLength = iOther._LastingLength;
+    iOther.DropLasting();
+    return *this;
+  }
   ~ZORUnicodeString() = default;
 
   // Adds the other text at the end; returns this text.
@@ -85,6 +94,7 @@ class ZOR_PLATFORM_API ZORUnicodeString {
   // Makes the lasting text this string's own, with room for iExtra more
   // bytes; changes nothing if that room cannot be had.
   inline void Own(std::size_t iExtra);
+  ZORUnicodeString& MoveAssign(ZORUnicodeString&& iOther) noexcept;
   void DropLasting() noexcept {
     _Lasting = nullptr;
     _LastingLength = 0;

@@ -336,7 +336,7 @@ ZORUnicodeString& ZORUnicodeString::operator=(const ZORUnicodeString& iOther) {
   return *this;
 }
 
-ZORUnicodeString& ZORUnicodeString::operator=(ZORUnicodeString&& iOther) noexcept {
+ZORUnicodeString& ZORUnicodeString::MoveAssign(ZORUnicodeString&& iOther) noexcept {
   if (this == &iOther) return *this;
   if (iOther._Lasting != nullptr) {
     _UTF8.clear();  // its room stays for a later change
