@@ -165,6 +165,13 @@ int FormatChecked(const char* iFormat, const CheckedFormat& iChecked, Number iVa
   return 0;
 }
 
+// oText becomes the few bytes at iBytes: cheaper than assign(), which must
+// allow for the bytes to lie within the string.
+void SetShort(std::string& oText, const char* iBytes, std::size_t iLength) {
+  oText.clear();
+  oText.append(iBytes, iLength);
+}
+
 // Writes iValue as printf's "%g" writes it in the C locale, into oOut (room
 // for 16 characters), and returns the end; returns nullptr, writing nothing
 // of use, when this path cannot be sure of the rounding (the value is
@@ -376,6 +383,14 @@ ZORUnicodeString& ZORUnicodeString::Append(const ZORUnicodeString& iOther) {
 
 namespace {
 
+// Writes the pieces at oAt, which has room for them all.
+void CopyPieces(char* oAt, std::initializer_list<std::string_view> iTexts) noexcept {
+  for (const std::string_view text : iTexts) {
+    if (!text.empty()) std::memcpy(oAt, text.data(), text.size());
+    oAt += text.size();
+  }
+}
+
 std::size_t TotalSize(std::initializer_list<std::string_view> iTexts) noexcept {
   std::size_t total = 0;
   for (const std::string_view text : iTexts) total += text.size();
@@ -396,15 +411,17 @@ ZORUnicodeString& ZORUnicodeString::AppendTexts(std::initializer_list<std::strin
   if (added == 0) return *this;
   if (_Lasting == nullptr && _UTF8.capacity() - _UTF8.size() >= added) {
     // Within the room: nothing moves, so pieces that view this text stay
-    // valid while it grows.
-    for (const std::string_view text : iTexts) _UTF8.append(text.data(), text.size());
+    // valid while it grows (the bytes past the end are written last).
+    const std::size_t size = _UTF8.size();
+    _UTF8.resize(size + added);  // cannot throw: within the room
+    CopyPieces(&_UTF8[size], iTexts);
     return *this;
   }
   const std::string_view current = View();
   std::string result;
-  result.reserve(current.size() + added);
-  result.append(current.data(), current.size());
-  for (const std::string_view text : iTexts) result.append(text.data(), text.size());
+  result.resize(current.size() + added);
+  if (!current.empty()) std::memcpy(&result[0], current.data(), current.size());
+  CopyPieces(&result[current.size()], iTexts);
   _UTF8.swap(result);
   DropLasting();
   return *this;
@@ -415,12 +432,12 @@ ZORUnicodeString& ZORUnicodeString::AssignTexts(std::initializer_list<std::strin
   bool inPlace = _UTF8.capacity() >= total;
   for (const std::string_view text : iTexts) inPlace = inPlace && !Overlaps(text, _UTF8);
   if (inPlace) {
-    _UTF8.clear();
-    for (const std::string_view text : iTexts) _UTF8.append(text.data(), text.size());
+    _UTF8.resize(total);  // cannot throw: within the room
+    CopyPieces(&_UTF8[0], iTexts);
   } else {
     std::string result;
-    result.reserve(total);
-    for (const std::string_view text : iTexts) result.append(text.data(), text.size());
+    result.resize(total);
+    CopyPieces(&result[0], iTexts);
     _UTF8.swap(result);
   }
   DropLasting();
@@ -433,14 +450,14 @@ int ZORUnicodeString::BuildFromNum(double iValue, const char* iFormat) {
     // locale and several times faster.
     char digits[32];
     if (const char* end = FormatShortG(iValue, digits)) {
-      _UTF8.assign(digits, static_cast<std::size_t>(end - digits));
+      SetShort(_UTF8, digits, static_cast<std::size_t>(end - digits));
       DropLasting();
       return 0;
     }
     const std::to_chars_result r =
         std::to_chars(digits, digits + sizeof digits, iValue, std::chars_format::general, 6);
     if (r.ec == std::errc()) {
-      _UTF8.assign(digits, static_cast<std::size_t>(r.ptr - digits));
+      SetShort(_UTF8, digits, static_cast<std::size_t>(r.ptr - digits));
       DropLasting();
       return 0;
     }
@@ -459,7 +476,7 @@ int ZORUnicodeString::BuildFromNum(int iValue, const char* iFormat) {
   if (iFormat != nullptr && iFormat[0] == '%' && iFormat[1] == 'd' && iFormat[2] == '\0') {
     char digits[16];
     const std::to_chars_result r = std::to_chars(digits, digits + sizeof digits, iValue);
-    _UTF8.assign(digits, static_cast<std::size_t>(r.ptr - digits));
+    SetShort(_UTF8, digits, static_cast<std::size_t>(r.ptr - digits));
     DropLasting();
     return 0;
   }
