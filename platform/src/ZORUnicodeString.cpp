@@ -266,14 +266,16 @@ char* FormatShortG(double iValue, char* oOut) noexcept {
 // ---------------------------------------------------------------------------
 // Search
 
-// Finds non-overlapping occurrences of a pattern in linear time. Short
-// patterns use the library's search, whose worst case is the pattern's length
-// times the text's, still linear for a short pattern; long ones use
-// Knuth-Morris-Pratt so that a pathological text cannot make it quadratic.
+// Finds non-overlapping occurrences of a pattern in linear time. The
+// library's search, whose worst case is the pattern's length times the
+// text's, serves a short pattern (still linear) and a short text (a small
+// product, and no table to allocate, as when a diagnosis edits a catalog
+// text); otherwise Knuth-Morris-Pratt, so that a pathological text cannot
+// make it quadratic.
 class Searcher {
  public:
-  explicit Searcher(std::string_view iPattern) : _Pattern(iPattern) {
-    if (_Pattern.size() <= kShortPattern) return;
+  Searcher(std::string_view iPattern, std::size_t iTextLength) : _Pattern(iPattern) {
+    if (_Pattern.size() <= kShortPattern || iTextLength <= kShortText) return;
     _Fallback.assign(_Pattern.size(), 0);
     std::size_t k = 0;
     for (std::size_t q = 1; q < _Pattern.size(); ++q) {
@@ -296,6 +298,7 @@ class Searcher {
 
  private:
   static constexpr std::size_t kShortPattern = 16;
+  static constexpr std::size_t kShortText = 512;
   std::string_view _Pattern;
   std::vector<std::size_t> _Fallback;
 };
@@ -500,7 +503,7 @@ void ZORUnicodeString::ReplaceAll(const ZORUnicodeString& iFind,
   const std::string_view replacement = iReplacement.View();
   if (find.empty() || find.size() > text.size()) return;
 
-  const Searcher searcher(find);
+  const Searcher searcher(find, text.size());
   std::size_t hit = searcher.Find(text, 0);
   if (hit == std::string_view::npos) return;
 

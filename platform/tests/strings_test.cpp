@@ -272,19 +272,23 @@ TEST(ReplaceAll, Cases) {
       {"café au café", "é", "e", "cafe au cafe"},  // multi-byte UTF-8
       {"日本語の日本", "日本", "Japan", "Japan語のJapan"},
       {"x ≤ y", "≤", "<=", "x <= y"},
-      // Long texts to find take another search; it must agree.
+      // Long texts to find in long texts take another search (the padded
+      // round below); it must agree.
       {"xyxyxyxyxyxyxyxyxyxyxz-xyxyxyxyxyxyxyxyxz", "xyxyxyxyxyxyxyxyxz", "R", "xyxyR-R"},
       {"aaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaab", "aaaaaaaaaaaaaaaaaaaab", "!",
        "aaaaaaaaaaaaaaaaaaaaa!"},
       {"abcdefghijklmnopqrstuvwxyz|abcdefghijklmnopqrstuvwxyz", "abcdefghijklmnopqrstuvwxyz", "_",
        "_|_"},
   };
+  const std::string padding(600, '#');  // in no pattern
   for (const ReplaceCase& c : cases) {
-    SCOPED_TRACE(testing::Message()
-                 << "text '" << c.text << "' find '" << c.find << "' by '" << c.replacement << "'");
-    ZORUnicodeString text(c.text);
-    text.ReplaceAll(ZORUnicodeString(c.find), ZORUnicodeString(c.replacement));
-    EXPECT_EQ(Text(text), c.expected);
+    for (const std::string& pad : {std::string(), padding}) {
+      SCOPED_TRACE(testing::Message() << "text '" << c.text << "' find '" << c.find << "' by '"
+                                      << c.replacement << "' padded " << pad.size());
+      ZORUnicodeString text((c.text + pad).c_str());
+      text.ReplaceAll(ZORUnicodeString(c.find), ZORUnicodeString(c.replacement));
+      EXPECT_EQ(Text(text), c.expected + pad);
+    }
   }
 }
 
