@@ -139,9 +139,9 @@ class ZOR_PLATFORM_API ZORMsgCatalog {
   static std::vector<std::string> GetLanguageChain(const char* iLanguage);
 
  private:
-  // LoadMsgCatalog(iName, nullptr), without building a string for the name
-  // when it is the latest one loaded.
-  void LoadDefault(std::string_view iName);
+  // What LoadMsgCatalog(iName, nullptr) loads: the cache's entry, null when
+  // the load fails.
+  static const void* LoadDefault(std::string_view iName);
 
   const void* _Loaded;  // the cache's immutable entry for this load, or null
 };

@@ -893,19 +893,30 @@ std::vector<std::string> ZORMsgCatalog::GetLanguageChain(const char* iLanguage) 
 // The lookups of a program's own literals: nearly always the latest load
 // under the process settings, found by its name alone; anything else goes
 // through LoadMsgCatalog, so the outcome is the same in every case.
+namespace {
+
+const LoadEntry* LatestDefault(std::string_view iName) noexcept {
+  const LoadEntry* latest = CurrentState().latestDefault.load(std::memory_order_acquire);
+  if (latest != nullptr && latest->name.size() == iName.size() &&
+      zor_catalog::SameBytes(latest->name.data(), iName.data(), iName.size())) {
+    return latest;
+  }
+  return nullptr;
+}
+
+}  // namespace
+
 const ZORMsg ZORMsgCatalog::FindMsg(std::string_view iName, std::string_view iKey) {
-  ZORMsgCatalog catalog;
-  catalog.LoadDefault(iName);
-  const LoadEntry* entry = static_cast<const LoadEntry*>(catalog._Loaded);
+  const LoadEntry* entry = LatestDefault(iName);
+  if (entry == nullptr) entry = static_cast<const LoadEntry*>(LoadDefault(iName));
   std::string_view text;
   if (entry == nullptr || !FindIn(*entry, iKey, zor_catalog::Hash(iKey), text)) return ZORMsg();
   return ZORMsg(ZORMsg::Lasting{}, text);
 }
 
 const ZORMsg ZORMsgCatalog::FindMsg(std::string_view iName, const ZORCatalogKey& iKey) {
-  ZORMsgCatalog catalog;
-  catalog.LoadDefault(iName);
-  const LoadEntry* entry = static_cast<const LoadEntry*>(catalog._Loaded);
+  const LoadEntry* entry = LatestDefault(iName);
+  if (entry == nullptr) entry = static_cast<const LoadEntry*>(LoadDefault(iName));
   if (entry == nullptr) return ZORMsg();
   std::uint64_t hash = iKey._Hash.load(std::memory_order_relaxed);
   if (hash == 0) {
@@ -917,12 +928,8 @@ const ZORMsg ZORMsgCatalog::FindMsg(std::string_view iName, const ZORCatalogKey&
   return ZORMsg(ZORMsg::Lasting{}, text);
 }
 
-void ZORMsgCatalog::LoadDefault(std::string_view iName) {
-  const LoadEntry* latest = CurrentState().latestDefault.load(std::memory_order_acquire);
-  if (latest != nullptr && latest->name.size() == iName.size() &&
-      zor_catalog::SameBytes(latest->name.data(), iName.data(), iName.size())) {
-    _Loaded = latest->providers.empty() ? nullptr : latest;
-    return;
-  }
-  LoadMsgCatalog(ZORString(iName.data(), iName.size()), nullptr);
+const void* ZORMsgCatalog::LoadDefault(std::string_view iName) {
+  ZORMsgCatalog catalog;
+  catalog.LoadMsgCatalog(ZORString(iName.data(), iName.size()), nullptr);
+  return catalog._Loaded;
 }
