@@ -5,9 +5,10 @@
 // machine. After the rows it prints the goals, each a ratio of two rows of
 // this run (or a figure of one), with PASS or MISS.
 //
-//   ombrel_bench [Google Benchmark flags] [--markdown]
+//   ombrel_bench [Google Benchmark flags] [--markdown] [--iterations=N]
 //
 // --markdown also prints every row as a Markdown table, for bench/README.md.
+// --iterations=N runs every row exactly N times (for bench/profile.sh).
 #include <benchmark/benchmark.h>
 #include <libintl.h>
 #include <sched.h>
@@ -19,6 +20,7 @@
 #include <clocale>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <iostream>
@@ -66,7 +68,8 @@ constexpr std::array<int, 16> kInts = {
 
 CatalogTexts gTexts;  // the shipped English catalog
 std::string_view gKeyViews[kLibraryKeyCount];
-std::string gGettextSkipped;  // why the gettext rows do not run; empty when they do
+std::string gGettextSkipped;                // why the gettext rows do not run; empty when they do
+benchmark::IterationCount gIterations = 0;  // --iterations: every row runs exactly that often
 
 inline std::size_t Next(std::size_t iIndex, std::size_t iCount) {
   return ++iIndex == iCount ? 0 : iIndex;
@@ -984,7 +987,10 @@ std::vector<int> ThreadCounts(int iThreads) {
 
 void Register(int iThreads) {
   using benchmark::RegisterBenchmark;
-  auto shipped = [](benchmark::internal::Benchmark* iRow) { iRow->Setup(ShippedSetup); };
+  auto shipped = [](benchmark::internal::Benchmark* iRow) {
+    iRow->Setup(ShippedSetup);
+    if (gIterations > 0) iRow->Iterations(gIterations);
+  };
 
   shipped(RegisterBenchmark("lookup/use_catalog_present", UseCatalogPresent));
   shipped(RegisterBenchmark("lookup/floor_find_view", FloorFindView));
@@ -1065,7 +1071,10 @@ void Register(int iThreads) {
   }
 
   // Last, since they point the platform at other catalogs.
-  auto sized = [](benchmark::internal::Benchmark* iRow) { iRow->Setup(SizedSetup); };
+  auto sized = [](benchmark::internal::Benchmark* iRow) {
+    iRow->Setup(SizedSetup);
+    if (gIterations > 0) iRow->Iterations(gIterations);
+  };
   sized(RegisterBenchmark("size/use_catalog", SizeLookup)->Arg(51)->Arg(10000)->Arg(1000000));
   sized(RegisterBenchmark("size/use_catalog_spread", SizeLookupSpread)->Arg(1000000));
   sized(RegisterBenchmark("size/floor_find_spread", SizeFloorSpread)->Arg(1000000));
@@ -1170,6 +1179,8 @@ int main(int argc, char** argv) {
   for (int i = 1; i < argc; ++i) {
     if (std::strcmp(argv[i], "--markdown") == 0) {
       markdown = true;
+    } else if (std::strncmp(argv[i], "--iterations=", 13) == 0) {
+      gIterations = std::strtoll(argv[i] + 13, nullptr, 10);
     } else {
       argv[kept++] = argv[i];
     }
