@@ -4,9 +4,9 @@
 // up to 87 bytes (keys and catalog names are short) are kept inside the
 // object, so making one from a literal does not allocate; longer ones live in
 // a heap block that the object owns.
-// The constructors from a terminated string, the destructor and the
-// accessors are inline: keys are made at every lookup, mostly from literals,
-// whose length the compiler then knows.
+// The constructors from a terminated string and from bytes, the destructor
+// and the accessors are inline: keys are made at every lookup, mostly from
+// literals, whose length the compiler then knows.
 // Threads: none of its own.
 #ifndef ZORString_h
 #define ZORString_h
