@@ -896,7 +896,7 @@ std::vector<std::string> ZORMsgCatalog::GetLanguageChain(const char* iLanguage) 
 namespace {
 
 const LoadEntry* LatestDefault(std::string_view iName) noexcept {
-  const LoadEntry* latest = CurrentState().latestDefault.load(std::memory_order_acquire);
+  const LoadEntry* latest = TheCache().latestDefault.load(std::memory_order_acquire);
   if (latest != nullptr && latest->name.size() == iName.size() &&
       zor_catalog::SameBytes(latest->name.data(), iName.data(), iName.size())) {
     return latest;
