@@ -8,6 +8,7 @@
 #ifndef OmbrelReportText_h
 #define OmbrelReportText_h
 
+#include <cstddef>
 #include <cstdlib>
 #include <string_view>
 
@@ -20,14 +21,21 @@
 // A catalog key of the library, made from a literal at its call site, where
 // it keeps its hash after its first lookup: later lookups of that site go
 // straight to the catalog's table. Constant-initialised, so the static costs
-// no guard.
-#define OMBREL_REPORT_KEY(iLiteral)                        \
-  ([]() noexcept -> const ZORCatalogKey& {                 \
-    static ZORCatalogKey site{std::string_view(iLiteral)}; \
-    return site;                                           \
+// no guard: the literal's length comes from its type, since a length found
+// by strlen is no constant for every compiler.
+#define OMBREL_REPORT_KEY(iLiteral)                                     \
+  ([]() noexcept -> const ZORCatalogKey& {                              \
+    static ZORCatalogKey site{OmbrelReportText::LiteralView(iLiteral)}; \
+    return site;                                                        \
   }())
 
 namespace OmbrelReportText {
+
+// The bytes of a string literal, without its terminator.
+template <std::size_t N>
+constexpr std::string_view LiteralView(const char (&iLiteral)[N]) noexcept {
+  return std::string_view(iLiteral, N - 1);
+}
 
 constexpr std::string_view kCatalogName = "OmbrelReport_msg";
 
