@@ -10,9 +10,11 @@
 // --markdown also prints every row as a Markdown table, for bench/README.md.
 // --iterations=N runs every row exactly N times (for bench/profile.sh).
 #include <benchmark/benchmark.h>
+#include <fcntl.h>
 #include <libintl.h>
 #include <sched.h>
 #include <stdlib.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <array>
@@ -311,10 +313,14 @@ void LimitProbePrehashed(benchmark::State& state) {
   }
 }
 
+// The key passes through DoNotOptimize on each call: a literal's hash would
+// otherwise be worked out once, before the loop.
 void LimitProbeMissing(benchmark::State& state) {
   const LimitTable& table = *gLimit;
   for (auto _ : state) {
-    const std::string_view text = table.Find(kMissingKey);
+    const char* key = kMissingKey;
+    benchmark::DoNotOptimize(key);
+    const std::string_view text = table.Find(key);
     benchmark::DoNotOptimize(text);
   }
 }
@@ -876,7 +882,8 @@ void SizeFloorSpread(benchmark::State& state) {
 }
 
 // The first lookup after a reset: reading and parsing the file, and the
-// lookup. The reset itself is left out of the time.
+// lookup. The reset itself is left out of the time, and so is touching the
+// file, without which the reset would reuse the table parsed before.
 void SizeFirstLoad(benchmark::State& state) {
   if (!gSized.Error.empty()) {
     state.SkipWithError(gSized.Error.c_str());
@@ -884,8 +891,13 @@ void SizeFirstLoad(benchmark::State& state) {
   }
   const auto keys = static_cast<std::size_t>(state.range(0));
   const std::string name = SizedName(keys);
+  const std::string path = gSized.Folder + "/en/" + name + ".catalog";
   for (auto _ : state) {
     state.PauseTiming();
+    if (utimensat(AT_FDCWD, path.c_str(), nullptr, 0) != 0) {
+      state.SkipWithError("cannot touch the generated catalog");
+      break;
+    }
     ZORMsgCatalog::ResetCache();
     state.ResumeTiming();
     ZORUnicodeString text = use_catalog(kGap1, name.c_str());

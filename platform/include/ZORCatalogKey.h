@@ -5,7 +5,11 @@
 //
 // Meant to be a function-local or namespace-scope static made from a
 // literal: the constructor is constexpr, so such a static needs no guard.
-// The hash is the platform's, fixed for the life of the process.
+// The hash kept is the platform's, under the seed that the process draws
+// once and never changes, so it stays right across cache resets and reloads.
+// A catalog whose index met a flood draws a seed of its own, which nothing
+// outside the table learns; its lookups hash the key again under that seed
+// and never use the kept hash.
 // Threads: a key may be used by any number of threads at once; the first
 // lookups may each work the hash out and store the same value.
 // Ownership: refers to the key's bytes, which must outlive it (a literal
