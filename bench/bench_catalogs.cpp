@@ -30,14 +30,12 @@ std::uintmax_t WriteSizedCatalog(const std::string& iPath, const CatalogTexts& i
   buffer += "// Made by ombrel_bench for the catalog size rows.\n";
   const std::size_t real = iTexts.Entries.size();
   const std::size_t filler = iKeyCount > real ? iKeyCount - real : 0;
-  char line[160];
   for (std::size_t i = 0; i < filler; ++i) {
-    const int length = std::snprintf(line, sizeof line,
-                                     "OmbrelBench.FillerMessage%07zu = \"Filler text %zu, about as "
-                                     "long as a real one\";\n",
-                                     i, i);
-    buffer.append(line, static_cast<std::size_t>(length));
-    if (buffer.size() > (1u << 20) - sizeof line) {
+    buffer += FillerKey(i);
+    buffer += " = \"";
+    buffer += FillerText(i);
+    buffer += "\";\n";
+    if (buffer.size() > (1u << 20) - 160) {
       out.write(buffer.data(), static_cast<std::streamsize>(buffer.size()));
       buffer.clear();
     }
@@ -54,6 +52,18 @@ std::uintmax_t WriteSizedCatalog(const std::string& iPath, const CatalogTexts& i
   std::ifstream in(iPath, std::ios::binary | std::ios::ate);
   const std::streamoff size = in.tellg();
   return size > 0 ? static_cast<std::uintmax_t>(size) : 0;
+}
+
+std::string FillerKey(std::size_t iIndex) {
+  char key[64];
+  std::snprintf(key, sizeof key, "OmbrelBench.FillerMessage%07zu", iIndex);
+  return key;
+}
+
+std::string FillerText(std::size_t iIndex) {
+  char text[96];
+  std::snprintf(text, sizeof text, "Filler text %zu, about as long as a real one", iIndex);
+  return text;
 }
 
 }  // namespace ombrel_bench

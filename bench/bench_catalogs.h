@@ -39,6 +39,11 @@ bool ReadCatalogTexts(const std::string& iPath, CatalogTexts& oTexts, std::strin
 std::uintmax_t WriteSizedCatalog(const std::string& iPath, const CatalogTexts& iTexts,
                                  std::size_t iKeyCount);
 
+// The key and the text of filler entry iIndex, as WriteSizedCatalog writes
+// them.
+std::string FillerKey(std::size_t iIndex);
+std::string FillerText(std::size_t iIndex);
+
 }  // namespace ombrel_bench
 
 #endif

@@ -22,7 +22,11 @@ void* Allocate(std::size_t iSize) {
   for (;;) {
     if (void* block = std::malloc(size)) {
       if (tCounting) {
-        if (tCount.Allocations < HeapCount::kMaxSizes) tCount.Sizes[tCount.Allocations] = iSize;
+        if (tCount.Allocations < HeapCount::kMaxSizes) {
+          tCount.Sizes[tCount.Allocations] = iSize;
+          tCount.Blocks[tCount.Allocations] = block;
+          tCount.LiveBytes += iSize;
+        }
         ++tCount.Allocations;
         tCount.Bytes += iSize;
         tCount.UsableBytes += malloc_usable_size(block);
@@ -37,7 +41,18 @@ void* Allocate(std::size_t iSize) {
 }
 
 void Free(void* iBlock) noexcept {
-  if (iBlock != nullptr && tCounting) ++tCount.Frees;
+  if (iBlock != nullptr && tCounting) {
+    ++tCount.Frees;
+    const std::size_t tracked =
+        tCount.Allocations < HeapCount::kMaxSizes ? tCount.Allocations : HeapCount::kMaxSizes;
+    for (std::size_t k = 0; k < tracked; ++k) {
+      if (tCount.Blocks[k] == iBlock) {
+        tCount.Blocks[k] = nullptr;
+        tCount.LiveBytes -= tCount.Sizes[k];
+        break;
+      }
+    }
+  }
   std::free(iBlock);
 }
 

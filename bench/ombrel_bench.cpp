@@ -5,13 +5,16 @@
 // machine. After the rows it prints the goals, each a ratio of two rows of
 // this run (or a figure of one), with PASS or MISS.
 //
-//   ombrel_bench [Google Benchmark flags] [--markdown]
+//   ombrel_bench [Google Benchmark flags] [--markdown] [--iterations=N]
 //
 // --markdown also prints every row as a Markdown table, for bench/README.md.
+// --iterations=N runs every row exactly N times (for bench/profile.sh).
 #include <benchmark/benchmark.h>
+#include <fcntl.h>
 #include <libintl.h>
 #include <sched.h>
 #include <stdlib.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <array>
@@ -19,12 +22,17 @@
 #include <clocale>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <iostream>
 #include <map>
+#include <memory>
+#include <new>
 #include <string>
 #include <string_view>
+#include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "OmbrelCatalogServices.h"
@@ -41,6 +49,7 @@
 #include "goal_report.h"
 #include "growth_bench.h"
 #include "heap_counter.h"
+#include "limit_table.h"
 
 namespace ombrel_bench {
 namespace {
@@ -61,7 +70,8 @@ constexpr std::array<int, 16> kInts = {
 
 CatalogTexts gTexts;  // the shipped English catalog
 std::string_view gKeyViews[kLibraryKeyCount];
-std::string gGettextSkipped;  // why the gettext rows do not run; empty when they do
+std::string gGettextSkipped;                // why the gettext rows do not run; empty when they do
+benchmark::IterationCount gIterations = 0;  // --iterations: every row runs exactly that often
 
 inline std::size_t Next(std::size_t iIndex, std::size_t iCount) {
   return ++iIndex == iCount ? 0 : iIndex;
@@ -100,12 +110,22 @@ class GeometrySet {
 
 // A report whose text a row can put back between calls, so that appending
 // rows measure reports of a realistic length and not an ever longer text.
-class RowReport : public OmbrelGeomReport {
+// FreshText gives the report the text of a new report, without its room:
+// the next diagnosis then allocates as it would on a new report, and the old
+// room is freed, as the floor's fresh string is freed at the end of its turn.
+template <class Report>
+class RowReport : public Report {
  public:
-  using OmbrelGeomReport::OmbrelGeomReport;
-  void SetText(const ZORUnicodeString& iText) { _Message = iText; }
-  void ClearText() { _Message = ZORUnicodeString(); }
+  using Report::Report;
+  void SetText(const ZORUnicodeString& iText) { this->_Message = iText; }
+  void ClearText() { this->_Message = ZORUnicodeString(); }
+  void FreshText() {
+    this->_Message.~ZORUnicodeString();
+    new (&this->_Message) ZORUnicodeString();
+  }
 };
+using GeomRowReport = RowReport<OmbrelGeomReport>;
+using EdgeRowReport = RowReport<OmbrelEdgeReport>;
 
 // ---------------------------------------------------------------------------
 // Which catalogs the platform searches: the shipped one (the process's own
@@ -178,6 +198,10 @@ void RemoveSizedCatalogs() {
 // ---------------------------------------------------------------------------
 // Lookups.
 
+// Every lookup row gets its key as use_catalog's callers give it, a
+// terminated string, and finds its length at the call: a floor given
+// ready-made lengths would do less work than the row it judges.
+
 void UseCatalogPresent(benchmark::State& state) {
   std::size_t i = 0;
   for (auto _ : state) {
@@ -188,9 +212,21 @@ void UseCatalogPresent(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations());
 }
 
+// The text copied out, to set beside the floor that copies.
+void UseCatalogCopy(benchmark::State& state) {
+  std::size_t i = 0;
+  for (auto _ : state) {
+    std::string text = use_catalog(kLibraryKeys[i], kCatalogName).ConvertToUTF8();
+    benchmark::DoNotOptimize(text);
+    i = Next(i, kLibraryKeyCount);
+  }
+}
+
+constexpr const char* kMissingKey = "OmbrelReportServices.NoSuchMessage";
+
 void UseCatalogMissingKey(benchmark::State& state) {
   for (auto _ : state) {
-    ZORUnicodeString text = use_catalog("OmbrelReportServices.NoSuchMessage", kCatalogName);
+    ZORUnicodeString text = use_catalog(kMissingKey, kCatalogName);
     benchmark::DoNotOptimize(text);
   }
 }
@@ -229,47 +265,138 @@ void DgettextCopy(benchmark::State& state) {
   }
 }
 
-void FloorFindCopy(benchmark::State& state) {
+// The floor of a lookup that hands out a view: a hash map find.
+void FloorFindView(benchmark::State& state) {
   const auto& table = gTexts.Table;
   std::size_t i = 0;
   for (auto _ : state) {
-    const auto found = table.find(gKeyViews[i]);
-    std::string text(found->second);
+    const std::string_view text = table.find(std::string_view(kLibraryKeys[i]))->second;
     benchmark::DoNotOptimize(text);
     i = Next(i, kLibraryKeyCount);
   }
   state.SetItemsProcessed(state.iterations());
 }
 
-// The floor without its copy: what the copy of the text costs in the floor.
-void FloorFind(benchmark::State& state) {
+// The floor of a lookup that copies its text out.
+void FloorFindCopy(benchmark::State& state) {
   const auto& table = gTexts.Table;
   std::size_t i = 0;
   for (auto _ : state) {
-    const auto found = table.find(gKeyViews[i]);
-    benchmark::DoNotOptimize(found->second.data());
+    std::string text(table.find(std::string_view(kLibraryKeys[i]))->second);
+    benchmark::DoNotOptimize(text);
     i = Next(i, kLibraryKeyCount);
+  }
+}
+
+std::unique_ptr<LimitTable> gLimit;  // over the English catalog
+std::uint64_t gLimitHashes[kLibraryKeyCount];
+
+void LimitProbe(benchmark::State& state) {
+  const LimitTable& table = *gLimit;
+  std::size_t i = 0;
+  for (auto _ : state) {
+    const std::string_view text = table.Find(kLibraryKeys[i]);
+    benchmark::DoNotOptimize(text);
+    i = Next(i, kLibraryKeyCount);
+  }
+}
+
+// The hash known beforehand, as for a key whose hash was kept: the probe,
+// the comparison and the view alone.
+void LimitProbePrehashed(benchmark::State& state) {
+  const LimitTable& table = *gLimit;
+  std::size_t i = 0;
+  for (auto _ : state) {
+    const std::string_view text = table.FindHashed(kLibraryKeys[i], gLimitHashes[i]);
+    benchmark::DoNotOptimize(text);
+    i = Next(i, kLibraryKeyCount);
+  }
+}
+
+// The key passes through DoNotOptimize on each call: a literal's hash would
+// otherwise be worked out once, before the loop.
+void LimitProbeMissing(benchmark::State& state) {
+  const LimitTable& table = *gLimit;
+  for (auto _ : state) {
+    const char* key = kMissingKey;
+    benchmark::DoNotOptimize(key);
+    const std::string_view text = table.Find(key);
+    benchmark::DoNotOptimize(text);
   }
 }
 
 // ---------------------------------------------------------------------------
 // Diagnoses.
 
-void DiagnosisIsInError(benchmark::State& state) {
-  Held<ZORGeometry> geometry;
-  OmbrelGeomReport report(geometry.Get(), ZORV5V4Migrated);
-  for (auto _ : state) report.IsInError();
+// Each diagnosis runs on a reused report (the text keeps its room from one
+// call to the next) and on a fresh one (FreshText before each call). Its
+// tight floor does the same work with nothing in the way: views of the
+// catalog texts from a hash map, the numbers formatted by the same
+// BuildFromNum into texts of their own (which stay in their inline room),
+// and the result written in one allocation: into a string that keeps its
+// room for the reused row, into a new string for the fresh one. The key
+// literals have their length known, as in the library.
+
+enum class Text { kReused, kFresh };
+
+std::string_view FloorText(std::string_view iKey) { return gTexts.Table.find(iKey)->second; }
+
+// The floor's message: the reused string, emptied with its room kept, or a
+// new one for the fresh row.
+template <Text kText>
+class FloorMessage {
+ public:
+  std::string& Get() {
+    if (kText == Text::kFresh) {
+      std::string().swap(_Fresh);  // its room goes back to the heap
+    } else {
+      _Fresh.clear();
+    }
+    return _Fresh;
+  }
+
+ private:
+  std::string _Fresh;
+};
+
+template <Text kText, class Report>
+void Prepare(Report& ioReport) {
+  if (kText == Text::kFresh) ioReport.FreshText();
 }
 
-// Appending rows empty the text every kAppendsPerReport calls: a report takes
-// a few diagnoses in its life, not millions.
+template <Text kText>
+void DiagnosisIsInError(benchmark::State& state) {
+  Held<ZORGeometry> geometry;
+  GeomRowReport report(geometry.Get(), ZORV5V4Migrated);
+  for (auto _ : state) {
+    Prepare<kText>(report);
+    report.IsInError();
+  }
+}
+
+// A replacing diagnosis hands out the catalog's text without copying it: its
+// floor is the find and the view.
+template <Text kText>
+void FloorIsInError(benchmark::State& state) {
+  const auto& table = gTexts.Table;
+  for (auto _ : state) {
+    const std::string_view text =
+        table.find(std::string_view("OmbrelReportServices.IsInError"))->second;
+    benchmark::DoNotOptimize(text);
+  }
+}
+
+// Appending rows on a reused report empty the text every kAppendsPerReport
+// calls: a report takes a few diagnoses in its life, not millions.
 constexpr int kAppendsPerReport = 8;
 
+template <Text kText>
 void DiagnosisSetNoUnifier(benchmark::State& state) {
   Held<ZORGeometry> geometry;
-  RowReport report(geometry.Get(), ZORV5V4Migrated);
+  GeomRowReport report(geometry.Get(), ZORV5V4Migrated);
   int calls = 0;
   for (auto _ : state) {
+    Prepare<kText>(report);
     report.SetNoUnifier();
     if (++calls == kAppendsPerReport) {
       report.ClearText();
@@ -278,50 +405,65 @@ void DiagnosisSetNoUnifier(benchmark::State& state) {
   }
 }
 
+template <Text kText>
+void FloorSetNoUnifier(benchmark::State& state) {
+  const auto& table = gTexts.Table;
+  std::string reused;
+  int calls = 0;
+  for (auto _ : state) {
+    std::string fresh;
+    std::string& message = kText == Text::kFresh ? fresh : reused;
+    message.append(table.find(std::string_view("OmbrelReportServices.NoUnifier"))->second);
+    benchmark::DoNotOptimize(message.data());
+    if (++calls == kAppendsPerReport) {
+      reused.clear();
+      calls = 0;
+    }
+  }
+}
+
+template <Text kText>
 void DiagnosisGapInfo(benchmark::State& state) {
   Held<ZOREdge> edge;
-  OmbrelEdgeReport report(edge.Get(), ZORV5V4Migrated);
+  EdgeRowReport report(edge.Get(), ZORV5V4Migrated);
   std::size_t i = 0;
   for (auto _ : state) {
+    Prepare<kText>(report);
     report.ComputeTooLargeGapInfo(kDoubles[i], kDoubles[i + 1]);
     i = Next(i + 1, kDoubles.size());
   }
   state.SetItemsProcessed(state.iterations());
 }
 
-void AppendNumber(std::string& ioText, double iValue) {
-  char digits[32];
-  const auto written =
-      std::to_chars(digits, digits + sizeof digits, iValue, std::chars_format::general, 6);
-  ioText.append(digits, written.ptr);
-}
-
-// What ComputeTooLargeGapInfo does with nothing in the way: two finds, each
-// copied out as a lookup hands out its text, two numbers and the appends.
+template <Text kText>
 void FloorGapInfo(benchmark::State& state) {
   const auto& table = gTexts.Table;
-  const std::string_view first(kGap1);
-  const std::string_view second(kGap2);
-  std::string message;
+  FloorMessage<kText> holder;
+  ZORUnicodeString first;
+  ZORUnicodeString second;
   std::size_t i = 0;
   for (auto _ : state) {
-    std::string looked = table.find(first)->second;
-    message = std::move(looked);
-    AppendNumber(message, kDoubles[i]);
-    std::string next = table.find(second)->second;
-    message.append(next);
-    AppendNumber(message, kDoubles[i + 1]);
-    benchmark::DoNotOptimize(message);
+    const std::string_view gap1 = table.find(std::string_view(kGap1))->second;
+    first.BuildFromNum(kDoubles[i], "%g");
+    const std::string_view gap2 = table.find(std::string_view(kGap2))->second;
+    second.BuildFromNum(kDoubles[i + 1], "%g");
+    std::string& message = holder.Get();
+    message.reserve(gap1.size() + first.View().size() + gap2.size() + second.View().size());
+    message.append(gap1).append(first.View()).append(gap2).append(second.View());
+    benchmark::DoNotOptimize(message.data());
     i = Next(i + 1, kDoubles.size());
   }
+  state.SetItemsProcessed(state.iterations());
 }
 
+template <Text kText>
 void DiagnosisSetVolumeRate(benchmark::State& state) {
   Held<ZORGeometry> geometry;
-  RowReport report(geometry.Get(), ZORV5V4Migrated);
+  GeomRowReport report(geometry.Get(), ZORV5V4Migrated);
   int calls = 0;
   std::size_t i = 0;
   for (auto _ : state) {
+    Prepare<kText>(report);
     report.SetVolumeRate(kDoubles[i], kInts[i] | 2, kInts[i + 1]);
     i = Next(i + 1, kInts.size());
     if (++calls == kAppendsPerReport) {
@@ -331,25 +473,118 @@ void DiagnosisSetVolumeRate(benchmark::State& state) {
   }
 }
 
-void DiagnosisTooLargeElement(benchmark::State& state) {
-  Held<ZOREdge> edge;
-  OmbrelEdgeReport report(edge.Get(), ZORV5V4Migrated);
+template <Text kText>
+void FloorSetVolumeRate(benchmark::State& state) {
+  const auto& table = gTexts.Table;
+  std::string reused;
+  ZORUnicodeString second;
+  ZORUnicodeString first;
+  ZORUnicodeString rate;
+  int calls = 0;
   std::size_t i = 0;
   for (auto _ : state) {
+    second.BuildFromNum(kInts[i + 1], "%d");
+    const std::string_view of =
+        table.find(std::string_view("OmbrelReportServices.SuccessRate1"))->second;
+    first.BuildFromNum(kInts[i] | 2, "%d");
+    const std::string_view closing =
+        table.find(std::string_view("OmbrelReportServices.SuccessVolumeRate2"))->second;
+    rate.BuildFromNum(kDoubles[i], "%g");
+    std::string fresh;
+    std::string& message = kText == Text::kFresh ? fresh : reused;
+    message.reserve(message.size() + second.View().size() + of.size() + first.View().size() +
+                    closing.size() + rate.View().size());
+    message.append(second.View())
+        .append(of)
+        .append(first.View())
+        .append(closing)
+        .append(rate.View());
+    benchmark::DoNotOptimize(message.data());
+    i = Next(i + 1, kInts.size());
+    if (++calls == kAppendsPerReport) {
+      reused.clear();
+      calls = 0;
+    }
+  }
+}
+
+template <Text kText>
+void DiagnosisTooLargeElement(benchmark::State& state) {
+  Held<ZOREdge> edge;
+  EdgeRowReport report(edge.Get(), ZORV5V4Migrated);
+  std::size_t i = 0;
+  for (auto _ : state) {
+    Prepare<kText>(report);
     report.TooLargeElement(kDoubles[i]);
     i = Next(i, kDoubles.size());
   }
 }
 
+template <Text kText>
+void FloorTooLargeElement(benchmark::State& state) {
+  const auto& table = gTexts.Table;
+  FloorMessage<kText> holder;
+  ZORUnicodeString low;
+  ZORUnicodeString high;
+  constexpr std::string_view kBetween(" .. ");
+  constexpr std::string_view kClose(" ]");
+  std::size_t i = 0;
+  for (auto _ : state) {
+    const std::string_view open =
+        table.find(std::string_view("OmbrelReportServices.TooLargeEdge"))->second;
+    low.BuildFromNum(-kDoubles[i], "%g");
+    high.BuildFromNum(kDoubles[i], "%g");
+    std::string& message = holder.Get();
+    message.reserve(open.size() + low.View().size() + kBetween.size() + high.View().size() +
+                    kClose.size());
+    message.append(open).append(low.View()).append(kBetween).append(high.View()).append(kClose);
+    benchmark::DoNotOptimize(message.data());
+    i = Next(i, kDoubles.size());
+  }
+}
+
 // Each call finds the TooSmallFace text to exchange: the row puts it back
-// first (a copy into the text's own storage, a few nanoseconds).
+// first (a reference to the catalog's text, no copy).
+template <Text kText>
 void DiagnosisEliminatedVolume(benchmark::State& state) {
   Held<ZORGeometry> geometry;
-  RowReport report(geometry.Get(), ZORV5V4Migrated);
+  GeomRowReport report(geometry.Get(), ZORV5V4Migrated);
   const ZORUnicodeString tooSmall = use_catalog("OmbrelReportServices.TooSmallFace", kCatalogName);
   for (auto _ : state) {
+    Prepare<kText>(report);
     report.SetText(tooSmall);
     report.IsATooSmallFaceInInternalEliminatedVolume();
+  }
+}
+
+template <Text kText>
+void FloorEliminatedVolume(benchmark::State& state) {
+  const auto& table = gTexts.Table;
+  FloorMessage<kText> holder;
+  const std::string_view start = FloorText("OmbrelReportServices.TooSmallFace");
+  for (auto _ : state) {
+    std::string_view text = start;
+    benchmark::DoNotOptimize(text);
+    const std::string_view replacement =
+        table
+            .find(
+                std::string_view("OmbrelReportServices.IsATooSmallFaceInInternalEliminatedVolume"))
+            ->second;
+    const std::string_view find =
+        table.find(std::string_view("OmbrelReportServices.TooSmallFace"))->second;
+    std::size_t hit = text.find(find);
+    std::string& message = holder.Get();
+    if (hit != std::string_view::npos) {
+      message.reserve(text.size() - find.size() + replacement.size());
+      std::size_t done = 0;
+      while (hit != std::string_view::npos) {
+        message.append(text.data() + done, hit - done).append(replacement);
+        done = hit + find.size();
+        hit = text.find(find, done);
+      }
+      message.append(text.data() + done, text.size() - done);
+    }
+    benchmark::DoNotOptimize(message.data());
   }
 }
 
@@ -384,6 +619,26 @@ void RecordHeapPerReport(benchmark::State& state) {
   for (auto _ : state) count = CountOneReport();
   state.counters["heap_bytes"] = static_cast<double>(count.Bytes);
   state.counters["allocator_bytes"] = static_cast<double>(count.UsableBytes);
+  state.counters["blocks"] = static_cast<double>(count.Allocations);
+  state.counters["frees"] = static_cast<double>(count.Frees);
+}
+
+// What a report with one geometry holds once it has its text: the bytes of
+// the blocks still held after one gap diagnosis, and every block asked for
+// on the way.
+HeapCount CountReportWithText() {
+  Held<ZOREdge> edge;
+  StartHeapCount();
+  std::unique_ptr<OmbrelEdgeReport> report(new OmbrelEdgeReport(edge.Get(), ZORV5V4Migrated));
+  report->ComputeTooLargeGapInfo(0.12, 0.01);
+  const HeapCount count = StopHeapCount();
+  return count;
+}
+
+void RecordHeapWithText(benchmark::State& state) {
+  HeapCount count;
+  for (auto _ : state) count = CountReportWithText();
+  state.counters["held_bytes"] = static_cast<double>(count.LiveBytes);
   state.counters["blocks"] = static_cast<double>(count.Allocations);
   state.counters["frees"] = static_cast<double>(count.Frees);
 }
@@ -544,8 +799,56 @@ void SizeLookup(benchmark::State& state) {
   }
 }
 
-// Filler keys from all over the large catalog: what a lookup costs when its
-// entry is not in the processor's caches.
+// Cold lookups: filler keys from all over the large catalog, in an order
+// that no prefetcher guesses, so many that the entries they reach (more
+// than 60 MB on each side) cannot stay in the processor's caches. The keys
+// themselves are read in order from one block, which costs both sides alike.
+constexpr std::size_t kSpreadKeys = std::size_t{1} << 19;
+
+struct Spread {
+  std::string Arena;              // the keys, each terminated
+  std::vector<const char*> Keys;  // into Arena, in lookup order
+  std::string FloorArena;         // every key and text of the catalog, for the floor
+  std::unordered_map<std::string_view, std::string_view> Floor;
+};
+std::unique_ptr<Spread> gSpread;  // for the 1,000,000-key catalog, made on first use
+
+const Spread& SpreadFor(std::size_t iKeys) {
+  if (gSpread) return *gSpread;
+  auto spread = std::make_unique<Spread>();
+  const std::size_t filler = iKeys - kLibraryKeyCount;
+  std::vector<std::size_t> offsets;
+  std::size_t position = 12345;
+  for (std::size_t k = 0; k < kSpreadKeys; ++k) {
+    position = (position * 2654435761u + 1) % filler;
+    offsets.push_back(spread->Arena.size());
+    spread->Arena += FillerKey(position);
+    spread->Arena += '\0';
+  }
+  for (const std::size_t offset : offsets) spread->Keys.push_back(spread->Arena.data() + offset);
+  // The floor's map over the same catalog: its filler entries, then the real ones.
+  std::vector<std::pair<std::size_t, std::size_t>> entries;  // key offset, text offset
+  for (std::size_t i = 0; i < filler; ++i) {
+    const std::size_t key = spread->FloorArena.size();
+    spread->FloorArena += FillerKey(i);
+    const std::size_t text = spread->FloorArena.size();
+    spread->FloorArena += FillerText(i);
+    entries.emplace_back(key, text);
+  }
+  spread->Floor.reserve(iKeys);
+  const char* base = spread->FloorArena.data();
+  for (std::size_t i = 0; i < entries.size(); ++i) {
+    const std::size_t end =
+        i + 1 < entries.size() ? entries[i + 1].first : spread->FloorArena.size();
+    spread->Floor.emplace(
+        std::string_view(base + entries[i].first, entries[i].second - entries[i].first),
+        std::string_view(base + entries[i].second, end - entries[i].second));
+  }
+  for (const ZORCatalogEntry& entry : gTexts.Entries) spread->Floor.emplace(entry.Key, entry.Text);
+  gSpread = std::move(spread);
+  return *gSpread;
+}
+
 void SizeLookupSpread(benchmark::State& state) {
   if (!gSized.Error.empty()) {
     state.SkipWithError(gSized.Error.c_str());
@@ -553,28 +856,34 @@ void SizeLookupSpread(benchmark::State& state) {
   }
   const auto keys = static_cast<std::size_t>(state.range(0));
   const std::string name = SizedName(keys);
-  std::vector<std::string> spread;
-  std::size_t position = 12345;
-  char key[64];
-  for (int k = 0; k < 4096; ++k) {
-    position = (position * 2654435761u + 1) % (keys - kLibraryKeyCount);
-    std::snprintf(key, sizeof key, "OmbrelBench.FillerMessage%07zu", position);
-    spread.emplace_back(key);
-  }
-  if (use_catalog(spread[0].c_str(), name.c_str()).IsEmpty()) {
-    state.SkipWithError("the generated catalog gave no filler text");
+  const Spread& spread = SpreadFor(keys);
+  if (use_catalog(spread.Keys[0], name.c_str()).View() !=
+      spread.Floor.find(spread.Keys[0])->second) {
+    state.SkipWithError("the generated catalog and the floor disagree on a filler text");
     return;
   }
   std::size_t i = 0;
   for (auto _ : state) {
-    ZORUnicodeString text = use_catalog(spread[i].c_str(), name.c_str());
+    ZORUnicodeString text = use_catalog(spread.Keys[i], name.c_str());
     benchmark::DoNotOptimize(text);
-    i = Next(i, spread.size());
+    i = Next(i, kSpreadKeys);
+  }
+}
+
+// The floor on the same spread: a find returning a view.
+void SizeFloorSpread(benchmark::State& state) {
+  const Spread& spread = SpreadFor(static_cast<std::size_t>(state.range(0)));
+  std::size_t i = 0;
+  for (auto _ : state) {
+    const std::string_view text = spread.Floor.find(std::string_view(spread.Keys[i]))->second;
+    benchmark::DoNotOptimize(text);
+    i = Next(i, kSpreadKeys);
   }
 }
 
 // The first lookup after a reset: reading and parsing the file, and the
-// lookup. The reset itself is left out of the time.
+// lookup. The reset itself is left out of the time, and so is touching the
+// file, without which the reset would reuse the table parsed before.
 void SizeFirstLoad(benchmark::State& state) {
   if (!gSized.Error.empty()) {
     state.SkipWithError(gSized.Error.c_str());
@@ -582,8 +891,13 @@ void SizeFirstLoad(benchmark::State& state) {
   }
   const auto keys = static_cast<std::size_t>(state.range(0));
   const std::string name = SizedName(keys);
+  const std::string path = gSized.Folder + "/en/" + name + ".catalog";
   for (auto _ : state) {
     state.PauseTiming();
+    if (utimensat(AT_FDCWD, path.c_str(), nullptr, 0) != 0) {
+      state.SkipWithError("cannot touch the generated catalog");
+      break;
+    }
     ZORMsgCatalog::ResetCache();
     state.ResumeTiming();
     ZORUnicodeString text = use_catalog(kGap1, name.c_str());
@@ -646,6 +960,15 @@ void CheckRows() {
                 << kLibraryKeys[i] << '\n';
     }
   }
+  if (gLimit->Collisions() != 0) {
+    std::cout << "warning: the limit table has " << gLimit->Collisions()
+              << " keys outside their first slot\n";
+  }
+  for (std::size_t i = 0; i < kLibraryKeyCount; ++i) {
+    if (gLimit->Find(kLibraryKeys[i]) != gTexts.Table.find(gKeyViews[i])->second) {
+      std::cout << "warning: the limit table does not give the text of " << kLibraryKeys[i] << '\n';
+    }
+  }
   char digits[32];
   for (const double value : kDoubles) {
     ZORUnicodeString text;
@@ -668,33 +991,70 @@ void CheckRows() {
   }
 }
 
+std::vector<int> ThreadCounts(int iThreads) {
+  std::vector<int> counts = {1, 2, 4};
+  if (iThreads > 4) counts.push_back(iThreads);
+  return counts;
+}
+
 void Register(int iThreads) {
   using benchmark::RegisterBenchmark;
-  auto shipped = [](benchmark::internal::Benchmark* iRow) { iRow->Setup(ShippedSetup); };
+  auto shipped = [](benchmark::internal::Benchmark* iRow) {
+    iRow->Setup(ShippedSetup);
+    if (gIterations > 0) iRow->Iterations(gIterations);
+  };
 
   shipped(RegisterBenchmark("lookup/use_catalog_present", UseCatalogPresent));
+  shipped(RegisterBenchmark("lookup/floor_find_view", FloorFindView));
+  shipped(RegisterBenchmark("lookup/limit_probe", LimitProbe));
+  shipped(RegisterBenchmark("lookup/limit_probe_prehashed", LimitProbePrehashed));
+  shipped(RegisterBenchmark("lookup/use_catalog_copy", UseCatalogCopy));
+  shipped(RegisterBenchmark("lookup/floor_find_copy", FloorFindCopy));
   shipped(RegisterBenchmark("lookup/use_catalog_missing_key", UseCatalogMissingKey));
+  shipped(RegisterBenchmark("lookup/limit_probe_missing", LimitProbeMissing));
   shipped(RegisterBenchmark("lookup/use_catalog_unknown_catalog", UseCatalogUnknownCatalog));
   shipped(RegisterBenchmark("lookup/GetProgressBarComment", ProgressBarComment));
   if (gGettextSkipped.empty()) {
     shipped(RegisterBenchmark("lookup/dgettext", Dgettext));
     shipped(RegisterBenchmark("lookup/dgettext_copy", DgettextCopy));
   }
-  shipped(RegisterBenchmark("lookup/floor_find_copy", FloorFindCopy));
-  shipped(RegisterBenchmark("lookup/floor_find", FloorFind));
 
-  shipped(RegisterBenchmark("diagnosis/IsInError", DiagnosisIsInError));
-  shipped(RegisterBenchmark("diagnosis/SetNoUnifier", DiagnosisSetNoUnifier));
-  shipped(RegisterBenchmark("diagnosis/ComputeTooLargeGapInfo", DiagnosisGapInfo));
-  shipped(RegisterBenchmark("diagnosis/floor_gap_info", FloorGapInfo));
-  shipped(RegisterBenchmark("diagnosis/SetVolumeRate", DiagnosisSetVolumeRate));
-  shipped(RegisterBenchmark("diagnosis/TooLargeElement", DiagnosisTooLargeElement));
-  shipped(RegisterBenchmark("diagnosis/IsATooSmallFaceInInternalEliminatedVolume",
-                            DiagnosisEliminatedVolume));
+  // Each diagnosis beside its floor, reused then fresh.
+  struct DiagnosisRows {
+    const char* Name;
+    void (*Reused)(benchmark::State&);
+    void (*Fresh)(benchmark::State&);
+    void (*FloorReused)(benchmark::State&);
+    void (*FloorFresh)(benchmark::State&);
+  };
+  const DiagnosisRows diagnoses[] = {
+      {"IsInError", DiagnosisIsInError<Text::kReused>, DiagnosisIsInError<Text::kFresh>,
+       FloorIsInError<Text::kReused>, FloorIsInError<Text::kFresh>},
+      {"SetNoUnifier", DiagnosisSetNoUnifier<Text::kReused>, DiagnosisSetNoUnifier<Text::kFresh>,
+       FloorSetNoUnifier<Text::kReused>, FloorSetNoUnifier<Text::kFresh>},
+      {"ComputeTooLargeGapInfo", DiagnosisGapInfo<Text::kReused>, DiagnosisGapInfo<Text::kFresh>,
+       FloorGapInfo<Text::kReused>, FloorGapInfo<Text::kFresh>},
+      {"SetVolumeRate", DiagnosisSetVolumeRate<Text::kReused>, DiagnosisSetVolumeRate<Text::kFresh>,
+       FloorSetVolumeRate<Text::kReused>, FloorSetVolumeRate<Text::kFresh>},
+      {"TooLargeElement", DiagnosisTooLargeElement<Text::kReused>,
+       DiagnosisTooLargeElement<Text::kFresh>, FloorTooLargeElement<Text::kReused>,
+       FloorTooLargeElement<Text::kFresh>},
+      {"IsATooSmallFaceInInternalEliminatedVolume", DiagnosisEliminatedVolume<Text::kReused>,
+       DiagnosisEliminatedVolume<Text::kFresh>, FloorEliminatedVolume<Text::kReused>,
+       FloorEliminatedVolume<Text::kFresh>},
+  };
+  for (const DiagnosisRows& rows : diagnoses) {
+    const std::string name = rows.Name;
+    shipped(RegisterBenchmark(("diagnosis/" + name).c_str(), rows.Reused));
+    shipped(RegisterBenchmark(("diagnosis/floor_" + name).c_str(), rows.FloorReused));
+    shipped(RegisterBenchmark(("diagnosis/" + name + "_fresh").c_str(), rows.Fresh));
+    shipped(RegisterBenchmark(("diagnosis/floor_" + name + "_fresh").c_str(), rows.FloorFresh));
+  }
 
   shipped(RegisterBenchmark("record/create_delete", RecordCreateDelete)->Arg(0)->Arg(1)->Arg(100));
   shipped(RegisterBenchmark("record/floor_allocations", RecordFloorAllocations));
   shipped(RegisterBenchmark("record/heap_per_report", RecordHeapPerReport)->Iterations(100));
+  shipped(RegisterBenchmark("record/heap_with_text", RecordHeapWithText)->Iterations(100));
   shipped(RegisterBenchmark("record/copy", RecordCopy));
   shipped(RegisterBenchmark("record/assign", RecordAssign));
   shipped(RegisterBenchmark("record/GetData", RecordGetData));
@@ -707,22 +1067,29 @@ void Register(int iThreads) {
   shipped(RegisterBenchmark("number/snprintf_d", NumberSnprintfD));
   shipped(RegisterBenchmark("number/to_chars_d", NumberToCharsD));
 
-  std::vector<int> threads = {1, 2, 4};
-  if (iThreads > 4) threads.push_back(iThreads);
-  // The floor on as many threads tells how far the machine itself scales.
-  benchmark::internal::Benchmark* rows[] = {
-      RegisterBenchmark("threads/use_catalog", UseCatalogPresent),
-      RegisterBenchmark("threads/ComputeTooLargeGapInfo", DiagnosisGapInfo),
-      RegisterBenchmark("threads/floor_find_copy", FloorFindCopy)};
-  for (benchmark::internal::Benchmark* row : rows) {
-    for (const int count : threads) row->Threads(count);
-    shipped(row->UseRealTime());
+  // Interleaved: at each thread count every row runs beside its floor, so
+  // that a change of the machine's load during the run falls on both.
+  for (const int count : ThreadCounts(iThreads)) {
+    shipped(
+        RegisterBenchmark("threads/use_catalog", UseCatalogPresent)->Threads(count)->UseRealTime());
+    shipped(
+        RegisterBenchmark("threads/floor_find_view", FloorFindView)->Threads(count)->UseRealTime());
+    shipped(RegisterBenchmark("threads/ComputeTooLargeGapInfo", DiagnosisGapInfo<Text::kReused>)
+                ->Threads(count)
+                ->UseRealTime());
+    shipped(RegisterBenchmark("threads/floor_gap_info", FloorGapInfo<Text::kReused>)
+                ->Threads(count)
+                ->UseRealTime());
   }
 
   // Last, since they point the platform at other catalogs.
-  auto sized = [](benchmark::internal::Benchmark* iRow) { iRow->Setup(SizedSetup); };
+  auto sized = [](benchmark::internal::Benchmark* iRow) {
+    iRow->Setup(SizedSetup);
+    if (gIterations > 0) iRow->Iterations(gIterations);
+  };
   sized(RegisterBenchmark("size/use_catalog", SizeLookup)->Arg(51)->Arg(10000)->Arg(1000000));
   sized(RegisterBenchmark("size/use_catalog_spread", SizeLookupSpread)->Arg(1000000));
+  sized(RegisterBenchmark("size/floor_find_spread", SizeFloorSpread)->Arg(1000000));
   // Every reset retires a table, so the large loads run a fixed, small number
   // of times.
   sized(RegisterBenchmark("size/first_load", SizeFirstLoad)->Arg(51)->Iterations(2000));
@@ -733,36 +1100,68 @@ void Register(int iThreads) {
 double Ratio(double iTop, double iBottom) { return iTop / iBottom; }
 
 std::vector<Goal> Goals(const GoalReporter& iReport, int iThreads) {
-  auto ns = [&](const char* iName) { return iReport.Nanoseconds(iName); };
+  auto ns = [&](const std::string& iName) { return iReport.Nanoseconds(iName); };
   auto rate = [&](const char* iName, long iCount) {
     return iReport.Counter(iName, "items_per_second", iCount);
   };
-  const std::string top = std::to_string(iThreads);
   std::vector<Goal> goals;
-  goals.push_back({"use_catalog, present key / dgettext + copy",
-                   Ratio(ns("lookup/use_catalog_present"), ns("lookup/dgettext_copy")), 1.0, true,
-                   "x", gGettextSkipped.empty() ? "" : "gettext rows skipped: " + gGettextSkipped});
-  goals.push_back({"use_catalog, present key / floor (unordered_map find + copy)",
-                   Ratio(ns("lookup/use_catalog_present"), ns("lookup/floor_find_copy")), 1.5, true,
+  goals.push_back({"use_catalog, present key / limit (hash + probe + view)",
+                   Ratio(ns("lookup/use_catalog_present"), ns("lookup/limit_probe")), 1.5, true,
                    "x", ""});
-  goals.push_back({"ComputeTooLargeGapInfo / floor (2 finds + copies, 2 to_chars, appends)",
-                   Ratio(ns("diagnosis/ComputeTooLargeGapInfo"), ns("diagnosis/floor_gap_info")),
-                   3.0, true, "x", ""});
+  goals.push_back({"use_catalog, present key / floor (unordered_map find, view)",
+                   Ratio(ns("lookup/use_catalog_present"), ns("lookup/floor_find_view")), 1.0, true,
+                   "x", ""});
+  goals.push_back({"use_catalog + copy / floor (unordered_map find + copy)",
+                   Ratio(ns("lookup/use_catalog_copy"), ns("lookup/floor_find_copy")), 1.0, true,
+                   "x", ""});
+  goals.push_back({"use_catalog, missing key / limit's miss",
+                   Ratio(ns("lookup/use_catalog_missing_key"), ns("lookup/limit_probe_missing")),
+                   1.5, true, "x", ""});
+  goals.push_back({"use_catalog + copy / dgettext + copy",
+                   Ratio(ns("lookup/use_catalog_copy"), ns("lookup/dgettext_copy")), 1.0, true, "x",
+                   gGettextSkipped.empty() ? "" : "gettext rows skipped: " + gGettextSkipped});
+  goals.push_back(
+      {"use_catalog, cold (1,000,000 keys, spread) / floor on the same spread",
+       Ratio(ns("size/use_catalog_spread/1000000"), ns("size/floor_find_spread/1000000")), 1.2,
+       true, "x", ""});
+  for (const char* diagnosis :
+       {"IsInError", "SetNoUnifier", "ComputeTooLargeGapInfo", "SetVolumeRate", "TooLargeElement",
+        "IsATooSmallFaceInInternalEliminatedVolume"}) {
+    const std::string name = diagnosis;
+    goals.push_back(
+        {name + ", fresh report / its floor",
+         Ratio(ns("diagnosis/" + name + "_fresh"), ns("diagnosis/floor_" + name + "_fresh")), 1.1,
+         true, "x", ""});
+    goals.push_back({name + ", reused report / its floor",
+                     Ratio(ns("diagnosis/" + name), ns("diagnosis/floor_" + name)), 1.0, true, "x",
+                     ""});
+  }
   goals.push_back({"BuildFromNum(%g) / to_chars",
-                   Ratio(ns("number/BuildFromNum_g"), ns("number/to_chars_g")), 1.3, true, "x",
+                   Ratio(ns("number/BuildFromNum_g"), ns("number/to_chars_g")), 0.6, true, "x",
                    ""});
   goals.push_back({"snprintf(%g) / BuildFromNum(%g)",
                    Ratio(ns("number/snprintf_g"), ns("number/BuildFromNum_g")), 3.0, false, "x",
                    ""});
-  goals.push_back(
-      {"use_catalog throughput, " + top + " threads / (" + top + " x 1 thread)",
-       Ratio(rate("threads/use_catalog", iThreads), iThreads * rate("threads/use_catalog", 1)), 0.8,
-       false, "x", ""});
-  goals.push_back(
-      {"ComputeTooLargeGapInfo throughput, " + top + " threads / (" + top + " x 1 thread)",
-       Ratio(rate("threads/ComputeTooLargeGapInfo", iThreads),
-             iThreads * rate("threads/ComputeTooLargeGapInfo", 1)),
-       0.8, false, "x", ""});
+  // Scaling is judged beside the floor's own: the machine, not the library,
+  // sets how far the floor gets.
+  struct Scaled {
+    const char* Row;
+    const char* Floor;
+    const char* What;
+  };
+  for (const Scaled& scaled :
+       {Scaled{"threads/use_catalog", "threads/floor_find_view", "use_catalog"},
+        Scaled{"threads/ComputeTooLargeGapInfo", "threads/floor_gap_info",
+               "ComputeTooLargeGapInfo"}}) {
+    for (const int count : ThreadCounts(iThreads)) {
+      if (count == 1) continue;
+      const double row = rate(scaled.Row, count) / (count * rate(scaled.Row, 1));
+      const double floor = rate(scaled.Floor, count) / (count * rate(scaled.Floor, 1));
+      goals.push_back({std::string(scaled.What) + " scaling at " + std::to_string(count) +
+                           " threads / the floor's scaling",
+                       Ratio(row, floor), 0.95, false, "x", ""});
+    }
+  }
   goals.push_back({"use_catalog with 1,000,000 keys / with 51 keys",
                    Ratio(ns("size/use_catalog/1000000"), ns("size/use_catalog/51")), 1.3, true, "x",
                    ""});
@@ -772,6 +1171,9 @@ std::vector<Goal> Goals(const GoalReporter& iReport, int iThreads) {
                    false, "MB/s", ""});
   goals.push_back({"heap of a report with one geometry",
                    iReport.Counter("record/heap_per_report", "heap_bytes"), 128.0, true, "bytes",
+                   ""});
+  goals.push_back({"heap held by a report with one geometry after one gap diagnosis",
+                   iReport.Counter("record/heap_with_text", "held_bytes"), 160.0, true, "bytes",
                    ""});
   goals.push_back({"create + delete, one geometry / its allocations alone",
                    Ratio(ns("record/create_delete/1"), ns("record/floor_allocations")), 2.0, true,
@@ -789,6 +1191,8 @@ int main(int argc, char** argv) {
   for (int i = 1; i < argc; ++i) {
     if (std::strcmp(argv[i], "--markdown") == 0) {
       markdown = true;
+    } else if (std::strncmp(argv[i], "--iterations=", 13) == 0) {
+      gIterations = std::strtoll(argv[i] + 13, nullptr, 10);
     } else {
       argv[kept++] = argv[i];
     }
@@ -812,6 +1216,16 @@ int main(int argc, char** argv) {
   }
   for (std::size_t i = 0; i < kLibraryKeyCount; ++i)
     kLibraryKeys[i] = gTexts.Entries[i].Key.c_str();
+  {
+    std::vector<std::string_view> keys;
+    std::vector<std::string_view> texts;
+    for (const ZORCatalogEntry& entry : gTexts.Entries) {
+      keys.push_back(entry.Key);
+      texts.push_back(entry.Text);
+    }
+    gLimit = std::make_unique<LimitTable>(keys, texts);
+    for (std::size_t i = 0; i < kLibraryKeyCount; ++i) gLimitHashes[i] = LimitHash(keys[i]);
+  }
   CheckRows();
   gGettextSkipped = SetUpGettext();
   const int threads = ProcessorCount();
@@ -839,13 +1253,6 @@ int main(int argc, char** argv) {
       std::printf("Processor time per call of %s at %d threads / at 1 thread: %.2f\n", row, threads,
                   flat);
     }
-  }
-  const double floorScaling =
-      reporter.Counter("threads/floor_find_copy", "items_per_second", threads) /
-      (threads * reporter.Counter("threads/floor_find_copy", "items_per_second", 1));
-  if (!std::isnan(floorScaling)) {
-    std::printf("For reference, the floor's own throughput at %d threads / (%d x 1 thread): %.2f\n",
-                threads, threads, floorScaling);
   }
   std::cout << "(nproc " << threads << "; n/a: a row that the goal needs did not run)\n";
   if (markdown) {

@@ -12,10 +12,12 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
 #include "ZORCatalogFile.h"
+#include "ZORCatalogKey.h"
 #include "ZORMsg.h"
 #include "ZORMsgCatalog.h"
 #include "ZORString.h"
@@ -252,7 +254,7 @@ class BadCatalogInput : public ::testing::Test {
     // Unreadable files lie in readable folders, so removal still works.
     fs::remove_all(_Root, ignored);
     unsetenv("ZOR_CATALOG_PATH");
-    ZORMsgCatalog::ResetCache();
+    ZORMsgCatalog::SetLanguage(nullptr);  // empties the cache as well
   }
 
   // Makes the case's files; false when the case cannot run here.
@@ -400,23 +402,31 @@ TEST_F(BadCatalogInput, FloodedCatalogsLoadInLinearTime) {
     EXPECT_NE(errors[0].Message.find("line 1,"), std::string::npos)
         << c.against << ": " << errors[0].Message;
 
-    // Lookups hash under the process seed; a table that left it must still
-    // find every key.
+    // Lookups hash under the process seed, and keys of the program keep
+    // that hash between lookups; a table that left the seed must still find
+    // every key, the first time and with the hash kept.
     const fs::path folder = _Root / "en";
     fs::create_directories(folder);
     std::ofstream(folder / "Flood.catalog", std::ios::binary) << flooded;
     setenv("ZOR_CATALOG_PATH", _Root.c_str(), 1);
-    ZORMsgCatalog::ResetCache();
+    ZORMsgCatalog::SetLanguage("en");
     ZORMsgCatalog catalog;
     ASSERT_NE(catalog.LoadMsgCatalog("Flood", "en"), 0) << c.against;
+    const std::string text = "a text of some length";
     std::size_t found = 0;
+    std::size_t foundByKey = 0;
     for (const std::string& key : keys) {
       if (catalog.GetCatalogMsg(ZORString(key.c_str())).BuildMessage(nullptr).ConvertToUTF8() ==
-          "a text of some length") {
+          text) {
         ++found;
+      }
+      const ZORCatalogKey kept{std::string_view(key)};
+      for (int pass = 0; pass < 2; ++pass) {
+        foundByKey += ZORMsgCatalog::FindMsg("Flood", kept).GetText() == text;
       }
     }
     EXPECT_EQ(found, kKeys) << c.against;
+    EXPECT_EQ(foundByKey, 2 * kKeys) << c.against;
     EXPECT_TRUE(catalog.GetProviderLanguage(ZORString("Flood.missing")).empty()) << c.against;
   }
 }

@@ -24,8 +24,14 @@ class ZOR_PLATFORM_API ZORMsg {
   int IsEmpty() const noexcept { return (_Size & ~kLastingBit) == 0 ? 1 : 0; }
 
   // The message's text as a new string. Catalog texts take no parameters:
-  // the library passes null, and a non-null argument is ignored.
-  ZORUnicodeString BuildMessage(ZORUnicodeString* const iParameters) const;
+  // the library passes null, and a non-null argument is ignored. Inline: on
+  // the path of every lookup, and it only wraps the text.
+  ZORUnicodeString BuildMessage(ZORUnicodeString* const /*iParameters*/) const {
+    if ((_Size & kLastingBit) != 0) {
+      return ZORUnicodeString(ZORUnicodeString::Lasting{}, GetText());
+    }
+    return ZORUnicodeString(_Data, _Size);
+  }
 
   // The UTF-8 text itself, without a copy.
   std::string_view GetText() const noexcept {

@@ -70,9 +70,11 @@
 #define ZORMsgCatalog_h
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "ZORCatalogFile.h"
+#include "ZORCatalogKey.h"
 #include "ZORMsg.h"
 #include "ZORPlatformExport.h"
 #include "ZORString.h"
@@ -93,6 +95,14 @@ class ZOR_PLATFORM_API ZORMsgCatalog {
   // The message of a key after a successful load; an empty message for a key
   // that no catalog of the chain holds, or when nothing is loaded.
   const ZORMsg GetCatalogMsg(const ZORString& iKey) const;
+
+  // The message of iKey in catalog iName under the process settings: the
+  // same as LoadMsgCatalog(iName, nullptr) on a new object, then
+  // GetCatalogMsg(iKey) when the load succeeded, in one call and without
+  // building any string. The second form also keeps the key's hash in the
+  // key, for the next call.
+  static const ZORMsg FindMsg(std::string_view iName, std::string_view iKey);
+  static const ZORMsg FindMsg(std::string_view iName, const ZORCatalogKey& iKey);
 
   // The language whose catalog provides iKey ("fr", "en", ...), empty when
   // none does.
@@ -129,6 +139,10 @@ class ZOR_PLATFORM_API ZORMsgCatalog {
   static std::vector<std::string> GetLanguageChain(const char* iLanguage);
 
  private:
+  // What LoadMsgCatalog(iName, nullptr) loads: the cache's entry, null when
+  // the load fails.
+  static const void* LoadDefault(std::string_view iName);
+
   const void* _Loaded;  // the cache's immutable entry for this load, or null
 };
 

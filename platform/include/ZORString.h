@@ -4,9 +4,9 @@
 // up to 87 bytes (keys and catalog names are short) are kept inside the
 // object, so making one from a literal does not allocate; longer ones live in
 // a heap block that the object owns.
-// The constructors from a terminated string, the destructor and the
-// accessors are inline: keys are made at every lookup, mostly from literals,
-// whose length the compiler then knows.
+// The constructors from a terminated string and from bytes, the destructor
+// and the accessors are inline: keys are made at every lookup, mostly from
+// literals, whose length the compiler then knows.
 // Threads: none of its own.
 #ifndef ZORString_h
 #define ZORString_h
@@ -17,25 +17,34 @@
 
 #include "ZORPlatformExport.h"
 
+// Forced inline: a key made from a literal then costs a few stores, with the
+// length worked out by the compiler, even in a host built with little
+// inlining.
+#if defined(__GNUC__)
+#define ZOR_STRING_INLINE inline __attribute__((always_inline))
+#else
+#define ZOR_STRING_INLINE inline
+#endif
+
 class ZOR_PLATFORM_API ZORString {
  public:
   // The inline buffer is left unset past the terminator: clearing 88 bytes
   // at every lookup would cost more than the copy.
   ZORString() noexcept : _Data(_Inline), _Length(0) { _Inline[0] = '\0'; }
   // A copy of the terminated string; null gives the empty string.
-  ZORString(const char* iText) : ZORString() {
+  ZOR_STRING_INLINE ZORString(const char* iText) : ZORString() {
     if (iText == nullptr) return;
-    const std::size_t length = std::strlen(iText);
-    if (length <= kInline) {
-      std::memcpy(_Inline, iText, length + 1);
-      _Length = length;
-      return;
-    }
-    Assign(iText, length);
+    Init(iText, std::strlen(iText));
   }
   // iLength bytes; a null pointer with a nonzero length throws
   // std::invalid_argument.
-  ZORString(const char* iText, std::size_t iLength);
+  ZOR_STRING_INLINE ZORString(const char* iText, std::size_t iLength) : ZORString() {
+    if (iText == nullptr) {
+      if (iLength != 0) ThrowNullText();
+      return;
+    }
+    Init(iText, iLength);
+  }
   ZORString(const ZORString& iOther);
   ZORString(ZORString&& iOther) noexcept;
   ZORString& operator=(const ZORString& iOther);
@@ -57,6 +66,38 @@ class ZOR_PLATFORM_API ZORString {
 
   void Assign(const char* iText, std::size_t iLength);
   void Free() noexcept;
+  [[noreturn]] static void ThrowNullText();
+
+  // Fills a new string. Short texts are copied in overlapping words: a
+  // memcpy of a length known only to be small becomes a `rep movs`, whose
+  // start-up costs more than the whole copy of a key.
+  ZOR_STRING_INLINE void Init(const char* iText, std::size_t iLength) {
+    if (iLength > kInline) {
+      Assign(iText, iLength);
+      return;
+    }
+    CopyShort(_Inline, iText, iLength);
+    _Inline[iLength] = '\0';
+    _Length = iLength;
+  }
+  static ZOR_STRING_INLINE void CopyShort(char* oTo, const char* iFrom, std::size_t iLength) {
+    if (iLength >= 16) {
+      std::size_t done = 0;
+      for (; done + 16 < iLength; done += 16) std::memcpy(oTo + done, iFrom + done, 16);
+      std::memcpy(oTo + iLength - 16, iFrom + iLength - 16, 16);
+    } else if (iLength >= 8) {
+      std::memcpy(oTo, iFrom, 8);
+      std::memcpy(oTo + iLength - 8, iFrom + iLength - 8, 8);
+    } else if (iLength >= 4) {
+      std::memcpy(oTo, iFrom, 4);
+      std::memcpy(oTo + iLength - 4, iFrom + iLength - 4, 4);
+    } else if (iLength > 0) {
+      // One to three bytes: the first, the middle and the last.
+      oTo[0] = iFrom[0];
+      oTo[iLength / 2] = iFrom[iLength / 2];
+      oTo[iLength - 1] = iFrom[iLength - 1];
+    }
+  }
 
   char* _Data;  // _Inline, or a heap block for long texts
   std::size_t _Length;

@@ -19,8 +19,10 @@
 #define ZORUnicodeString_h
 
 #include <cstddef>
+#include <initializer_list>
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include "ZORPlatformExport.h"
 
@@ -35,11 +37,26 @@ class ZOR_PLATFORM_API ZORUnicodeString {
   ZORUnicodeString(const ZORUnicodeString& iOther);
   ZORUnicodeString(ZORUnicodeString&& iOther) noexcept;
   ZORUnicodeString& operator=(const ZORUnicodeString& iOther);
-  ZORUnicodeString& operator=(ZORUnicodeString&& iOther) noexcept;
+  // Inline for a catalog text, what a diagnosis assigns: a few stores.
+  ZORUnicodeString& operator=(ZORUnicodeString&& iOther) noexcept {
+    if (iOther._Lasting == nullptr || this == &iOther) return MoveAssign(std::move(iOther));
+    _UTF8.clear();  // its room stays for a later change
+    _Lasting = iOther._Lasting;
+    _LastingLength = iOther._LastingLength;
+    iOther.DropLasting();
+    return *this;
+  }
   ~ZORUnicodeString() = default;
 
   // Adds the other text at the end; returns this text.
   ZORUnicodeString& Append(const ZORUnicodeString& iOther);
+
+  // The same as appending each of iTexts in turn, or as assigning the first
+  // and appending the others, with one allocation at most: for a text that
+  // is written from several pieces at once. The pieces may be views of this
+  // text.
+  ZORUnicodeString& AppendTexts(std::initializer_list<std::string_view> iTexts);
+  ZORUnicodeString& AssignTexts(std::initializer_list<std::string_view> iTexts);
 
   // Makes this text the number written with iFormat, which must be a single
   // printf conversion for the argument's type, with optional flags, width and
@@ -77,6 +94,7 @@ class ZOR_PLATFORM_API ZORUnicodeString {
   // Makes the lasting text this string's own, with room for iExtra more
   // bytes; changes nothing if that room cannot be had.
   inline void Own(std::size_t iExtra);
+  ZORUnicodeString& MoveAssign(ZORUnicodeString&& iOther) noexcept;
   void DropLasting() noexcept {
     _Lasting = nullptr;
     _LastingLength = 0;

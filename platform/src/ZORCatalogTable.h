@@ -218,7 +218,7 @@ struct Table {
   // iHash is Hash(iKey), under the process seed, as every caller has it.
   const Slot* Find(std::string_view iKey, std::uint64_t iHash) const noexcept {
     if (_Slots.empty()) return nullptr;
-    if (_Reseeded) iHash = HashWith(iKey, _Seed);
+    if (_Reseeded) iHash = RehashForOwnSeed(iKey);
     const std::size_t mask = _Slots.size() - 1;
     const std::uint32_t tag = static_cast<std::uint32_t>(iHash >> 32);
     std::size_t i = static_cast<std::size_t>(iHash) & mask;
@@ -289,6 +289,13 @@ struct Table {
   std::size_t Farthest() const noexcept { return _Farthest; }
 
  private:
+  // Out of line and marked cold: only a flooded table takes it, and inlined
+  // its set-up would run ahead of every lookup of every other table.
+  [[gnu::noinline, gnu::cold]] std::uint64_t RehashForOwnSeed(
+      std::string_view iKey) const noexcept {
+    return HashWith(iKey, _Seed);
+  }
+
   // Doubles the index; throws std::bad_alloc with the table unchanged.
   void Grow() {
     std::vector<Slot> grown(_Slots.empty() ? 64 : _Slots.size() * 2, Slot{});

@@ -799,17 +799,30 @@ int ZORMsgCatalog::LoadMsgCatalog(const ZORString& iName, const char* iLanguage)
   return 1;
 }
 
+namespace {
+
+// The text of a key in the first provider that holds it; false when none
+// does.
+bool FindIn(const LoadEntry& iEntry, std::string_view iKey, std::uint64_t iHash,
+            std::string_view& oText) noexcept {
+  for (const Provider& provider : iEntry.providers) {
+    if (const Table::Slot* found = provider.table->Find(iKey, iHash)) {
+      oText = provider.table->TextOf(*found);
+      return true;
+    }
+  }
+  return false;
+}
+
+}  // namespace
+
 const ZORMsg ZORMsgCatalog::GetCatalogMsg(const ZORString& iKey) const {
   const LoadEntry* entry = static_cast<const LoadEntry*>(_Loaded);
   if (entry == nullptr) return ZORMsg();
   const std::string_view key = iKey.View();
-  const std::uint64_t hash = zor_catalog::Hash(key);
-  for (const Provider& provider : entry->providers) {
-    if (const Table::Slot* found = provider.table->Find(key, hash)) {
-      return ZORMsg(ZORMsg::Lasting{}, provider.table->TextOf(*found));
-    }
-  }
-  return ZORMsg();
+  std::string_view text;
+  if (!FindIn(*entry, key, zor_catalog::Hash(key), text)) return ZORMsg();
+  return ZORMsg(ZORMsg::Lasting{}, text);
 }
 
 std::string ZORMsgCatalog::GetProviderLanguage(const ZORString& iKey) const {
@@ -875,4 +888,48 @@ std::vector<std::string> ZORMsgCatalog::GetLanguageChain(const char* iLanguage) 
   Cache& cache = TheCache();
   const std::lock_guard<std::mutex> lock(cache.mutex);
   return ChainFor(cache.Current().languageSetting);
+}
+
+// The lookups of a program's own literals: nearly always the latest load
+// under the process settings, found by its name alone; anything else goes
+// through LoadMsgCatalog, so the outcome is the same in every case.
+namespace {
+
+const LoadEntry* LatestDefault(std::string_view iName) noexcept {
+  const LoadEntry* latest = TheCache().latestDefault.load(std::memory_order_acquire);
+  if (latest != nullptr && latest->name.size() == iName.size() &&
+      zor_catalog::SameBytes(latest->name.data(), iName.data(), iName.size())) {
+    return latest;
+  }
+  return nullptr;
+}
+
+}  // namespace
+
+const ZORMsg ZORMsgCatalog::FindMsg(std::string_view iName, std::string_view iKey) {
+  const LoadEntry* entry = LatestDefault(iName);
+  if (entry == nullptr) entry = static_cast<const LoadEntry*>(LoadDefault(iName));
+  std::string_view text;
+  if (entry == nullptr || !FindIn(*entry, iKey, zor_catalog::Hash(iKey), text)) return ZORMsg();
+  return ZORMsg(ZORMsg::Lasting{}, text);
+}
+
+const ZORMsg ZORMsgCatalog::FindMsg(std::string_view iName, const ZORCatalogKey& iKey) {
+  const LoadEntry* entry = LatestDefault(iName);
+  if (entry == nullptr) entry = static_cast<const LoadEntry*>(LoadDefault(iName));
+  if (entry == nullptr) return ZORMsg();
+  std::uint64_t hash = iKey._Hash.load(std::memory_order_relaxed);
+  if (hash == 0) {
+    hash = zor_catalog::Hash(iKey._Key);
+    if (hash != 0) iKey._Hash.store(hash, std::memory_order_relaxed);
+  }
+  std::string_view text;
+  if (!FindIn(*entry, iKey._Key, hash, text)) return ZORMsg();
+  return ZORMsg(ZORMsg::Lasting{}, text);
+}
+
+const void* ZORMsgCatalog::LoadDefault(std::string_view iName) {
+  ZORMsgCatalog catalog;
+  catalog.LoadMsgCatalog(ZORString(iName.data(), iName.size()), nullptr);
+  return catalog._Loaded;
 }

@@ -6,12 +6,8 @@
 #include <stdexcept>
 #include <utility>
 
-ZORString::ZORString(const char* iText, std::size_t iLength) : ZORString() {
-  if (iText == nullptr) {
-    if (iLength != 0) throw std::invalid_argument("ZORString: null text of nonzero length");
-    return;
-  }
-  Assign(iText, iLength);
+void ZORString::ThrowNullText() {
+  throw std::invalid_argument("ZORString: null text of nonzero length");
 }
 
 ZORString::ZORString(const ZORString& iOther) : ZORString() {

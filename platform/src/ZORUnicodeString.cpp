@@ -165,6 +165,13 @@ int FormatChecked(const char* iFormat, const CheckedFormat& iChecked, Number iVa
   return 0;
 }
 
+// oText becomes the few bytes at iBytes: cheaper than assign(), which must
+// allow for the bytes to lie within the string.
+void SetShort(std::string& oText, const char* iBytes, std::size_t iLength) {
+  oText.clear();
+  oText.append(iBytes, iLength);
+}
+
 // Writes iValue as printf's "%g" writes it in the C locale, into oOut (room
 // for 16 characters), and returns the end; returns nullptr, writing nothing
 // of use, when this path cannot be sure of the rounding (the value is
@@ -183,8 +190,13 @@ char* FormatShortG(double iValue, char* oOut) noexcept {
   std::uint64_t bits;
   std::memcpy(&bits, &magnitude, sizeof bits);
   const int binaryExponent = static_cast<int>(bits >> 52) - 1023;
-  // floor(log10(magnitude)) is this or one more.
-  int exponent = static_cast<int>(std::floor(binaryExponent * 0.30102999566398120));
+  // floor(log10(magnitude)) is this or one more. floor(e * log10(2)) in
+  // integers (exact for |e| up to 1100): the double floor() is a library
+  // call on baseline x86-64. The offset keeps the shifted value positive.
+  int exponent =
+      static_cast<int>(
+          (static_cast<std::int64_t>(binaryExponent) * 78913 + (std::int64_t{1} << 30)) >> 18) -
+      4096;
   auto scale = [magnitude](int iPower) {
     if (iPower < 0) return magnitude * kNegPow10[-iPower];
     if (iPower <= 22) return magnitude * kPow10[iPower];
@@ -199,7 +211,8 @@ char* FormatShortG(double iValue, char* oOut) noexcept {
     ++exponent;
     scaled = scale(5 - exponent);
   }
-  const double whole = std::floor(scaled);
+  // Positive and below 2^32: the conversion truncates, which is floor here.
+  const double whole = static_cast<double>(static_cast<std::uint32_t>(scaled));
   const double fraction = scaled - whole;
   // At most three roundings lie behind `scaled` (below 1e-9 here), so only a
   // fraction this close to one half could round the wrong way.
@@ -253,14 +266,16 @@ char* FormatShortG(double iValue, char* oOut) noexcept {
 // ---------------------------------------------------------------------------
 // Search
 
-// Finds non-overlapping occurrences of a pattern in linear time. Short
-// patterns use the library's search, whose worst case is the pattern's length
-// times the text's, still linear for a short pattern; long ones use
-// Knuth-Morris-Pratt so that a pathological text cannot make it quadratic.
+// Finds non-overlapping occurrences of a pattern in linear time. The
+// library's search, whose worst case is the pattern's length times the
+// text's, serves a short pattern (still linear) and a short text (a small
+// product, and no table to allocate, as when a diagnosis edits a catalog
+// text); otherwise Knuth-Morris-Pratt, so that a pathological text cannot
+// make it quadratic.
 class Searcher {
  public:
-  explicit Searcher(std::string_view iPattern) : _Pattern(iPattern) {
-    if (_Pattern.size() <= kShortPattern) return;
+  Searcher(std::string_view iPattern, std::size_t iTextLength) : _Pattern(iPattern) {
+    if (_Pattern.size() <= kShortPattern || iTextLength <= kShortText) return;
     _Fallback.assign(_Pattern.size(), 0);
     std::size_t k = 0;
     for (std::size_t q = 1; q < _Pattern.size(); ++q) {
@@ -283,6 +298,7 @@ class Searcher {
 
  private:
   static constexpr std::size_t kShortPattern = 16;
+  static constexpr std::size_t kShortText = 512;
   std::string_view _Pattern;
   std::vector<std::size_t> _Fallback;
 };
@@ -330,7 +346,7 @@ ZORUnicodeString& ZORUnicodeString::operator=(const ZORUnicodeString& iOther) {
   return *this;
 }
 
-ZORUnicodeString& ZORUnicodeString::operator=(ZORUnicodeString&& iOther) noexcept {
+ZORUnicodeString& ZORUnicodeString::MoveAssign(ZORUnicodeString&& iOther) noexcept {
   if (this == &iOther) return *this;
   if (iOther._Lasting != nullptr) {
     _UTF8.clear();  // its room stays for a later change
@@ -355,11 +371,79 @@ inline void ZORUnicodeString::Own(std::size_t iExtra) {
 ZORUnicodeString& ZORUnicodeString::Append(const ZORUnicodeString& iOther) {
   // Read before Own: when iOther is this text, its lasting bytes stay put.
   const std::string_view other = iOther.View();
-  if (_Lasting != nullptr) {
-    if (other.empty()) return *this;
-    Own(other.size());  // room for both: the append below cannot throw
+  if (other.empty()) return *this;
+  if (iOther._Lasting != nullptr && IsEmpty()) {
+    // Lasting text after nothing: refer to it, as a copy of it would.
+    _UTF8.clear();
+    _Lasting = iOther._Lasting;
+    _LastingLength = iOther._LastingLength;
+    return *this;
   }
+  if (_Lasting != nullptr) Own(other.size());  // room for both: the append cannot throw
   _UTF8.append(other.data(), other.size());
+  return *this;
+}
+
+namespace {
+
+// Writes the pieces at oAt, which has room for them all.
+void CopyPieces(char* oAt, std::initializer_list<std::string_view> iTexts) noexcept {
+  for (const std::string_view text : iTexts) {
+    if (!text.empty()) std::memcpy(oAt, text.data(), text.size());
+    oAt += text.size();
+  }
+}
+
+std::size_t TotalSize(std::initializer_list<std::string_view> iTexts) noexcept {
+  std::size_t total = 0;
+  for (const std::string_view text : iTexts) total += text.size();
+  return total;
+}
+
+bool Overlaps(std::string_view iText, const std::string& iStorage) noexcept {
+  if (iText.empty()) return false;
+  const char* begin = iStorage.data();
+  const char* end = begin + iStorage.capacity();
+  return !(iText.data() + iText.size() <= begin || iText.data() >= end);
+}
+
+}  // namespace
+
+ZORUnicodeString& ZORUnicodeString::AppendTexts(std::initializer_list<std::string_view> iTexts) {
+  const std::size_t added = TotalSize(iTexts);
+  if (added == 0) return *this;
+  if (_Lasting == nullptr && _UTF8.capacity() - _UTF8.size() >= added) {
+    // Within the room: nothing moves, so pieces that view this text stay
+    // valid while it grows (the bytes past the end are written last).
+    const std::size_t size = _UTF8.size();
+    _UTF8.resize(size + added);  // cannot throw: within the room
+    CopyPieces(&_UTF8[size], iTexts);
+    return *this;
+  }
+  const std::string_view current = View();
+  std::string result;
+  result.resize(current.size() + added);
+  if (!current.empty()) std::memcpy(&result[0], current.data(), current.size());
+  CopyPieces(&result[current.size()], iTexts);
+  _UTF8.swap(result);
+  DropLasting();
+  return *this;
+}
+
+ZORUnicodeString& ZORUnicodeString::AssignTexts(std::initializer_list<std::string_view> iTexts) {
+  const std::size_t total = TotalSize(iTexts);
+  bool inPlace = _UTF8.capacity() >= total;
+  for (const std::string_view text : iTexts) inPlace = inPlace && !Overlaps(text, _UTF8);
+  if (inPlace) {
+    _UTF8.resize(total);  // cannot throw: within the room
+    CopyPieces(&_UTF8[0], iTexts);
+  } else {
+    std::string result;
+    result.resize(total);
+    CopyPieces(&result[0], iTexts);
+    _UTF8.swap(result);
+  }
+  DropLasting();
   return *this;
 }
 
@@ -369,14 +453,14 @@ int ZORUnicodeString::BuildFromNum(double iValue, const char* iFormat) {
     // locale and several times faster.
     char digits[32];
     if (const char* end = FormatShortG(iValue, digits)) {
-      _UTF8.assign(digits, static_cast<std::size_t>(end - digits));
+      SetShort(_UTF8, digits, static_cast<std::size_t>(end - digits));
       DropLasting();
       return 0;
     }
     const std::to_chars_result r =
         std::to_chars(digits, digits + sizeof digits, iValue, std::chars_format::general, 6);
     if (r.ec == std::errc()) {
-      _UTF8.assign(digits, static_cast<std::size_t>(r.ptr - digits));
+      SetShort(_UTF8, digits, static_cast<std::size_t>(r.ptr - digits));
       DropLasting();
       return 0;
     }
@@ -395,7 +479,7 @@ int ZORUnicodeString::BuildFromNum(int iValue, const char* iFormat) {
   if (iFormat != nullptr && iFormat[0] == '%' && iFormat[1] == 'd' && iFormat[2] == '\0') {
     char digits[16];
     const std::to_chars_result r = std::to_chars(digits, digits + sizeof digits, iValue);
-    _UTF8.assign(digits, static_cast<std::size_t>(r.ptr - digits));
+    SetShort(_UTF8, digits, static_cast<std::size_t>(r.ptr - digits));
     DropLasting();
     return 0;
   }
@@ -419,21 +503,32 @@ void ZORUnicodeString::ReplaceAll(const ZORUnicodeString& iFind,
   const std::string_view replacement = iReplacement.View();
   if (find.empty() || find.size() > text.size()) return;
 
-  const Searcher searcher(find);
+  const Searcher searcher(find, text.size());
   std::size_t hit = searcher.Find(text, 0);
   if (hit == std::string_view::npos) return;
 
+  // A lasting text is read from the catalog, so the result can go straight
+  // into this text's own room, unless a pattern lives there.
+  const bool intoOwn =
+      _Lasting != nullptr && !Overlaps(find, _UTF8) && !Overlaps(replacement, _UTF8);
   std::string result;
-  result.reserve(text.size() - find.size() + replacement.size());
-  std::size_t done = 0;
-  while (hit != std::string_view::npos) {
-    result.append(text.data() + done, hit - done);
-    result.append(replacement.data(), replacement.size());
-    done = hit + find.size();
-    hit = searcher.Find(text, done);
+  std::string& out = intoOwn ? _UTF8 : result;
+  try {
+    out.clear();
+    out.reserve(text.size() - find.size() + replacement.size());
+    std::size_t done = 0;
+    while (hit != std::string_view::npos) {
+      out.append(text.data() + done, hit - done);
+      out.append(replacement.data(), replacement.size());
+      done = hit + find.size();
+      hit = searcher.Find(text, done);
+    }
+    out.append(text.data() + done, text.size() - done);
+  } catch (...) {
+    if (intoOwn) _UTF8.clear();  // the text is still the lasting one
+    throw;
   }
-  result.append(text.data() + done, text.size() - done);
-  _UTF8.swap(result);
+  if (!intoOwn) _UTF8.swap(result);
   DropLasting();
 }
 

@@ -12,6 +12,7 @@
 #include <limits>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -271,19 +272,23 @@ TEST(ReplaceAll, Cases) {
       {"café au café", "é", "e", "cafe au cafe"},  // multi-byte UTF-8
       {"日本語の日本", "日本", "Japan", "Japan語のJapan"},
       {"x ≤ y", "≤", "<=", "x <= y"},
-      // Long texts to find take another search; it must agree.
+      // Long texts to find in long texts take another search (the padded
+      // round below); it must agree.
       {"xyxyxyxyxyxyxyxyxyxyxz-xyxyxyxyxyxyxyxyxz", "xyxyxyxyxyxyxyxyxz", "R", "xyxyR-R"},
       {"aaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaab", "aaaaaaaaaaaaaaaaaaaab", "!",
        "aaaaaaaaaaaaaaaaaaaaa!"},
       {"abcdefghijklmnopqrstuvwxyz|abcdefghijklmnopqrstuvwxyz", "abcdefghijklmnopqrstuvwxyz", "_",
        "_|_"},
   };
+  const std::string padding(600, '#');  // in no pattern
   for (const ReplaceCase& c : cases) {
-    SCOPED_TRACE(testing::Message()
-                 << "text '" << c.text << "' find '" << c.find << "' by '" << c.replacement << "'");
-    ZORUnicodeString text(c.text);
-    text.ReplaceAll(ZORUnicodeString(c.find), ZORUnicodeString(c.replacement));
-    EXPECT_EQ(Text(text), c.expected);
+    for (const std::string& pad : {std::string(), padding}) {
+      SCOPED_TRACE(testing::Message() << "text '" << c.text << "' find '" << c.find << "' by '"
+                                      << c.replacement << "' padded " << pad.size());
+      ZORUnicodeString text((c.text + pad).c_str());
+      text.ReplaceAll(ZORUnicodeString(c.find), ZORUnicodeString(c.replacement));
+      EXPECT_EQ(Text(text), c.expected + pad);
+    }
   }
 }
 
@@ -318,6 +323,47 @@ TEST(UnicodeString, ValueSemantics) {
   EXPECT_THROW(ZORUnicodeString(nullptr, 2), std::invalid_argument);
 }
 
+// Pieces written at once read as the same pieces appended one by one, with
+// room or without, and pieces may be views of the text they go into.
+TEST(UnicodeString, TextsWrittenFromPieces) {
+  struct Case {
+    const char* start;
+    bool roomy;  // the text has room for the result beforehand
+    bool assign;
+    const char* expected;
+  };
+  const Case cases[] = {
+      {"ab", false, false, "ab<ab>-"},
+      {"ab", true, false, "ab<ab>-"},
+      {"ab", false, true, "<ab>-"},
+      {"ab", true, true, "<ab>-"},
+      {"", false, false, "<>-"},
+      {"", true, true, "<>-"},
+      {"a longer text, past any inline room", false, false,
+       "a longer text, past any inline room<a longer text, past any inline room>-"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message()
+                 << "start '" << c.start << "' roomy " << c.roomy << " assign " << c.assign);
+    ZORUnicodeString text;
+    if (c.roomy) text = ZORUnicodeString(std::string(200, 'r').c_str());
+    text = ZORUnicodeString(c.start);
+    const std::string_view self = text.View();
+    if (c.assign) {
+      text.AssignTexts({"<", self, ">", "", "-"});
+    } else {
+      text.AppendTexts({"<", self, ">", "", "-"});
+    }
+    EXPECT_EQ(Text(text), c.expected);
+  }
+  ZORUnicodeString unchanged("same");
+  unchanged.AppendTexts({});
+  unchanged.AppendTexts({"", ""});
+  EXPECT_EQ(Text(unchanged), "same");
+  unchanged.AssignTexts({});
+  EXPECT_TRUE(unchanged.IsEmpty());
+}
+
 bool StoredInside(const ZORString& iString) {
   const char* begin = reinterpret_cast<const char*>(&iString);
   const char* data = iString.CastToCharPtr();
@@ -335,6 +381,22 @@ TEST(String, InlineUpTo87BytesHeapBeyond) {
     EXPECT_EQ(s.GetLengthInBytes(), c.first);
     EXPECT_EQ(s.View(), bytes);
     EXPECT_EQ(s.CastToCharPtr()[c.first], '\0');
+  }
+}
+
+// Short texts are copied in words of several sizes: every length up to the
+// inline limit, from a terminated string and from bytes and a length.
+TEST(String, EveryShortLengthCopiesExactly) {
+  std::string source;
+  for (std::size_t length = 0; length <= 88; ++length) {
+    SCOPED_TRACE(testing::Message() << "length " << length);
+    const ZORString terminated(source.c_str());
+    const ZORString counted(source.data(), length);
+    for (const ZORString* s : {&terminated, &counted}) {
+      EXPECT_EQ(s->View(), source);
+      EXPECT_EQ(s->CastToCharPtr()[length], '\0');
+    }
+    source.push_back(static_cast<char>('a' + length % 26));
   }
 }
 

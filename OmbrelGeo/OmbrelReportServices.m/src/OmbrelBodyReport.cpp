@@ -2,8 +2,10 @@
 
 #include "OmbrelReportText.h"
 
-using OmbrelReportText::AppendNumber;
+using OmbrelReportText::Number;
+using OmbrelReportText::Replace;
 using OmbrelReportText::ReplaceText;
+using OmbrelReportText::Text;
 
 OmbrelBodyReport::OmbrelBodyReport(ZORGeometry* iBody, ZORV5V4TransactionStatus iStatus)
     : OmbrelGeomReport(iBody, iStatus) {}
@@ -16,14 +18,14 @@ OmbrelBodyReport::~OmbrelBodyReport() = default;
 
 // Every body diagnosis starts the text afresh.
 
-void OmbrelBodyReport::IsInError() { ReplaceText(_Message, "OmbrelReportServices.IsInError"); }
+void OmbrelBodyReport::IsInError() {
+  ReplaceText(_Message, OMBREL_REPORT_KEY("OmbrelReportServices.IsInError"));
+}
 
 void OmbrelBodyReport::SetGravityGap(double iGap) {
-  ReplaceText(_Message, "OmbrelReportServices.GravityGap");
-  AppendNumber(_Message, iGap);
+  Replace(_Message, Text(OMBREL_REPORT_KEY("OmbrelReportServices.GravityGap")), Number(iGap));
 }
 
 void OmbrelBodyReport::SetVolumeRatio(double iRatio) {
-  ReplaceText(_Message, "OmbrelReportServices.VolumeRatio");
-  AppendNumber(_Message, iRatio);
+  Replace(_Message, Text(OMBREL_REPORT_KEY("OmbrelReportServices.VolumeRatio")), Number(iRatio));
 }

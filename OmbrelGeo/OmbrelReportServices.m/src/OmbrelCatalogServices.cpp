@@ -5,14 +5,12 @@
 #include "ZORMsgCatalog.h"
 
 // Each lookup loads the catalog anew: the library keeps nothing between
-// calls, and whatever is worth caching the platform caches.
+// calls, and whatever is worth caching the platform caches. FindMsg is that
+// load and the fetch of the message in one call.
 ZORUnicodeString use_catalog(ZORString iKey, ZORString iCatalogName) {
+  const ZORMsg message = ZORMsgCatalog::FindMsg(iCatalogName.View(), iKey.View());
   // The text is returned where it is built, not moved into an empty result.
-  ZORMsgCatalog catalog;
-  if (catalog.LoadMsgCatalog(iCatalogName, nullptr) != 0) {
-    const ZORMsg message = catalog.GetCatalogMsg(iKey);
-    if (message.IsEmpty() == 0) return message.BuildMessage(nullptr);
-  }
+  if (message.IsEmpty() == 0) return message.BuildMessage(nullptr);
   return ZORUnicodeString();
 }
 
@@ -20,16 +18,20 @@ ZORUnicodeString GetProgressBarComment(int iNumber) {
   ZORUnicodeString comment;
   switch (iNumber) {
     case 0:
-      comment = OmbrelReportText::LookUp("OmbrelReportServices.ProgressBarComment0");
+      comment =
+          OmbrelReportText::LookUp(OMBREL_REPORT_KEY("OmbrelReportServices.ProgressBarComment0"));
       break;
     case 1:
-      comment = OmbrelReportText::LookUp("OmbrelReportServices.ProgressBarComment1");
+      comment =
+          OmbrelReportText::LookUp(OMBREL_REPORT_KEY("OmbrelReportServices.ProgressBarComment1"));
       break;
     case 2:
-      comment = OmbrelReportText::LookUp("OmbrelReportServices.ProgressBarComment2");
+      comment =
+          OmbrelReportText::LookUp(OMBREL_REPORT_KEY("OmbrelReportServices.ProgressBarComment2"));
       break;
     case 3:
-      comment = OmbrelReportText::LookUp("OmbrelReportServices.ProgressBarComment3");
+      comment =
+          OmbrelReportText::LookUp(OMBREL_REPORT_KEY("OmbrelReportServices.ProgressBarComment3"));
       break;
     default:
       // Any other number has no comment; no catalog is opened for it.

@@ -3,10 +3,10 @@
 #include "OmbrelReportText.h"
 #include "ZOREdge.h"
 
-using OmbrelReportText::AppendLiteral;
-using OmbrelReportText::AppendNumber;
-using OmbrelReportText::AppendText;
+using OmbrelReportText::Number;
+using OmbrelReportText::Replace;
 using OmbrelReportText::ReplaceText;
+using OmbrelReportText::Text;
 
 OmbrelEdgeReport::OmbrelEdgeReport(ZOREdge* iEdge, ZORV5V4TransactionStatus iStatus)
     : OmbrelGeomReport(iEdge, iStatus) {}
@@ -20,40 +20,37 @@ OmbrelEdgeReport::~OmbrelEdgeReport() = default;
 // Every edge diagnosis starts the text afresh, so the text tells the latest.
 
 void OmbrelEdgeReport::ComputeTooLargeGapInfo(double iFirstValue, double iSecondValue) {
-  ReplaceText(_Message, "OmbrelReportServices.TooLargeGap1");
-  AppendNumber(_Message, iFirstValue);
-  AppendText(_Message, "OmbrelReportServices.TooLargeGap2");
-  AppendNumber(_Message, iSecondValue);
+  Replace(_Message, Text(OMBREL_REPORT_KEY("OmbrelReportServices.TooLargeGap1")),
+          Number(iFirstValue), Text(OMBREL_REPORT_KEY("OmbrelReportServices.TooLargeGap2")),
+          Number(iSecondValue));
   _Pathology = 2;
 }
 
 void OmbrelEdgeReport::SmallElement(double iValue) {
-  ReplaceText(_Message, "OmbrelReportServices.TooSmallEdge");
-  AppendNumber(_Message, iValue);
+  Replace(_Message, Text(OMBREL_REPORT_KEY("OmbrelReportServices.TooSmallEdge")), Number(iValue));
   SetPathology(6);
 }
 
-void OmbrelEdgeReport::InvalidEdge() { ReplaceText(_Message, "OmbrelReportServices.InvalidEdge"); }
+void OmbrelEdgeReport::InvalidEdge() {
+  ReplaceText(_Message, OMBREL_REPORT_KEY("OmbrelReportServices.InvalidEdge"));
+}
 
 void OmbrelEdgeReport::NonManifoldConfig() {
-  ReplaceText(_Message, "OmbrelReportServices.NonManifoldConfig");
+  ReplaceText(_Message, OMBREL_REPORT_KEY("OmbrelReportServices.NonManifoldConfig"));
 }
 
 // The interval [-iValue .. iValue ]: the catalog text opens it.
 void OmbrelEdgeReport::TooLargeElement(double iValue) {
-  ReplaceText(_Message, "OmbrelReportServices.TooLargeEdge");
-  AppendNumber(_Message, -iValue);
-  AppendLiteral(_Message, " .. ");
-  AppendNumber(_Message, iValue);
-  AppendLiteral(_Message, " ]");
+  Replace(_Message, Text(OMBREL_REPORT_KEY("OmbrelReportServices.TooLargeEdge")), Number(-iValue),
+          std::string_view(" .. "), Number(iValue), std::string_view(" ]"));
 }
 
 void OmbrelEdgeReport::SmallInvalidElement(double iValue) {
-  ReplaceText(_Message, "OmbrelReportServices.SmallInvalidEdge");
-  AppendNumber(_Message, iValue);
+  Replace(_Message, Text(OMBREL_REPORT_KEY("OmbrelReportServices.SmallInvalidEdge")),
+          Number(iValue));
   SetPathology(6);
 }
 
 void OmbrelEdgeReport::BorderFace() {
-  ReplaceText(_Message, "OmbrelReportServices.OpenVolumeAndBorderFace");
+  ReplaceText(_Message, OMBREL_REPORT_KEY("OmbrelReportServices.OpenVolumeAndBorderFace"));
 }

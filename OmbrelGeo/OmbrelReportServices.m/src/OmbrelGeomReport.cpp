@@ -9,11 +9,13 @@
 #include "ZORGeometry.h"
 #include "ZORListPtrZORGeometry.h"
 
-using OmbrelReportText::AppendNumber;
+using OmbrelReportText::Append;
 using OmbrelReportText::AppendText;
 using OmbrelReportText::kListNotCreated;
 using OmbrelReportText::kMissingData;
+using OmbrelReportText::Number;
 using OmbrelReportText::ReplaceText;
+using OmbrelReportText::Text;
 using OmbrelReportText::ThrowInternalError;
 
 namespace {
@@ -155,59 +157,64 @@ void OmbrelGeomReport::SetGeometryInError(ZORListPtrZORGeometry& iGeometries) {
 
 void OmbrelGeomReport::SetPathology(int iPathology) {
   _Pathology = iPathology;
-  if (iPathology == 1) ReplaceText(_Message, "OmbrelReportServices.OpenFace");
+  if (iPathology == 1) ReplaceText(_Message, OMBREL_REPORT_KEY("OmbrelReportServices.OpenFace"));
 }
 
 void OmbrelGeomReport::IsATooSmallFace() {
-  ReplaceText(_Message, "OmbrelReportServices.TooSmallFace");
+  ReplaceText(_Message, OMBREL_REPORT_KEY("OmbrelReportServices.TooSmallFace"));
 }
 
-void OmbrelGeomReport::IsInError() { ReplaceText(_Message, "OmbrelReportServices.IsInError"); }
+void OmbrelGeomReport::IsInError() {
+  ReplaceText(_Message, OMBREL_REPORT_KEY("OmbrelReportServices.IsInError"));
+}
 
-void OmbrelGeomReport::SetNoUnifier() { AppendText(_Message, "OmbrelReportServices.NoUnifier"); }
+void OmbrelGeomReport::SetNoUnifier() {
+  AppendText(_Message, OMBREL_REPORT_KEY("OmbrelReportServices.NoUnifier"));
+}
 
 void OmbrelGeomReport::WasSuccessfullyHealed() {
-  AppendText(_Message, "OmbrelReportServices.WasSuccessfullyHealed");
+  AppendText(_Message, OMBREL_REPORT_KEY("OmbrelReportServices.WasSuccessfullyHealed"));
 }
 
 void OmbrelGeomReport::ManageBodyWithOnlySmallFaces() {
-  AppendText(_Message, "OmbrelReportServices.ManageBodyWithOnlySmallFaces");
+  AppendText(_Message, OMBREL_REPORT_KEY("OmbrelReportServices.ManageBodyWithOnlySmallFaces"));
 }
 
 void OmbrelGeomReport::SetNonMigratedMessage() {
-  AppendText(_Message, "OmbrelReportServices.NonMigratedFace");
+  AppendText(_Message, OMBREL_REPORT_KEY("OmbrelReportServices.NonMigratedFace"));
 }
 
 void OmbrelGeomReport::IsATooSmallFaceInInternalEliminatedVolume() {
-  const ZORUnicodeString replacement =
-      OmbrelReportText::LookUp("OmbrelReportServices.IsATooSmallFaceInInternalEliminatedVolume");
+  const ZORUnicodeString replacement = OmbrelReportText::LookUp(
+      OMBREL_REPORT_KEY("OmbrelReportServices.IsATooSmallFaceInInternalEliminatedVolume"));
   const ZORUnicodeString tooSmallFace =
-      OmbrelReportText::LookUp("OmbrelReportServices.TooSmallFace");
+      OmbrelReportText::LookUp(OMBREL_REPORT_KEY("OmbrelReportServices.TooSmallFace"));
   _Message.ReplaceAll(tooSmallFace, replacement);
 }
 
 void OmbrelGeomReport::HasTheSameFaceOnBothSides() {
-  AppendText(_Message, "OmbrelReportServices.HasTheSameFaceOnBothSides");
+  AppendText(_Message, OMBREL_REPORT_KEY("OmbrelReportServices.HasTheSameFaceOnBothSides"));
 }
 
 void OmbrelGeomReport::VertexOutsideV4ValidDomain() {
-  AppendText(_Message, "OmbrelReportServices.VertexOutsideV4ValidDomain");
+  AppendText(_Message, OMBREL_REPORT_KEY("OmbrelReportServices.VertexOutsideV4ValidDomain"));
 }
 
 void OmbrelGeomReport::SetErrorInV4ConcatenationStep() {
-  AppendText(_Message, "OmbrelReportServices.SetErrorInV4ConcatenationStep");
+  AppendText(_Message, OMBREL_REPORT_KEY("OmbrelReportServices.SetErrorInV4ConcatenationStep"));
 }
 
 void OmbrelGeomReport::FaceOutsideV4ValidDomain() {
-  AppendText(_Message, "OmbrelReportServices.FaceOutsideV4ValidDomain");
+  AppendText(_Message, OMBREL_REPORT_KEY("OmbrelReportServices.FaceOutsideV4ValidDomain"));
 }
 
 void OmbrelGeomReport::SetNonMigratedBecauseOfSmallSupport() {
-  AppendText(_Message, "OmbrelReportServices.SetNonMigratedBecauseOfSmallSupport");
+  AppendText(_Message,
+             OMBREL_REPORT_KEY("OmbrelReportServices.SetNonMigratedBecauseOfSmallSupport"));
 }
 
 void OmbrelGeomReport::MemoryAllocationFailed() {
-  AppendText(_Message, "OmbrelReportServices.MemoryAllocationFailed");
+  AppendText(_Message, OMBREL_REPORT_KEY("OmbrelReportServices.MemoryAllocationFailed"));
 }
 
 // Rates: the second count, the opening text, the first count, the closing
@@ -215,25 +222,22 @@ void OmbrelGeomReport::MemoryAllocationFailed() {
 
 void OmbrelGeomReport::SetFaceRate(double iRate, int iFirstCount, int iSecondCount) {
   if (iFirstCount == 0) return;
-  AppendNumber(_Message, iSecondCount);
-  AppendText(_Message, "OmbrelReportServices.SuccessRate1");
-  AppendNumber(_Message, iFirstCount);
-  AppendText(_Message, "OmbrelReportServices.SuccessFaceRate2");
-  AppendNumber(_Message, iRate);
+  Append(_Message, Number(iSecondCount),
+         Text(OMBREL_REPORT_KEY("OmbrelReportServices.SuccessRate1")), Number(iFirstCount),
+         Text(OMBREL_REPORT_KEY("OmbrelReportServices.SuccessFaceRate2")), Number(iRate));
 }
 
 void OmbrelGeomReport::SetVolumeRate(double iRate, int iFirstCount, int iSecondCount) {
   if (iFirstCount == 0) return;
-  AppendNumber(_Message, iSecondCount);
-  AppendText(_Message, "OmbrelReportServices.SuccessRate1");
-  AppendNumber(_Message, iFirstCount);
-  AppendText(_Message, iFirstCount > 1 ? "OmbrelReportServices.SuccessVolumeRate2"
-                                       : "OmbrelReportServices.SuccessVolumeRate3");
-  AppendNumber(_Message, iRate);
+  Append(_Message, Number(iSecondCount),
+         Text(OMBREL_REPORT_KEY("OmbrelReportServices.SuccessRate1")), Number(iFirstCount),
+         Text(iFirstCount > 1 ? OMBREL_REPORT_KEY("OmbrelReportServices.SuccessVolumeRate2")
+                              : OMBREL_REPORT_KEY("OmbrelReportServices.SuccessVolumeRate3")),
+         Number(iRate));
 }
 
 void OmbrelGeomReport::SetNumberOfSimplifiedFaces(int iNumberOfFaces) {
   if (iNumberOfFaces == 0) return;
-  AppendText(_Message, "OmbrelReportServices.SimplifCheck");
-  AppendNumber(_Message, iNumberOfFaces);
+  Append(_Message, Text(OMBREL_REPORT_KEY("OmbrelReportServices.SimplifCheck")),
+         Number(iNumberOfFaces));
 }

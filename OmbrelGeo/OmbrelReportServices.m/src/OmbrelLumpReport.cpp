@@ -16,25 +16,25 @@ OmbrelLumpReport::~OmbrelLumpReport() = default;
 // Every lump diagnosis starts the text afresh with its catalog text.
 
 void OmbrelLumpReport::CannotBeClosed() {
-  ReplaceText(_Message, "OmbrelReportServices.CannotBeClosed");
+  ReplaceText(_Message, OMBREL_REPORT_KEY("OmbrelReportServices.CannotBeClosed"));
 }
 
 void OmbrelLumpReport::CannotBeCreated() {
-  ReplaceText(_Message, "OmbrelReportServices.CannotBeCreated");
+  ReplaceText(_Message, OMBREL_REPORT_KEY("OmbrelReportServices.CannotBeCreated"));
 }
 
 void OmbrelLumpReport::DegeneratedVolume() {
-  ReplaceText(_Message, "OmbrelReportServices.DegeneratedVolume");
+  ReplaceText(_Message, OMBREL_REPORT_KEY("OmbrelReportServices.DegeneratedVolume"));
 }
 
 void OmbrelLumpReport::SeveralConnexDomains() {
-  ReplaceText(_Message, "OmbrelReportServices.SeveralConnexDomains");
+  ReplaceText(_Message, OMBREL_REPORT_KEY("OmbrelReportServices.SeveralConnexDomains"));
 }
 
 void OmbrelLumpReport::SetNoFaceInsideShell() {
-  ReplaceText(_Message, "OmbrelReportServices.SetNoFaceInsideShell");
+  ReplaceText(_Message, OMBREL_REPORT_KEY("OmbrelReportServices.SetNoFaceInsideShell"));
 }
 
 void OmbrelLumpReport::LumpCannotBeOriented() {
-  ReplaceText(_Message, "OmbrelReportServices.LumpCannotBeOriented");
+  ReplaceText(_Message, OMBREL_REPORT_KEY("OmbrelReportServices.LumpCannotBeOriented"));
 }

@@ -8,43 +8,87 @@
 #ifndef OmbrelReportText_h
 #define OmbrelReportText_h
 
+#include <cstddef>
 #include <cstdlib>
+#include <string_view>
 
-#include "OmbrelCatalogServices.h"
 #include "OmbrelGeometryInternalError.h"
-#include "ZORString.h"
+#include "ZORCatalogKey.h"
+#include "ZORMsg.h"
+#include "ZORMsgCatalog.h"
 #include "ZORUnicodeString.h"
+
+// A catalog key of the library, made from a literal at its call site, where
+// it keeps its hash after its first lookup: later lookups of that site go
+// straight to the catalog's table. Constant-initialised, so the static costs
+// no guard: the literal's length comes from its type, since a length found
+// by strlen is no constant for every compiler.
+#define OMBREL_REPORT_KEY(iLiteral)                                     \
+  ([]() noexcept -> const ZORCatalogKey& {                              \
+    static ZORCatalogKey site{OmbrelReportText::LiteralView(iLiteral)}; \
+    return site;                                                        \
+  }())
 
 namespace OmbrelReportText {
 
-// The text of iKey in the library's catalog, empty when there is none.
-inline ZORUnicodeString LookUp(const char* iKey) {
-  return use_catalog(ZORString(iKey), ZORString("OmbrelReport_msg"));
+// The bytes of a string literal, without its terminator.
+template <std::size_t N>
+constexpr std::string_view LiteralView(const char (&iLiteral)[N]) noexcept {
+  return std::string_view(iLiteral, N - 1);
+}
+
+constexpr std::string_view kCatalogName = "OmbrelReport_msg";
+
+// The text of a key in the library's catalog, empty when there is none:
+// what use_catalog gives for it.
+inline ZORUnicodeString LookUp(const ZORCatalogKey& iKey) {
+  const ZORMsg message = ZORMsgCatalog::FindMsg(kCatalogName, iKey);
+  if (message.IsEmpty() == 0) return message.BuildMessage(nullptr);
+  return ZORUnicodeString();
 }
 
 // The text becomes the catalog text of iKey; what it held is discarded.
-inline void ReplaceText(ZORUnicodeString& ioText, const char* iKey) { ioText = LookUp(iKey); }
+inline void ReplaceText(ZORUnicodeString& ioText, const ZORCatalogKey& iKey) {
+  ioText = LookUp(iKey);
+}
 
 // The catalog text of iKey goes behind what the text holds.
-inline void AppendText(ZORUnicodeString& ioText, const char* iKey) { ioText.Append(LookUp(iKey)); }
+inline void AppendText(ZORUnicodeString& ioText, const ZORCatalogKey& iKey) {
+  ioText.Append(LookUp(iKey));
+}
 
-// Numbers: doubles in "%g" form, ints in "%d" form. The formats are fixed
-// and valid, so the result of BuildFromNum tells nothing worth checking.
-inline void AppendNumber(ZORUnicodeString& ioText, double iValue) {
+// Pieces of a text written in one go: catalog texts, numbers (doubles in
+// "%g" form, ints in "%d" form) and fixed literals such as " .. ". The
+// formats are fixed and valid, so the result of BuildFromNum tells nothing
+// worth checking.
+inline ZORUnicodeString Text(const ZORCatalogKey& iKey) { return LookUp(iKey); }
+
+inline ZORUnicodeString Number(double iValue) {
   ZORUnicodeString number;
   number.BuildFromNum(iValue, "%g");
-  ioText.Append(number);
+  return number;
 }
 
-inline void AppendNumber(ZORUnicodeString& ioText, int iValue) {
+inline ZORUnicodeString Number(int iValue) {
   ZORUnicodeString number;
   number.BuildFromNum(iValue, "%d");
-  ioText.Append(number);
+  return number;
 }
 
-// A fixed piece of text that is no catalog message, such as " .. ".
-inline void AppendLiteral(ZORUnicodeString& ioText, const char* iLiteral) {
-  ioText.Append(ZORUnicodeString(iLiteral));
+inline std::string_view ViewOf(const ZORUnicodeString& iPiece) noexcept { return iPiece.View(); }
+inline std::string_view ViewOf(std::string_view iLiteral) noexcept { return iLiteral; }
+
+// The text becomes the pieces, in order; or they go behind what it holds.
+// Every piece is made before the text changes, so that the text is written
+// once, in one allocation at most, and a failure leaves it as it was.
+template <class... Pieces>
+inline void Replace(ZORUnicodeString& ioText, const Pieces&... iPieces) {
+  ioText.AssignTexts({ViewOf(iPieces)...});
+}
+
+template <class... Pieces>
+inline void Append(ZORUnicodeString& ioText, const Pieces&... iPieces) {
+  ioText.AppendTexts({ViewOf(iPieces)...});
 }
 
 // Identifiers of the internal errors that reports raise.

@@ -16,17 +16,17 @@ OmbrelShellReport::~OmbrelShellReport() = default;
 // Every shell diagnosis starts the text afresh with its catalog text.
 
 void OmbrelShellReport::CannotBeJoined() {
-  ReplaceText(_Message, "OmbrelReportServices.CannotBeJoined");
+  ReplaceText(_Message, OMBREL_REPORT_KEY("OmbrelReportServices.CannotBeJoined"));
 }
 
 void OmbrelShellReport::CannotBeCreated() {
-  ReplaceText(_Message, "OmbrelReportServices.CannotBeCreated");
+  ReplaceText(_Message, OMBREL_REPORT_KEY("OmbrelReportServices.CannotBeCreated"));
 }
 
 void OmbrelShellReport::SetNoFaceInsideShell() {
-  ReplaceText(_Message, "OmbrelReportServices.SetNoFaceInsideShell");
+  ReplaceText(_Message, OMBREL_REPORT_KEY("OmbrelReportServices.SetNoFaceInsideShell"));
 }
 
 void OmbrelShellReport::SeveralConnexDomainsInSkin() {
-  ReplaceText(_Message, "OmbrelReportServices.SeveralConnexDomainsInSkin");
+  ReplaceText(_Message, OMBREL_REPORT_KEY("OmbrelReportServices.SeveralConnexDomainsInSkin"));
 }

@@ -2,8 +2,10 @@
 
 #include "OmbrelReportText.h"
 
-using OmbrelReportText::AppendNumber;
+using OmbrelReportText::Number;
+using OmbrelReportText::Replace;
 using OmbrelReportText::ReplaceText;
+using OmbrelReportText::Text;
 
 OmbrelSurfaceReport::OmbrelSurfaceReport(ZORGeometry* iGeometry, ZORV5V4TransactionStatus iStatus)
     : OmbrelGeomReport(iGeometry, iStatus) {}
@@ -17,14 +19,13 @@ OmbrelSurfaceReport::~OmbrelSurfaceReport() = default;
 // Every surface diagnosis starts the text afresh with its catalog text.
 
 void OmbrelSurfaceReport::IsATooSmallElement(double iSize) {
-  ReplaceText(_Message, "OmbrelReportServices.TooSmallSurface");
-  AppendNumber(_Message, iSize);
+  Replace(_Message, Text(OMBREL_REPORT_KEY("OmbrelReportServices.TooSmallSurface")), Number(iSize));
 }
 
 void OmbrelSurfaceReport::CannotBeFitted() {
-  ReplaceText(_Message, "OmbrelReportServices.CannotBeFitted");
+  ReplaceText(_Message, OMBREL_REPORT_KEY("OmbrelReportServices.CannotBeFitted"));
 }
 
 void OmbrelSurfaceReport::PlaneOutsideV4ValidDomain() {
-  ReplaceText(_Message, "OmbrelReportServices.PlaneOutsideV4ValidDomain");
+  ReplaceText(_Message, OMBREL_REPORT_KEY("OmbrelReportServices.PlaneOutsideV4ValidDomain"));
 }

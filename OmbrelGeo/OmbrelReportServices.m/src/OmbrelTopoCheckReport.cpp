@@ -19,17 +19,17 @@ OmbrelTopoCheckReport::~OmbrelTopoCheckReport() = default;
 // outcome, without the operations' leading "Set".
 
 void OmbrelTopoCheckReport::SetInvalidV4Volume() {
-  ReplaceText(_Message, "OmbrelReportServices.InvalidV4Volume");
+  ReplaceText(_Message, OMBREL_REPORT_KEY("OmbrelReportServices.InvalidV4Volume"));
 }
 
 void OmbrelTopoCheckReport::SetInvalidFaceDetectedInV4Volume() {
-  ReplaceText(_Message, "OmbrelReportServices.InvalidFaceDetectedInV4Volume");
+  ReplaceText(_Message, OMBREL_REPORT_KEY("OmbrelReportServices.InvalidFaceDetectedInV4Volume"));
 }
 
 void OmbrelTopoCheckReport::SetInvalidV4Topology() {
-  ReplaceText(_Message, "OmbrelReportServices.InvalidV4Topology");
+  ReplaceText(_Message, OMBREL_REPORT_KEY("OmbrelReportServices.InvalidV4Topology"));
 }
 
 void OmbrelTopoCheckReport::SetWrongMathsBlockForAV4Plane() {
-  ReplaceText(_Message, "OmbrelReportServices.WrongMathsBlock");
+  ReplaceText(_Message, OMBREL_REPORT_KEY("OmbrelReportServices.WrongMathsBlock"));
 }

@@ -16,17 +16,17 @@ OmbrelWireReport::~OmbrelWireReport() = default;
 // Every wire diagnosis starts the text afresh with its catalog text.
 
 void OmbrelWireReport::HasACurveToleranceGap() {
-  ReplaceText(_Message, "OmbrelReportServices.HasACurveToleranceGap");
+  ReplaceText(_Message, OMBREL_REPORT_KEY("OmbrelReportServices.HasACurveToleranceGap"));
 }
 
 void OmbrelWireReport::CannotBeTranslated() {
-  ReplaceText(_Message, "OmbrelReportServices.CannotBeTranslated");
+  ReplaceText(_Message, OMBREL_REPORT_KEY("OmbrelReportServices.CannotBeTranslated"));
 }
 
 void OmbrelWireReport::WireMadeOfSmallEdges() {
-  ReplaceText(_Message, "OmbrelReportServices.WireMadeOfSmallEdges");
+  ReplaceText(_Message, OMBREL_REPORT_KEY("OmbrelReportServices.WireMadeOfSmallEdges"));
 }
 
 void OmbrelWireReport::SetNoFaceInsideShell() {
-  ReplaceText(_Message, "OmbrelReportServices.SetNoFaceInsideShell");
+  ReplaceText(_Message, OMBREL_REPORT_KEY("OmbrelReportServices.SetNoFaceInsideShell"));
 }

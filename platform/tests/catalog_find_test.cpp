@@ -1,0 +1,115 @@
+// The one-call lookup (FindMsg, with and without a key that keeps its hash)
+// against a load and a fetch, and texts built on catalog text: what refers to
+// the catalog and what copies it must read the same.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <string_view>
+#include <thread>
+#include <vector>
+
+#include "ZORCatalogKey.h"
+#include "ZORMsg.h"
+#include "ZORMsgCatalog.h"
+#include "ZORUnicodeString.h"
+#include "catalog_fixtures.h"
+
+using zor_test::CatalogFolders;
+using zor_test::Lookup;
+
+namespace {
+
+std::string Found(const ZORMsg& iMessage) {
+  return iMessage.IsEmpty() != 0 ? "<empty>" : std::string(iMessage.GetText());
+}
+
+// What a load of the catalog under the process settings and a fetch give.
+std::string Loaded(const char* iCatalog, const char* iKey) {
+  ZORMsgCatalog catalog;
+  if (catalog.LoadMsgCatalog(iCatalog, nullptr) == 0) return "<empty>";
+  return Found(catalog.GetCatalogMsg(iKey));
+}
+
+TEST_F(CatalogFolders, FindMsgGivesWhatALoadAndAFetchGive) {
+  Write("one", "fr", "T.A = \"a fr\";");
+  Write("one", "en", "T.A = \"a en\";\nT.B = \"b en\";\nT.Empty = \"\";");
+  Write("one", "en", "O.A = \"other\";", "Other_msg");
+  UsePath({"one"});
+  Set("ZOR_LANGUAGE", "fr");
+  ZORMsgCatalog::ResetCache();
+  struct Case {
+    const char* catalog;
+    const char* key;
+  };
+  // Alternating catalogs, so that the latest load is not always the one
+  // asked for; names that must open nothing; missing and empty texts.
+  const Case cases[] = {
+      {"Test_msg", "T.A"},     {"Test_msg", "T.B"},
+      {"Other_msg", "O.A"},    {"Test_msg", "T.A"},
+      {"Other_msg", "T.A"},    {"Test_msg", "T.None"},
+      {"Test_msg", "T.Empty"}, {"None_msg", "T.A"},
+      {"../Test_msg", "T.A"},  {"", "T.A"},
+      {"Test_msg", ""},
+  };
+  for (int round = 0; round < 2; ++round) {
+    for (const Case& c : cases) {
+      SCOPED_TRACE(testing::Message() << c.catalog << " " << c.key << " round " << round);
+      const std::string expected = Loaded(c.catalog, c.key);
+      EXPECT_EQ(Found(ZORMsgCatalog::FindMsg(c.catalog, c.key)), expected);
+      const ZORCatalogKey key{std::string_view(c.key)};
+      EXPECT_EQ(Found(ZORMsgCatalog::FindMsg(c.catalog, key)), expected);
+      EXPECT_EQ(Found(ZORMsgCatalog::FindMsg(c.catalog, key)), expected);  // with its hash kept
+    }
+  }
+}
+
+TEST_F(CatalogFolders, AKeyKeepsServingAcrossResetsAndThreads) {
+  Write("one", "en", "T.A = \"before\";");
+  UsePath({"one"});
+  static const ZORCatalogKey key{std::string_view("T.A")};
+  EXPECT_EQ(Found(ZORMsgCatalog::FindMsg("Test_msg", key)), "before");
+  Write("one", "en", "T.A = \"after\";");
+  ZORMsgCatalog::ResetCache();
+  EXPECT_EQ(Found(ZORMsgCatalog::FindMsg("Test_msg", key)), "after");
+
+  std::vector<std::thread> threads;
+  std::vector<int> wrong(8, 0);
+  for (int& count : wrong) {
+    threads.emplace_back([&count] {
+      for (int i = 0; i < 2000; ++i)
+        count += Found(ZORMsgCatalog::FindMsg("Test_msg", key)) != "after";
+    });
+  }
+  for (std::thread& thread : threads) thread.join();
+  for (const int count : wrong) EXPECT_EQ(count, 0);
+}
+
+// Texts that refer to catalog text (a lookup, an empty text given one by
+// Append, the pieces of AssignTexts) change only themselves.
+TEST_F(CatalogFolders, TextsOnCatalogTextKeepValueSemantics) {
+  Write("one", "en", "T.A = \"alpha\";\nT.B = \"alpha beta alpha\";");
+  UsePath({"one"});
+  const ZORUnicodeString alpha = ZORMsgCatalog::FindMsg("Test_msg", "T.A").BuildMessage(nullptr);
+
+  ZORUnicodeString appended;
+  appended.Append(alpha);
+  EXPECT_EQ(appended.View(), "alpha");
+  appended.Append(ZORUnicodeString("!"));
+  EXPECT_EQ(appended.View(), "alpha!");
+
+  ZORUnicodeString replaced = ZORMsgCatalog::FindMsg("Test_msg", "T.B").BuildMessage(nullptr);
+  replaced.ReplaceAll(alpha, ZORUnicodeString("A"));
+  EXPECT_EQ(replaced.View(), "A beta A");
+  ZORUnicodeString again = ZORMsgCatalog::FindMsg("Test_msg", "T.B").BuildMessage(nullptr);
+  again.ReplaceAll(ZORUnicodeString("beta"), again);  // the replacement is the text itself
+  EXPECT_EQ(again.View(), "alpha alpha beta alpha alpha");
+
+  ZORUnicodeString pieces = alpha;
+  pieces.AppendTexts({" ", alpha.View(), "."});
+  EXPECT_EQ(pieces.View(), "alpha alpha.");
+  EXPECT_EQ(alpha.View(), "alpha");
+  EXPECT_EQ(Lookup("T.A"), "alpha");
+  EXPECT_EQ(Lookup("T.B"), "alpha beta alpha");
+}
+
+}  // namespace
