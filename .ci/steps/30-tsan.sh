@@ -9,13 +9,13 @@ cd "$(dirname "${BASH_SOURCE[0]}")/../.."
 build=${OMBREL_TSAN_BUILD:-build/ci-tsan}
 cmake -S . -B "$build" -G Ninja -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DOMBREL_SANITIZE=thread -DOMBREL_WERROR=ON >/dev/null
-cmake --build "$build" --target reliability_thread_stress
+cmake --build "$build" --target ombrel_reliability_thread_stress
 
 log=$(mktemp "${TMPDIR:-/tmp}/ombrel-tsan.XXXXXX")
 trap 'rm -f "$log"' EXIT
 run() {
   TSAN_OPTIONS="halt_on_error=1 exitcode=66 second_deadlock_stack=1" \
-    "$@" "$build/bin/reliability_thread_stress" >"$log" 2>&1
+    "$@" "$build/bin/ombrel_reliability_thread_stress" >"$log" 2>&1
 }
 rc=0
 run || rc=$?

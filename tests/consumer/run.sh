@@ -90,7 +90,9 @@ row_host() {
   local host=(-G Ninja -DCMAKE_CXX_FLAGS="${warnings[*]}" -DCMAKE_DISABLE_FIND_PACKAGE_GTest=ON
               -DCMAKE_DISABLE_FIND_PACKAGE_CLI11=ON -DCMAKE_DISABLE_FIND_PACKAGE_nlohmann_json=ON
               -DCMAKE_DISABLE_FIND_PACKAGE_benchmark=ON --log-level=WARNING)
-  cmake -S "$here" -B "$build" "${host[@]}" -DOMBREL_CONSUME=none >/dev/null
+  # Alone, the host does not read the variables that tell us what not to look for.
+  cmake -S "$here" -B "$build" "${host[@]}" -DOMBREL_CONSUME=none >"$work/$how/alone.log" 2>&1 ||
+    { cat "$work/$how/alone.log"; fail "$how: the host alone does not configure"; }
   cache_entries "$build" >"$work/$how/cache-alone"
   echo "== the library by $how, from $from"
   cmake -S "$here" -B "$build" "${host[@]}" -DOMBREL_CONSUME="$how" -DOMBREL_SOURCE="$from"
@@ -102,8 +104,8 @@ row_host() {
   local tests programs installed
   tests=$(ctest --test-dir "$build" -N | sed -n 's/^ *Test *#[0-9]*: //p' | tr '\n' ' ')
   [ "$tests" = "host.tool " ] || fail "$how: the host's ctest lists $tests; only host.tool is its own"
-  programs=$(find "$build" -type f -perm -u+x ! -name '*.so*' ! -path '*/CMakeFiles/*' \
-               -printf '%f\n' | sort | tr '\n' ' ')
+  programs=$(find "$build" -path "$build/_deps/*-src" -prune -o -type f -perm -u+x ! -name '*.so*' \
+               ! -path '*/CMakeFiles/*' -printf '%f\n' | sort | tr '\n' ' ')
   [ "$programs" = "host-tool report-consumer " ] || fail "$how: the host built the programs $programs"
   cmake --install "$build" --prefix "$work/$how/prefix" >/dev/null
   installed=$(cd "$work/$how/prefix" && find . -type f | sort | tr '\n' ' ')
@@ -142,7 +144,7 @@ row_deb() {
     fail "the -dev package does not depend on its runtime"
   # What each package must hold, as patterns of dpkg-deb -c.
   local holds=(
-    "$runtime" '/usr/lib/.*/libOmbrelReportServices\.so\.1$'
+    "$runtime" '/usr/lib/.*/libOmbrelReportServices\.so\.1 -> '
     "$runtime" '/usr/lib/.*/libZORPlatform\.so\.1\.'
     "$runtime" '/usr/share/OmbrelReportServices/catalog/fr/OmbrelReport_msg\.catalog$'
     "$runtime" '/usr/bin/ombrel-report$'
