@@ -4,6 +4,8 @@
 #
 #   cmake -DSOURCE=DIR -DDESTINATION=DIR -P MirrorCatalogs.cmake
 
+cmake_policy(VERSION 3.16)
+
 file(GLOB_RECURSE wanted LIST_DIRECTORIES false RELATIVE "${SOURCE}" "${SOURCE}/*.catalog")
 file(GLOB_RECURSE present LIST_DIRECTORIES false RELATIVE "${DESTINATION}" "${DESTINATION}/*")
 foreach(file IN LISTS present)
@@ -22,5 +24,7 @@ foreach(folder IN LISTS folders)
     endif()
   endif()
 endforeach()
-# Copies keep the time of their source, so that an unchanged file is skipped.
-file(COPY "${SOURCE}/" DESTINATION "${DESTINATION}" FILES_MATCHING PATTERN "*.catalog")
+# Written only when the contents differ, whatever the files' times.
+foreach(file IN LISTS wanted)
+  configure_file("${SOURCE}/${file}" "${DESTINATION}/${file}" COPYONLY)
+endforeach()
