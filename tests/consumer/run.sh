@@ -55,8 +55,10 @@ row_shared() {
   cmake --install "$usr_build" --prefix "$work/shared/prefix" >/dev/null
   # The build tree is no package: only an installed tree is found.
   if cmake -S "$here" -B "$work/shared/from-build-tree" -DCMAKE_PREFIX_PATH="$usr_build" \
-      -DCMAKE_FIND_USE_PACKAGE_REGISTRY=OFF --log-level=ERROR >/dev/null 2>&1; then
-    fail "find_package found a package in the build tree $usr_build"
+      -DCMAKE_FIND_USE_PACKAGE_REGISTRY=OFF >"$work/shared/from-build-tree.log" 2>&1 ||
+     ! grep OmbrelReportServicesConfig.cmake "$work/shared/from-build-tree.log" >/dev/null; then
+    cat "$work/shared/from-build-tree.log"
+    fail "find_package did not fail for want of a package in the build tree $usr_build"
   fi
   bash "$here/check_installed.sh" "$work/shared/prefix" "$work/shared"
 }
