@@ -53,7 +53,8 @@ int main() {
                      fallback.provider == "en" && !translation.text.empty() &&
                      !fallback.text.empty() && translation.text != fallback.text;
   if (!found) {
-    std::fprintf(stderr, "report-consumer: the shipped catalogs were not found (providers: %s, %s)\n",
+    std::fprintf(stderr,
+                 "report-consumer: the shipped catalogs were not found (providers: %s, %s)\n",
                  translation.provider.c_str(), fallback.provider.c_str());
     return 1;
   }
