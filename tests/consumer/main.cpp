@@ -1,7 +1,8 @@
 // A program outside the project that uses the library as a host would, and
 // prints three texts of the shipped catalogs: a diagnosis in the host's
 // language (English, in an empty environment), a translation, and the English
-// text given for a language that has no catalog. It fails when a text is
+// text given for a language that has no catalog, the last two with the
+// language set from code as a host sets it. It fails when a text is
 // missing or comes from another catalog than the one expected, so that a
 // tree whose catalogs cannot be found does not pass for a working one.
 #include <OmbrelReportServices.h>
@@ -19,8 +20,10 @@ struct Lookup {
 
 Lookup Find(const char* iLanguage) {
   const ZORString key("OmbrelReportServices.ProgressBarComment0");
+  ZORMsgCatalog::SetLanguage(iLanguage);
   ZORMsgCatalog catalog;
-  catalog.LoadMsgCatalog(ZORString("OmbrelReport_msg"), iLanguage);
+  catalog.LoadMsgCatalog(ZORString("OmbrelReport_msg"), nullptr);
+  ZORMsgCatalog::SetLanguage(nullptr);
   return Lookup{std::string(catalog.GetCatalogMsg(key).GetText()),
                 catalog.GetProviderLanguage(key)};
 }
