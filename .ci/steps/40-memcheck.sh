@@ -2,7 +2,8 @@
 # Runs the test programs of the g++ build (preset ci, made by an earlier step
 # of .ci/run; made here when missing) under valgrind memcheck: every GoogleTest
 # program whole, the corpus replays and a short thread stress. Any memory
-# error or any definite or indirect leak fails the step.
+# error or any definite or indirect leak fails the step, but for the one of
+# gettext's PO reader that tools/tests/valgrind.supp names.
 #   OMBREL_MEMCHECK_BUILD  another build folder, configured like preset ci
 set -euo pipefail
 cd "$(dirname "${BASH_SOURCE[0]}")/../.."
@@ -40,7 +41,8 @@ check() {
   # shellcheck disable=SC2086  # the command holds its arguments
   if valgrind --tool=memcheck --error-exitcode=99 --leak-check=full \
       --show-leak-kinds=definite,indirect --errors-for-leak-kinds=definite,indirect \
-      --soname-synonyms=somalloc=nouserintercepts --num-callers=30 --quiet $command >"$log" 2>&1; then
+      --soname-synonyms=somalloc=nouserintercepts --num-callers=30 --quiet \
+      --suppressions=tools/tests/valgrind.supp $command >"$log" 2>&1; then
     echo "memcheck: clean: $command"
   else
     echo "memcheck: FAILED: $command"
