@@ -11,14 +11,11 @@ set(OMBREL_INCLUDE_INSTALL_DIR ${CMAKE_INSTALL_INCLUDEDIR}/OmbrelReportServices)
 set(OMBREL_CMAKE_INSTALL_DIR ${CMAKE_INSTALL_LIBDIR}/cmake/OmbrelReportServices)
 set(OMBREL_PKGCONFIG_INSTALL_DIR ${CMAKE_INSTALL_LIBDIR}/pkgconfig)
 
-# Each library finds the other beside it, whoever loads it; programs get
-# $ORIGIN/../lib from CMAKE_INSTALL_RPATH.
-set_target_properties(ZORPlatform OmbrelReportServices PROPERTIES INSTALL_RPATH "$ORIGIN")
-# The headers use C++17 (std::string_view); consumers get the standard with
-# the targets.
-target_compile_features(ZORPlatform PUBLIC cxx_std_17)
+# Each shared library finds the other beside it, whoever loads it; programs
+# find the library folder from CMAKE_INSTALL_RPATH.
+set_target_properties(OmbrelPlatform OmbrelReportServices PROPERTIES INSTALL_RPATH "$ORIGIN")
 
-install(TARGETS ZORPlatform OmbrelReportServices
+install(TARGETS OmbrelPlatform OmbrelReportServices
   EXPORT OmbrelReportServicesTargets
   LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR} COMPONENT Runtime
           NAMELINK_COMPONENT Development
@@ -40,17 +37,20 @@ install(EXPORT OmbrelReportServicesTargets
   NAMESPACE Ombrel::
   DESTINATION ${OMBREL_CMAKE_INSTALL_DIR} COMPONENT Development)
 
+# Made in a folder that find_package does not search: the package is that of
+# the installed tree; the build tree offers none.
+set(OMBREL_PACKAGE_BUILD_DIR ${PROJECT_BINARY_DIR}/packaging)
 configure_package_config_file(
   ${CMAKE_CURRENT_LIST_DIR}/OmbrelReportServicesConfig.cmake.in
-  ${PROJECT_BINARY_DIR}/OmbrelReportServicesConfig.cmake
+  ${OMBREL_PACKAGE_BUILD_DIR}/OmbrelReportServicesConfig.cmake
   INSTALL_DESTINATION ${OMBREL_CMAKE_INSTALL_DIR}
   PATH_VARS OMBREL_INCLUDE_INSTALL_DIR OMBREL_CATALOG_INSTALL_DIR)
 write_basic_package_version_file(
-  ${PROJECT_BINARY_DIR}/OmbrelReportServicesConfigVersion.cmake
+  ${OMBREL_PACKAGE_BUILD_DIR}/OmbrelReportServicesConfigVersion.cmake
   VERSION ${PROJECT_VERSION} COMPATIBILITY SameMajorVersion)
 install(FILES
-  ${PROJECT_BINARY_DIR}/OmbrelReportServicesConfig.cmake
-  ${PROJECT_BINARY_DIR}/OmbrelReportServicesConfigVersion.cmake
+  ${OMBREL_PACKAGE_BUILD_DIR}/OmbrelReportServicesConfig.cmake
+  ${OMBREL_PACKAGE_BUILD_DIR}/OmbrelReportServicesConfigVersion.cmake
   DESTINATION ${OMBREL_CMAKE_INSTALL_DIR} COMPONENT Development)
 
 # The pkg-config file finds the prefix from its own folder, so that an
@@ -63,7 +63,10 @@ else()
   string(REGEX REPLACE "/$" "" OMBREL_PC_TO_PREFIX "${OMBREL_PC_TO_PREFIX}")
   set(OMBREL_PC_PREFIX "\${pcfiledir}/${OMBREL_PC_TO_PREFIX}")
 endif()
+# What a static link needs beyond the two libraries (pkg-config --static).
+list(TRANSFORM CMAKE_DL_LIBS PREPEND -l OUTPUT_VARIABLE OMBREL_PC_LIBS_PRIVATE)
+string(REPLACE ";" " " OMBREL_PC_LIBS_PRIVATE "${OMBREL_PC_LIBS_PRIVATE}")
 configure_file(${CMAKE_CURRENT_LIST_DIR}/OmbrelReportServices.pc.in
-               ${PROJECT_BINARY_DIR}/OmbrelReportServices.pc @ONLY)
-install(FILES ${PROJECT_BINARY_DIR}/OmbrelReportServices.pc
+               ${OMBREL_PACKAGE_BUILD_DIR}/OmbrelReportServices.pc @ONLY)
+install(FILES ${OMBREL_PACKAGE_BUILD_DIR}/OmbrelReportServices.pc
   DESTINATION ${OMBREL_PKGCONFIG_INSTALL_DIR} COMPONENT Development)

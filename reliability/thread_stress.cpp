@@ -4,7 +4,7 @@
 // one thread drops the cache now and then, so that they race again. Then one
 // thread switches the host's language while the others look a text up.
 //
-//   reliability_thread_stress [ROUNDS [THREADS]]
+//   ombrel_reliability_thread_stress [ROUNDS [THREADS]]
 //
 // THREADS defaults to the number of cores. Exits 0 when every reference count
 // is back where it started and every text was the one that the catalogs give;

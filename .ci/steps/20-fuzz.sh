@@ -5,17 +5,18 @@
 # is kept in the build folder's fuzz-artifacts/ to be fixed and added to the
 # corpus.
 #   OMBREL_FUZZ_SECONDS  time per target (default 60)
-#   OMBREL_FUZZ_BUILD    build folder (default build/ci-fuzz)
+# The build is that of preset fuzz, in build/fuzz.
 set -euo pipefail
 cd "$(dirname "${BASH_SOURCE[0]}")/../.."
 
 seconds=${OMBREL_FUZZ_SECONDS:-60}
-build=${OMBREL_FUZZ_BUILD:-build/ci-fuzz}
+build=build/fuzz
 targets=(catalog_parser unicode_string)
+programs=()
+for target in "${targets[@]}"; do programs+=("ombrel_${target}_fuzzer"); done
 
-cmake -S . -B "$build" -G Ninja -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-  -DBUILD_TESTING=OFF -DOMBREL_BUILD_FUZZERS=ON -DOMBREL_WERROR=ON >/dev/null
-cmake --build "$build" --target "${targets[@]/%/_fuzzer}"
+cmake --preset fuzz >/dev/null
+cmake --build --preset fuzz --target "${programs[@]}"
 
 artifacts=$build/fuzz-artifacts
 rm -rf "$artifacts"
@@ -29,7 +30,7 @@ for target in "${targets[@]}"; do
   mkdir -p "$work/$target"
   ASAN_OPTIONS=detect_leaks=1:allocator_may_return_null=0 \
   UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
-    "$build/bin/${target}_fuzzer" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 \
+    "$build/bin/ombrel_${target}_fuzzer" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 \
     -max_len=16384 -print_final_stats=1 -dict="fuzz/$target.dict" \
     -artifact_prefix="$artifacts/$target-" "$work/$target" "fuzz/corpus/$target" \
     >"$work/$target.log" 2>&1 &

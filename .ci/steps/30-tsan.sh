@@ -2,20 +2,19 @@
 # Builds the thread stress test (and the libraries under it) with clang's
 # ThreadSanitizer and runs it on as many threads as there are cores. Any
 # report fails the step.
-#   OMBREL_TSAN_BUILD  build folder (default build/ci-tsan)
+# The build is that of preset tsan, in build/tsan.
 set -euo pipefail
 cd "$(dirname "${BASH_SOURCE[0]}")/../.."
 
-build=${OMBREL_TSAN_BUILD:-build/ci-tsan}
-cmake -S . -B "$build" -G Ninja -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-  -DOMBREL_SANITIZE=thread -DOMBREL_WERROR=ON >/dev/null
-cmake --build "$build" --target reliability_thread_stress
+build=build/tsan
+cmake --preset tsan >/dev/null
+cmake --build --preset tsan --target ombrel_reliability_thread_stress
 
 log=$(mktemp "${TMPDIR:-/tmp}/ombrel-tsan.XXXXXX")
 trap 'rm -f "$log"' EXIT
 run() {
   TSAN_OPTIONS="halt_on_error=1 exitcode=66 second_deadlock_stack=1" \
-    "$@" "$build/bin/reliability_thread_stress" >"$log" 2>&1
+    "$@" "$build/bin/ombrel_reliability_thread_stress" >"$log" 2>&1
 }
 rc=0
 run || rc=$?

@@ -2,7 +2,8 @@
 # Runs the test programs of the g++ build (preset ci, made by an earlier step
 # of .ci/run; made here when missing) under valgrind memcheck: every GoogleTest
 # program whole, the corpus replays and a short thread stress. Any memory
-# error or any definite or indirect leak fails the step.
+# error or any definite or indirect leak fails the step, but for the one of
+# gettext's PO reader that tools/tests/valgrind.supp names.
 #   OMBREL_MEMCHECK_BUILD  another build folder, configured like preset ci
 set -euo pipefail
 cd "$(dirname "${BASH_SOURCE[0]}")/../.."
@@ -26,9 +27,9 @@ mapfile -t programs < <(ctest --test-dir "$build" -N -V |
   sed -n 's/^.*Test command: \([^ ]*\) .*--gtest_filter.*$/\1/p' | sort -u)
 commands=()
 for program in "${programs[@]}"; do commands+=("$program"); done
-commands+=("$build/bin/catalog_parser_replay fuzz/corpus/catalog_parser"
-           "$build/bin/unicode_string_replay fuzz/corpus/unicode_string"
-           "$build/bin/reliability_thread_stress 40 4")
+commands+=("$build/bin/ombrel_catalog_parser_replay fuzz/corpus/catalog_parser"
+           "$build/bin/ombrel_unicode_string_replay fuzz/corpus/unicode_string"
+           "$build/bin/ombrel_reliability_thread_stress 40 4")
 if [ ${#programs[@]} -eq 0 ]; then
   echo "memcheck: no test program found in $build"
   exit 1
@@ -40,7 +41,8 @@ check() {
   # shellcheck disable=SC2086  # the command holds its arguments
   if valgrind --tool=memcheck --error-exitcode=99 --leak-check=full \
       --show-leak-kinds=definite,indirect --errors-for-leak-kinds=definite,indirect \
-      --soname-synonyms=somalloc=nouserintercepts --num-callers=30 --quiet $command >"$log" 2>&1; then
+      --soname-synonyms=somalloc=nouserintercepts --num-callers=30 --quiet \
+      --suppressions=tools/tests/valgrind.supp $command >"$log" 2>&1; then
     echo "memcheck: clean: $command"
   else
     echo "memcheck: FAILED: $command"

@@ -1,70 +1,188 @@
 #!/usr/bin/env bash
-# Builds the consumer program against an installed tree, once with CMake's
-# find_package and once with pkg-config, and runs both with an empty
-# environment: the installed libraries must find their catalogs on their own.
-# Runs with other host languages must use the shipped translations, and
-# English for a language that has none.
+# Every way a host gets the library, each built from this source tree into
+# WORKDIR, and the consumer program of this folder built against it with
+# -Werror and run with an empty environment:
+#   shared            a shared build, installed elsewhere than it was configured for;
+#                     find_package and pkg-config
+#   static            a static build: a program run in its build tree, then the
+#                     installed tree through find_package and pkg-config --static
+#   add_subdirectory  the source tree inside a host project
+#   FetchContent      a source archive of the tree, fetched by a host project
+#   deb               the packages of cpack -G DEB, unpacked into a scratch root
+# In a host project the library must build without GoogleTest, CLI11 and
+# nlohmann_json, add no test, program or installed file of its own and leave
+# the host's cache entries as they were. Every row must print the same texts.
 #
-#   tests/consumer/run.sh PREFIX WORKDIR
+#   tests/consumer/run.sh WORKDIR [ROW...]     (default: every row)
 set -euo pipefail
 
-if [ $# -ne 2 ]; then
-  echo "usage: tests/consumer/run.sh PREFIX WORKDIR" >&2
+rows=(shared static add_subdirectory FetchContent deb)
+if [ $# -lt 1 ]; then
+  echo "usage: tests/consumer/run.sh WORKDIR [${rows[*]}]" >&2
   exit 2
 fi
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
-prefix=$(cd "$1" && pwd)
-work=$2
-mkdir -p "$work"
-work=$(cd "$work" && pwd)
+source_dir=$(cd "$here/../.." && pwd)
+mkdir -p "$1"
+work=$(cd "$1" && pwd)
+shift
+[ $# -gt 0 ] && rows=("$@")
+
 run_bare() { env -i PATH=/usr/bin:/bin "$@"; }
-# Warnings of the installed headers are the consumer's warnings: keep them out.
-warnings=(-Wall -Wextra -Wpedantic -Werror)
-
-echo "== find_package(OmbrelReportServices) against $prefix"
-cmake -S "$here" -B "$work/cmake" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-  -DCMAKE_PREFIX_PATH="$prefix" -DCMAKE_FIND_USE_PACKAGE_REGISTRY=OFF \
-  -DCMAKE_FIND_USE_SYSTEM_PACKAGE_REGISTRY=OFF -DCMAKE_CXX_FLAGS="${warnings[*]}" \
-  -DOMBREL_EXPECTED_PREFIX="$prefix" --log-level=WARNING
-cmake --build "$work/cmake"
-by_cmake=$(run_bare "$work/cmake/report-consumer")
-printf '%s\n' "$by_cmake"
-
-echo "== pkg-config OmbrelReportServices against $prefix"
-pc=$(find "$prefix" -name OmbrelReportServices.pc -print -quit)
-[ -n "$pc" ] || { echo "consumer: no OmbrelReportServices.pc under $prefix" >&2; exit 1; }
-export PKG_CONFIG_PATH=$(dirname "$pc")
-read -r -a flags <<<"$(pkg-config --cflags --libs OmbrelReportServices)"
-libdir=$(cd "$(pkg-config --variable=libdir OmbrelReportServices)" && pwd)
-mkdir -p "$work/pkg-config"
-# The run path lets the program find the libraries with no variable set.
-c++ -std=c++17 -O1 "${warnings[@]}" "$here/main.cpp" -o "$work/pkg-config/report-consumer" \
-  "${flags[@]}" -Wl,-rpath,"$libdir"
-by_pkg_config=$(run_bare "$work/pkg-config/report-consumer")
-printf '%s\n' "$by_pkg_config"
-
-# The language of the host picks the catalog: a shipped translation is used,
-# and a language with no catalog of its own falls back to English.
-catalogs=$(cd "$prefix/share/OmbrelReportServices/catalog" && pwd)
-for lang in sv pt ja fi; do
-  [ -e "$catalogs/$lang" ] || break
-done
-echo "== the same program for a host in language $lang, which has no catalog of its own"
-fallback=$(run_bare LANG="${lang}_XX.UTF-8" "$work/cmake/report-consumer")
-printf '%s\n' "$fallback"
-if [ "$by_cmake" != "$by_pkg_config" ] || [ "$by_cmake" != "$fallback" ]; then
-  echo "consumer: the runs print different texts" >&2
+fail() {
+  echo "consumer: $*" >&2
   exit 1
-fi
-for dir in "$catalogs"/*/; do
-  lang=$(basename "$dir")
-  [ "$lang" != en ] || continue
-  echo "== the same program for a host in language $lang, which has a catalog"
-  translated=$(run_bare LANG="$lang.UTF-8" "$work/cmake/report-consumer")
-  printf '%s\n' "$translated"
-  if [ "$translated" = "$by_cmake" ]; then
-    echo "consumer: the catalog of language $lang was not used" >&2
-    exit 1
+}
+warnings=(-Wall -Wextra -Wpedantic -Werror)
+# Our own builds: the libraries (and the tool where a row ships it), no tests.
+build_ours() {
+  local build=$1
+  shift
+  cmake -S "$source_dir" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DOMBREL_BUILD_TESTS=OFF \
+    -DOMBREL_WERROR=ON --log-level=WARNING "$@"
+  cmake --build "$build"
+}
+
+# Configured for /usr, as a system package is; the shared and deb rows use it.
+usr_build=$work/usr-build
+build_for_usr() {
+  [ -f "$usr_build/CPackConfig.cmake" ] || build_ours "$usr_build" -DCMAKE_INSTALL_PREFIX=/usr
+}
+
+row_shared() {
+  build_for_usr
+  rm -rf "$work/shared"
+  cmake --install "$usr_build" --prefix "$work/shared/prefix" >/dev/null
+  # The build tree is no package: only an installed tree is found.
+  if cmake -S "$here" -B "$work/shared/from-build-tree" -DCMAKE_PREFIX_PATH="$usr_build" \
+      -DCMAKE_FIND_USE_PACKAGE_REGISTRY=OFF >"$work/shared/from-build-tree.log" 2>&1 ||
+     ! grep OmbrelReportServicesConfig.cmake "$work/shared/from-build-tree.log" >/dev/null; then
+    cat "$work/shared/from-build-tree.log"
+    fail "find_package did not fail for want of a package in the build tree $usr_build"
   fi
+  bash "$here/check_installed.sh" "$work/shared/prefix" "$work/shared"
+}
+
+row_static() {
+  local build=$work/static/build prefix=$work/static/prefix
+  rm -rf "$work/static"
+  # The installed data folder compiled into the static platform is this prefix.
+  build_ours "$build" -DBUILD_SHARED_LIBS=OFF -DOMBREL_BUILD_TOOLS=OFF -DCMAKE_INSTALL_PREFIX="$prefix"
+  [ -z "$(find "$build" -name '*.so*' -print -quit)" ] || fail "BUILD_SHARED_LIBS=OFF built a shared library"
+  echo "== a static program in its build tree"
+  run_bare "$build/bin/ombrel-edge-example" | tee "$work/static/example"
+  grep -q '^Progress bar 0: .' "$work/static/example" || fail "the static program found no catalog"
+  cmake --install "$build" >/dev/null
+  bash "$here/check_installed.sh" "$prefix" "$work/static"
+}
+
+# The host's user-visible cache entries, NAME=VALUE.
+cache_entries() {
+  sed -n 's/^\([^#/][^:]*\):\(BOOL\|STRING\|PATH\|FILEPATH\|UNINITIALIZED\)=/\1=/p' "$1/CMakeCache.txt" |
+    grep -v '^OMBREL_' | sort
+}
+
+# A host project (this folder's CMakeLists.txt) that gets the library from
+# $2 by way $1.
+row_host() {
+  local how=$1 from=$2 build=$work/$1/build
+  rm -rf "$work/$how"
+  mkdir -p "$work/$how"
+  # No build type: a subproject must not choose one for the host.
+  local host=(-G Ninja -DCMAKE_CXX_FLAGS="${warnings[*]}" -DCMAKE_DISABLE_FIND_PACKAGE_GTest=ON
+              -DCMAKE_DISABLE_FIND_PACKAGE_CLI11=ON -DCMAKE_DISABLE_FIND_PACKAGE_nlohmann_json=ON
+              -DCMAKE_DISABLE_FIND_PACKAGE_benchmark=ON --log-level=WARNING)
+  # Alone, the host does not read the variables that tell us what not to look for.
+  cmake -S "$here" -B "$build" "${host[@]}" -DOMBREL_CONSUME=none >"$work/$how/alone.log" 2>&1 ||
+    { cat "$work/$how/alone.log"; fail "$how: the host alone does not configure"; }
+  cache_entries "$build" >"$work/$how/cache-alone"
+  echo "== the library by $how, from $from"
+  cmake -S "$here" -B "$build" "${host[@]}" -DOMBREL_CONSUME="$how" -DOMBREL_SOURCE="$from"
+  cache_entries "$build" >"$work/$how/cache-with-library"
+  changed=$(comm -23 "$work/$how/cache-alone" "$work/$how/cache-with-library")
+  [ -z "$changed" ] || fail "$how changed the host's cache entries, which were: $changed"
+  cmake --build "$build"
+
+  local tests programs installed
+  tests=$(ctest --test-dir "$build" -N | sed -n 's/^ *Test *#[0-9]*: //p' | tr '\n' ' ')
+  [ "$tests" = "host.tool " ] || fail "$how: the host's ctest lists $tests; only host.tool is its own"
+  programs=$(find "$build" -path "$build/_deps/*-src" -prune -o -type f -perm -u+x ! -name '*.so*' \
+               ! -path '*/CMakeFiles/*' -printf '%f\n' | sort | tr '\n' ' ')
+  [ "$programs" = "host-tool report-consumer " ] || fail "$how: the host built the programs $programs"
+  cmake --install "$build" --prefix "$work/$how/prefix" >/dev/null
+  installed=$(cd "$work/$how/prefix" && find . -type f | sort | tr '\n' ' ')
+  [ "$installed" = "./bin/host-tool " ] || fail "$how: the host's install holds $installed"
+
+  run_bare "$build/report-consumer" | tee "$work/$how/output"
+}
+
+row_add_subdirectory() { row_host add_subdirectory "$source_dir"; }
+
+row_FetchContent() {
+  # The tree as a source archive would hold it: the files git knows of, as
+  # they are on disk now, and no build folder.
+  local archive=$work/OmbrelReportServices-source.tar.gz
+  (cd "$source_dir" && git ls-files -z --cached --others --exclude-standard |
+     while IFS= read -r -d '' f; do [ -e "$f" ] && printf '%s\0' "$f"; done |
+     tar --null -T - --transform 's,^,OmbrelReportServices/,' -czf "$archive")
+  row_host FetchContent "$archive"
+}
+
+row_deb() {
+  build_for_usr
+  local root=$work/deb/root
+  rm -rf "$work/deb" "$usr_build"/*.deb
+  mkdir -p "$root"
+  (cd "$usr_build" && cpack -G DEB >/dev/null)
+  local runtime dev
+  runtime=$(find "$usr_build" -maxdepth 1 -name 'libombrelreportservices1_*.deb')
+  dev=$(find "$usr_build" -maxdepth 1 -name 'libombrelreportservices-dev_*.deb')
+  [ -n "$runtime" ] && [ -n "$dev" ] || fail "cpack made $(ls "$usr_build"/*.deb 2>/dev/null)"
+  for deb in "$runtime" "$dev"; do
+    echo "== $(basename "$deb")"
+    dpkg-deb -f "$deb" Package Version Depends
+  done
+  dpkg-deb -f "$dev" Depends | grep "libombrelreportservices1 (= " >/dev/null ||
+    fail "the -dev package does not depend on its runtime"
+  # What each package must hold, as patterns of dpkg-deb -c.
+  local holds=(
+    "$runtime" '/usr/lib/.*/libOmbrelReportServices\.so\.1 -> '
+    "$runtime" '/usr/lib/.*/libZORPlatform\.so\.1\.'
+    "$runtime" '/usr/share/OmbrelReportServices/catalog/fr/OmbrelReport_msg\.catalog$'
+    "$runtime" '/usr/bin/ombrel-report$'
+    "$dev" '/usr/include/OmbrelReportServices/OmbrelReportServices\.h$'
+    "$dev" '/usr/lib/.*/cmake/OmbrelReportServices/OmbrelReportServicesConfig\.cmake$'
+    "$dev" '/usr/lib/.*/pkgconfig/OmbrelReportServices\.pc$'
+    "$dev" '/usr/lib/.*/libOmbrelReportServices\.so -> '
+  )
+  local i
+  for ((i = 0; i < ${#holds[@]}; i += 2)); do
+    dpkg-deb -c "${holds[i]}" | grep -E "${holds[i + 1]}" >/dev/null ||
+      fail "$(basename "${holds[i]}") holds nothing like ${holds[i + 1]}"
+  done
+  if command -v apt-get >/dev/null; then
+    echo "== apt-get install --simulate"
+    apt-get install --simulate "$runtime" "$dev" | grep -E '^Inst ' || fail "apt-get cannot install the packages"
+  fi
+  dpkg-deb -x "$runtime" "$root"
+  dpkg-deb -x "$dev" "$root"
+  echo "== the packaged tool in the scratch root"
+  [ -n "$(run_bare "$root/usr/bin/ombrel-report" get --raw ProgressBarComment0)" ] ||
+    fail "the packaged ombrel-report finds no text"
+  bash "$here/check_installed.sh" "$root/usr" "$work/deb"
+}
+
+outputs=()
+for row in "${rows[@]}"; do
+  declare -F "row_$row" >/dev/null || fail "no row $row; the rows are ${rows[*]}"
+  printf '\n==== consumer: %s\n' "$row"
+  start=$SECONDS
+  "row_$row"
+  outputs+=("$work/$row/output")
+  echo "==== consumer: $row passed in $((SECONDS - start))s"
 done
-echo "consumer: both builds print the texts of the shipped catalogs"
+for output in "${outputs[@]}"; do
+  cmp -s "${outputs[0]}" "$output" || fail "$output differs from ${outputs[0]}"
+done
+echo "consumer: every row prints the texts of the shipped catalogs:"
+cat "${outputs[0]}"

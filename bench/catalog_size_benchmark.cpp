@@ -3,7 +3,7 @@
 // inputs of those sizes that fail. Each runs at several sizes so that the
 // fitted complexity (the "BigO" rows) shows whether time grows linearly.
 //
-//   catalog_size_benchmark [--benchmark_filter=REGEX]
+//   ombrel_catalog_size_bench [--benchmark_filter=REGEX]
 
 #include <benchmark/benchmark.h>
 

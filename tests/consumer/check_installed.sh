@@ -1,0 +1,54 @@
+#!/usr/bin/env bash
+# Builds the consumer program against an installed tree, once with CMake's
+# find_package and once with pkg-config (--static for a tree of static
+# libraries), both with -Werror, and runs both with an empty environment: the
+# installed libraries must find their catalogs on their own. Both must print
+# the same texts; the last run's are left in WORKDIR/output.
+#
+#   tests/consumer/check_installed.sh PREFIX WORKDIR
+set -euo pipefail
+
+if [ $# -ne 2 ]; then
+  echo "usage: tests/consumer/check_installed.sh PREFIX WORKDIR" >&2
+  exit 2
+fi
+here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
+prefix=$(cd "$1" && pwd)
+mkdir -p "$2"
+work=$(cd "$2" && pwd)
+run_bare() { env -i PATH=/usr/bin:/bin "$@"; }
+# Warnings of the installed headers are the consumer's warnings: keep them out.
+warnings=(-Wall -Wextra -Wpedantic -Werror)
+
+echo "== find_package(OmbrelReportServices) against $prefix"
+cmake -S "$here" -B "$work/cmake" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+  -DCMAKE_PREFIX_PATH="$prefix" -DCMAKE_FIND_USE_PACKAGE_REGISTRY=OFF \
+  -DCMAKE_FIND_USE_SYSTEM_PACKAGE_REGISTRY=OFF -DCMAKE_CXX_FLAGS="${warnings[*]}" \
+  -DOMBREL_EXPECTED_PREFIX="$prefix" --log-level=WARNING
+cmake --build "$work/cmake"
+by_cmake=$(run_bare "$work/cmake/report-consumer")
+printf '%s\n' "$by_cmake"
+
+pc=$(find "$prefix" -name OmbrelReportServices.pc -print -quit)
+[ -n "$pc" ] || { echo "consumer: no OmbrelReportServices.pc under $prefix" >&2; exit 1; }
+export PKG_CONFIG_PATH=$(dirname "$pc")
+libdir=$(cd "$(pkg-config --variable=libdir OmbrelReportServices)" && pwd)
+if [ -e "$libdir/libOmbrelReportServices.so" ]; then
+  echo "== pkg-config OmbrelReportServices against $prefix"
+  read -r -a flags <<<"$(pkg-config --cflags --libs OmbrelReportServices)"
+  # The run path lets the program find the libraries with no variable set.
+  flags+=(-Wl,-rpath,"$libdir")
+else
+  echo "== pkg-config --static OmbrelReportServices against $prefix"
+  read -r -a flags <<<"$(pkg-config --static --cflags --libs OmbrelReportServices)"
+fi
+mkdir -p "$work/pkg-config"
+c++ -std=c++17 -O1 "${warnings[@]}" "$here/main.cpp" -o "$work/pkg-config/report-consumer" "${flags[@]}"
+by_pkg_config=$(run_bare "$work/pkg-config/report-consumer")
+printf '%s\n' "$by_pkg_config"
+
+if [ "$by_cmake" != "$by_pkg_config" ]; then
+  echo "consumer: the two builds print different texts" >&2
+  exit 1
+fi
+printf '%s\n' "$by_pkg_config" >"$work/output"
