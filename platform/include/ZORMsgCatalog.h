@@ -79,6 +79,12 @@
 #include "ZORPlatformExport.h"
 #include "ZORString.h"
 
+namespace zor_catalog {
+// The outcome of one load, shared by every object that made the same load;
+// kept inside the platform library.
+struct LoadEntry;
+}  // namespace zor_catalog
+
 class ZOR_PLATFORM_API ZORMsgCatalog {
  public:
   ZORMsgCatalog() noexcept : _Loaded(nullptr) {}
@@ -141,9 +147,9 @@ class ZOR_PLATFORM_API ZORMsgCatalog {
  private:
   // What LoadMsgCatalog(iName, nullptr) loads: the cache's entry, null when
   // the load fails.
-  static const void* LoadDefault(std::string_view iName);
+  static const zor_catalog::LoadEntry* LoadDefault(std::string_view iName);
 
-  const void* _Loaded;  // the cache's immutable entry for this load, or null
+  const zor_catalog::LoadEntry* _Loaded;  // the cache's immutable entry for this load, or null
 };
 
 #endif

@@ -33,19 +33,12 @@
 #define ZOR_CATALOG_FROM_EXECUTABLE "../share/OmbrelReportServices/catalog"
 #endif
 
-namespace {
-
-using zor_catalog::Table;
-
-constexpr std::size_t kMaxLanguageLength = 64;
-// Languages of one chain, English included: a priority list longer than
-// this is cut, which bounds the work of a load whatever the setting holds.
-constexpr std::size_t kMaxChain = 16;
+namespace zor_catalog {
 
 // The catalog of one language that a load found.
 struct Provider {
   std::string language;
-  const Table* table;
+  const zor_catalog::Table* table;
 };
 
 // The outcome of one load: what a catalog object refers to. Immutable once
@@ -56,6 +49,20 @@ struct LoadEntry {
   std::string name;
   std::vector<Provider> providers;  // in chain order; only languages that have a catalog
 };
+
+}  // namespace zor_catalog
+
+namespace {
+
+using zor_catalog::Table;
+
+constexpr std::size_t kMaxLanguageLength = 64;
+// Languages of one chain, English included: a priority list longer than
+// this is cut, which bounds the work of a load whatever the setting holds.
+constexpr std::size_t kMaxChain = 16;
+
+using zor_catalog::LoadEntry;
+using zor_catalog::Provider;
 
 bool SameProviders(const std::vector<Provider>& iA, const std::vector<Provider>& iB) noexcept {
   if (iA.size() != iB.size()) return false;
@@ -817,7 +824,7 @@ bool FindIn(const LoadEntry& iEntry, std::string_view iKey, std::uint64_t iHash,
 }  // namespace
 
 const ZORMsg ZORMsgCatalog::GetCatalogMsg(const ZORString& iKey) const {
-  const LoadEntry* entry = static_cast<const LoadEntry*>(_Loaded);
+  const LoadEntry* entry = _Loaded;
   if (entry == nullptr) return ZORMsg();
   const std::string_view key = iKey.View();
   std::string_view text;
@@ -826,7 +833,7 @@ const ZORMsg ZORMsgCatalog::GetCatalogMsg(const ZORString& iKey) const {
 }
 
 std::string ZORMsgCatalog::GetProviderLanguage(const ZORString& iKey) const {
-  const LoadEntry* entry = static_cast<const LoadEntry*>(_Loaded);
+  const LoadEntry* entry = _Loaded;
   if (entry == nullptr) return std::string();
   const std::string_view key = iKey.View();
   const std::uint64_t hash = zor_catalog::Hash(key);
@@ -908,7 +915,7 @@ const LoadEntry* LatestDefault(std::string_view iName) noexcept {
 
 const ZORMsg ZORMsgCatalog::FindMsg(std::string_view iName, std::string_view iKey) {
   const LoadEntry* entry = LatestDefault(iName);
-  if (entry == nullptr) entry = static_cast<const LoadEntry*>(LoadDefault(iName));
+  if (entry == nullptr) entry = LoadDefault(iName);
   std::string_view text;
   if (entry == nullptr || !FindIn(*entry, iKey, zor_catalog::Hash(iKey), text)) return ZORMsg();
   return ZORMsg(ZORMsg::Lasting{}, text);
@@ -916,7 +923,7 @@ const ZORMsg ZORMsgCatalog::FindMsg(std::string_view iName, std::string_view iKe
 
 const ZORMsg ZORMsgCatalog::FindMsg(std::string_view iName, const ZORCatalogKey& iKey) {
   const LoadEntry* entry = LatestDefault(iName);
-  if (entry == nullptr) entry = static_cast<const LoadEntry*>(LoadDefault(iName));
+  if (entry == nullptr) entry = LoadDefault(iName);
   if (entry == nullptr) return ZORMsg();
   std::uint64_t hash = iKey._Hash.load(std::memory_order_relaxed);
   if (hash == 0) {
@@ -928,7 +935,7 @@ const ZORMsg ZORMsgCatalog::FindMsg(std::string_view iName, const ZORCatalogKey&
   return ZORMsg(ZORMsg::Lasting{}, text);
 }
 
-const void* ZORMsgCatalog::LoadDefault(std::string_view iName) {
+const zor_catalog::LoadEntry* ZORMsgCatalog::LoadDefault(std::string_view iName) {
   ZORMsgCatalog catalog;
   catalog.LoadMsgCatalog(ZORString(iName.data(), iName.size()), nullptr);
   return catalog._Loaded;

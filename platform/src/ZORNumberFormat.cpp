@@ -1,0 +1,294 @@
+#include "ZORNumberFormat.h"
+
+#include <locale.h>
+
+#include <charconv>
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
+#include <new>
+#include <utility>
+
+namespace zor_number {
+namespace {
+
+// What a validated format is made of: literal text before and after one
+// conversion, and the conversion itself, ready for snprintf.
+struct CheckedFormat {
+  std::size_t specBegin = 0;  // where the conversion starts in the format
+  std::size_t specEnd = 0;    // one past its conversion letter
+  char conversion[16] = {};   // the conversion alone, terminated
+};
+
+bool IsDigit(char iChar) noexcept { return iChar >= '0' && iChar <= '9'; }
+
+// Accepts literal text ("%%" for a percent sign) around exactly one
+// conversion: '%', flags among "-+ #0" (each at most once), a width of at
+// most 3 digits, a precision of '.' and at most 3 digits, and a conversion
+// letter for the argument's type. Anything else is refused, so no format
+// reaches snprintf that could read an argument it was not given.
+bool CheckFormat(const char* iFormat, bool iForDouble, CheckedFormat& oChecked) noexcept {
+  if (iFormat == nullptr) return false;
+  bool found = false;
+  std::size_t i = 0;
+  while (iFormat[i] != '\0') {
+    if (iFormat[i] != '%') {
+      ++i;
+      continue;
+    }
+    if (iFormat[i + 1] == '%') {
+      i += 2;
+      continue;
+    }
+    if (found) return false;  // a second conversion
+    std::size_t j = i + 1;
+
+    static const char kFlags[] = "-+ #0";
+    unsigned int seenFlags = 0;
+    bool alternate = false;
+    for (;;) {
+      unsigned int bit = 0;
+      for (unsigned int f = 0; f < sizeof kFlags - 1; ++f) {
+        if (iFormat[j] == kFlags[f]) bit = 1u << f;
+      }
+      if (bit == 0) break;
+      if ((seenFlags & bit) != 0) return false;
+      seenFlags |= bit;
+      if (iFormat[j] == '#') alternate = true;
+      ++j;
+    }
+
+    std::size_t digits = 0;
+    while (IsDigit(iFormat[j])) {
+      if (++digits > 3) return false;
+      ++j;
+    }
+    if (iFormat[j] == '.') {
+      ++j;
+      digits = 0;
+      while (IsDigit(iFormat[j])) {
+        if (++digits > 3) return false;
+        ++j;
+      }
+    }
+
+    const char letter = iFormat[j];
+    bool fits = false;
+    if (iForDouble) {
+      for (const char* l = "eEfFgGaA"; *l != '\0'; ++l) fits = fits || letter == *l;
+    } else {
+      // '#' with d or i is undefined for printf.
+      fits = (letter == 'd' || letter == 'i') && !alternate;
+    }
+    if (!fits) return false;  // also a lone '%', '*', length modifiers, %s, %n...
+
+    found = true;
+    oChecked.specBegin = i;
+    oChecked.specEnd = j + 1;
+    const std::size_t conversionLength = oChecked.specEnd - oChecked.specBegin;
+    if (conversionLength >= sizeof oChecked.conversion)
+      return false;  // cannot happen: bounded above
+    for (std::size_t k = 0; k < conversionLength; ++k) oChecked.conversion[k] = iFormat[i + k];
+    oChecked.conversion[conversionLength] = '\0';
+    i = j + 1;
+  }
+  return found;
+}
+
+// The C locale, made once for the process; uselocale() puts it in force for
+// the calling thread only, so other threads and the host's setting are
+// untouched.
+locale_t CLocale() {
+  static const locale_t cLocale = [] {
+    const locale_t made = newlocale(LC_ALL_MASK, "C", locale_t{});
+    if (made == locale_t{}) throw std::bad_alloc();  // the next call tries again
+    return made;
+  }();
+  return cLocale;
+}
+
+class ThreadLocaleScope {
+ public:
+  explicit ThreadLocaleScope(locale_t iLocale) noexcept : _Previous(uselocale(iLocale)) {}
+  ~ThreadLocaleScope() { uselocale(_Previous); }
+  ThreadLocaleScope(const ThreadLocaleScope&) = delete;
+  ThreadLocaleScope& operator=(const ThreadLocaleScope&) = delete;
+
+ private:
+  locale_t _Previous;
+};
+
+// Room for the longest conversion that CheckFormat lets through: "%.999f" of
+// -DBL_MAX is 1310 characters, a width is at most 999.
+constexpr std::size_t kConversionRoom = 2048;
+
+// Makes oText the format's literal text with its one conversion written out;
+// oText changes only on success.
+template <typename Number>
+int FormatChecked(const char* iFormat, const CheckedFormat& iChecked, Number iValue,
+                  std::string& oText) {
+  char converted[kConversionRoom];
+  int written = 0;
+  {
+    ThreadLocaleScope inC(CLocale());
+#if defined(__GNUC__)
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wformat-nonliteral"
+#endif
+    // The conversion was checked by CheckFormat and fits Number.
+    written = std::snprintf(converted, sizeof converted, iChecked.conversion, iValue);
+#if defined(__GNUC__)
+#pragma GCC diagnostic pop
+#endif
+  }
+  if (written < 0 || static_cast<std::size_t>(written) >= sizeof converted) return -1;
+
+  std::string text;
+  text.reserve(iChecked.specBegin + static_cast<std::size_t>(written) +
+               std::char_traits<char>::length(iFormat + iChecked.specEnd));
+  auto addLiteral = [&text](const char* iBegin, const char* iEnd) {
+    for (const char* p = iBegin; p != iEnd; ++p) {
+      text.push_back(*p);
+      if (*p == '%') ++p;  // "%%" stands for one percent sign
+    }
+  };
+  addLiteral(iFormat, iFormat + iChecked.specBegin);
+  text.append(converted, static_cast<std::size_t>(written));
+  const char* rest = iFormat + iChecked.specEnd;
+  addLiteral(rest, rest + std::char_traits<char>::length(rest));
+  oText.swap(text);
+  return 0;
+}
+
+// oText becomes the few bytes at iBytes: cheaper than assign(), which must
+// allow for the bytes to lie within the string.
+void SetShort(std::string& oText, const char* iBytes, std::size_t iLength) {
+  oText.clear();
+  oText.append(iBytes, iLength);
+}
+
+// Writes iValue as printf's "%g" writes it in the C locale, into oOut (room
+// for 16 characters), and returns the end; returns nullptr, writing nothing
+// of use, when this path cannot be sure of the rounding (the value is
+// outside 1e-30..1e27, not finite, zero, or within a hair of a tie), so that
+// the caller takes the exact path.
+char* FormatShortG(double iValue, char* oOut) noexcept {
+  static constexpr double kPow10[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                      1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
+                                      1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+  // Not exact, but one rounding more keeps the error far below the margin.
+  static constexpr double kNegPow10[] = {1e-0,  1e-1,  1e-2,  1e-3,  1e-4,  1e-5,  1e-6,  1e-7,
+                                         1e-8,  1e-9,  1e-10, 1e-11, 1e-12, 1e-13, 1e-14, 1e-15,
+                                         1e-16, 1e-17, 1e-18, 1e-19, 1e-20, 1e-21, 1e-22};
+  const double magnitude = std::fabs(iValue);
+  if (!(magnitude >= 1e-30 && magnitude < 1e27)) return nullptr;
+  std::uint64_t bits;
+  std::memcpy(&bits, &magnitude, sizeof bits);
+  const int binaryExponent = static_cast<int>(bits >> 52) - 1023;
+  // floor(log10(magnitude)) is this or one more. floor(e * log10(2)) in
+  // integers (exact for |e| up to 1100): the double floor() is a library
+  // call on baseline x86-64. The offset keeps the shifted value positive.
+  int exponent =
+      static_cast<int>(
+          (static_cast<std::int64_t>(binaryExponent) * 78913 + (std::int64_t{1} << 30)) >> 18) -
+      4096;
+  auto scale = [magnitude](int iPower) {
+    if (iPower < 0) return magnitude * kNegPow10[-iPower];
+    if (iPower <= 22) return magnitude * kPow10[iPower];
+    return magnitude * 1e22 * kPow10[iPower - 22];
+  };
+  // Six significant digits: the magnitude scaled into [99999.5, 999999.5).
+  double scaled = scale(5 - exponent);
+  // The choice of the decade is a rounding too: a value within a hair of
+  // 999999.5 goes to the exact path rather than to the wrong decade.
+  if (std::fabs(scaled - 999999.5) < 1e-6) return nullptr;
+  if (scaled >= 999999.5) {
+    ++exponent;
+    scaled = scale(5 - exponent);
+  }
+  // Positive and below 2^32: the conversion truncates, which is floor here.
+  const double whole = static_cast<double>(static_cast<std::uint32_t>(scaled));
+  const double fraction = scaled - whole;
+  // At most three roundings lie behind `scaled` (below 1e-9 here), so only a
+  // fraction this close to one half could round the wrong way.
+  if (std::fabs(fraction - 0.5) < 1e-6) return nullptr;
+  std::uint32_t digits = static_cast<std::uint32_t>(whole) + (fraction > 0.5 ? 1u : 0u);
+  if (digits == 1000000u) {
+    digits = 100000u;
+    ++exponent;
+  }
+  char d[6];
+  for (int k = 5; k >= 0; --k) {
+    d[k] = static_cast<char>('0' + digits % 10u);
+    digits /= 10u;
+  }
+  int last = 5;  // the last digit kept: trailing zeros go
+  while (last > 0 && d[last] == '0') --last;
+
+  char* out = oOut;
+  if (iValue < 0) *out++ = '-';
+  if (exponent < -4 || exponent >= 6) {
+    *out++ = d[0];
+    if (last > 0) {
+      *out++ = '.';
+      for (int k = 1; k <= last; ++k) *out++ = d[k];
+    }
+    *out++ = 'e';
+    int shown = exponent;
+    if (shown < 0) {
+      *out++ = '-';
+      shown = -shown;
+    } else {
+      *out++ = '+';
+    }
+    *out++ = static_cast<char>('0' + shown / 10);
+    *out++ = static_cast<char>('0' + shown % 10);
+  } else if (exponent >= 0) {
+    for (int k = 0; k <= exponent; ++k) *out++ = d[k];
+    if (last > exponent) {
+      *out++ = '.';
+      for (int k = exponent + 1; k <= last; ++k) *out++ = d[k];
+    }
+  } else {
+    *out++ = '0';
+    *out++ = '.';
+    for (int k = -1; k > exponent; --k) *out++ = '0';
+    for (int k = 0; k <= last; ++k) *out++ = d[k];
+  }
+  return out;
+}
+
+}  // namespace
+
+bool Format(double iValue, const char* iFormat, std::string& oText) {
+  if (iFormat != nullptr && iFormat[0] == '%' && iFormat[1] == 'g' && iFormat[2] == '\0') {
+    char digits[32];
+    if (const char* end = FormatShortG(iValue, digits)) {
+      SetShort(oText, digits, static_cast<std::size_t>(end - digits));
+      return true;
+    }
+    const std::to_chars_result r =
+        std::to_chars(digits, digits + sizeof digits, iValue, std::chars_format::general, 6);
+    if (r.ec == std::errc()) {
+      SetShort(oText, digits, static_cast<std::size_t>(r.ptr - digits));
+      return true;
+    }
+  }
+  CheckedFormat checked;
+  return CheckFormat(iFormat, true, checked) && FormatChecked(iFormat, checked, iValue, oText) == 0;
+}
+
+bool Format(int iValue, const char* iFormat, std::string& oText) {
+  if (iFormat != nullptr && iFormat[0] == '%' && iFormat[1] == 'd' && iFormat[2] == '\0') {
+    char digits[16];
+    const std::to_chars_result r = std::to_chars(digits, digits + sizeof digits, iValue);
+    SetShort(oText, digits, static_cast<std::size_t>(r.ptr - digits));
+    return true;
+  }
+  CheckedFormat checked;
+  return CheckFormat(iFormat, false, checked) &&
+         FormatChecked(iFormat, checked, iValue, oText) == 0;
+}
+
+}  // namespace zor_number
