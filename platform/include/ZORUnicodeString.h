@@ -39,11 +39,11 @@ class ZOR_PLATFORM_API ZORUnicodeString {
   ZORUnicodeString& operator=(const ZORUnicodeString& iOther);
   // Inline for a catalog text, what a diagnosis assigns: a few stores.
   ZORUnicodeString& operator=(ZORUnicodeString&& iOther) noexcept {
-    if (iOther._Lasting == nullptr || this == &iOther) return MoveAssign(std::move(iOther));
+    if (iOther._PermanentText == nullptr || this == &iOther) return MoveAssign(std::move(iOther));
     _UTF8.clear();  // its room stays for a later change
-    _Lasting = iOther._Lasting;
-    _LastingLength = iOther._LastingLength;
-    iOther.DropLasting();
+    _PermanentText = iOther._PermanentText;
+    _PermanentLength = iOther._PermanentLength;
+    iOther.DropPermanentText();
     return *this;
   }
   ~ZORUnicodeString() = default;
@@ -75,8 +75,8 @@ class ZOR_PLATFORM_API ZORUnicodeString {
   std::string ConvertToUTF8() const;
   // A view of the UTF-8 bytes, valid until the text is next changed.
   std::string_view View() const noexcept {
-    return _Lasting != nullptr ? std::string_view(_Lasting, _LastingLength)
-                               : std::string_view(_UTF8);
+    return _PermanentText != nullptr ? std::string_view(_PermanentText, _PermanentLength)
+                                     : std::string_view(_UTF8);
   }
   // The length in bytes of the UTF-8 form.
   std::size_t GetLengthInBytes() const noexcept { return View().size(); }
@@ -87,22 +87,23 @@ class ZOR_PLATFORM_API ZORUnicodeString {
 
  private:
   friend class ZORMsg;
-  struct Lasting {};
+  struct PermanentText {};
   // Refers to iText, which must never be freed nor changed (catalog text).
-  ZORUnicodeString(Lasting, std::string_view iText) noexcept
-      : _Lasting(iText.data()), _LastingLength(iText.data() != nullptr ? iText.size() : 0) {}
-  // Makes the lasting text this string's own, with room for iExtra more
+  ZORUnicodeString(PermanentText, std::string_view iText) noexcept
+      : _PermanentText(iText.data()),
+        _PermanentLength(iText.data() != nullptr ? iText.size() : 0) {}
+  // Makes the permanent text this string's own, with room for iExtra more
   // bytes; changes nothing if that room cannot be had.
   inline void Own(std::size_t iExtra);
   ZORUnicodeString& MoveAssign(ZORUnicodeString&& iOther) noexcept;
-  void DropLasting() noexcept {
-    _Lasting = nullptr;
-    _LastingLength = 0;
+  void DropPermanentText() noexcept {
+    _PermanentText = nullptr;
+    _PermanentLength = 0;
   }
 
-  std::string _UTF8;               // the text, unless _Lasting is set
-  const char* _Lasting = nullptr;  // the lasting text, when not null; _UTF8 is then empty
-  std::size_t _LastingLength = 0;
+  std::string _UTF8;                     // the text, unless _PermanentText is set
+  const char* _PermanentText = nullptr;  // the permanent text, when not null; _UTF8 is then empty
+  std::size_t _PermanentLength = 0;
 };
 
 #endif

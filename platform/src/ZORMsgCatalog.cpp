@@ -829,7 +829,7 @@ const ZORMsg ZORMsgCatalog::GetCatalogMsg(const ZORString& iKey) const {
   const std::string_view key = iKey.View();
   std::string_view text;
   if (!FindIn(*entry, key, zor_catalog::Hash(key), text)) return ZORMsg();
-  return ZORMsg(ZORMsg::Lasting{}, text);
+  return ZORMsg(ZORMsg::PermanentText{}, text);
 }
 
 std::string ZORMsgCatalog::GetProviderLanguage(const ZORString& iKey) const {
@@ -918,7 +918,7 @@ const ZORMsg ZORMsgCatalog::FindMsg(std::string_view iName, std::string_view iKe
   if (entry == nullptr) entry = LoadDefault(iName);
   std::string_view text;
   if (entry == nullptr || !FindIn(*entry, iKey, zor_catalog::Hash(iKey), text)) return ZORMsg();
-  return ZORMsg(ZORMsg::Lasting{}, text);
+  return ZORMsg(ZORMsg::PermanentText{}, text);
 }
 
 const ZORMsg ZORMsgCatalog::FindMsg(std::string_view iName, const ZORCatalogKey& iKey) {
@@ -932,7 +932,7 @@ const ZORMsg ZORMsgCatalog::FindMsg(std::string_view iName, const ZORCatalogKey&
   }
   std::string_view text;
   if (!FindIn(*entry, iKey._Key, hash, text)) return ZORMsg();
-  return ZORMsg(ZORMsg::Lasting{}, text);
+  return ZORMsg(ZORMsg::PermanentText{}, text);
 }
 
 const zor_catalog::LoadEntry* ZORMsgCatalog::LoadDefault(std::string_view iName) {

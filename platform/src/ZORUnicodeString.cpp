@@ -69,62 +69,64 @@ ZORUnicodeString::ZORUnicodeString(const char* iUTF8, std::size_t iLength)
     : _UTF8(CheckedText(iUTF8, iLength)) {}
 
 ZORUnicodeString::ZORUnicodeString(const ZORUnicodeString& iOther)
-    : _UTF8(iOther._UTF8), _Lasting(iOther._Lasting), _LastingLength(iOther._LastingLength) {}
+    : _UTF8(iOther._UTF8),
+      _PermanentText(iOther._PermanentText),
+      _PermanentLength(iOther._PermanentLength) {}
 
 ZORUnicodeString::ZORUnicodeString(ZORUnicodeString&& iOther) noexcept
     : _UTF8(std::move(iOther._UTF8)),
-      _Lasting(iOther._Lasting),
-      _LastingLength(iOther._LastingLength) {
-  iOther._Lasting = nullptr;
-  iOther._LastingLength = 0;
+      _PermanentText(iOther._PermanentText),
+      _PermanentLength(iOther._PermanentLength) {
+  iOther._PermanentText = nullptr;
+  iOther._PermanentLength = 0;
 }
 
 ZORUnicodeString& ZORUnicodeString::operator=(const ZORUnicodeString& iOther) {
   if (this == &iOther) return *this;
-  if (iOther._Lasting != nullptr) {
+  if (iOther._PermanentText != nullptr) {
     _UTF8.clear();  // its room stays for a later change
   } else {
     _UTF8 = iOther._UTF8;
   }
-  _Lasting = iOther._Lasting;
-  _LastingLength = iOther._LastingLength;
+  _PermanentText = iOther._PermanentText;
+  _PermanentLength = iOther._PermanentLength;
   return *this;
 }
 
 ZORUnicodeString& ZORUnicodeString::MoveAssign(ZORUnicodeString&& iOther) noexcept {
   if (this == &iOther) return *this;
-  if (iOther._Lasting != nullptr) {
+  if (iOther._PermanentText != nullptr) {
     _UTF8.clear();  // its room stays for a later change
   } else {
     _UTF8 = std::move(iOther._UTF8);
   }
-  _Lasting = iOther._Lasting;
-  _LastingLength = iOther._LastingLength;
-  iOther._Lasting = nullptr;
-  iOther._LastingLength = 0;
+  _PermanentText = iOther._PermanentText;
+  _PermanentLength = iOther._PermanentLength;
+  iOther._PermanentText = nullptr;
+  iOther._PermanentLength = 0;
   return *this;
 }
 
 inline void ZORUnicodeString::Own(std::size_t iExtra) {
-  if (_Lasting == nullptr) return;
-  if (_UTF8.capacity() < _LastingLength + iExtra) _UTF8.reserve(_LastingLength + iExtra);
-  _UTF8.assign(_Lasting, _LastingLength);  // within the room: cannot throw
-  _Lasting = nullptr;
-  _LastingLength = 0;
+  if (_PermanentText == nullptr) return;
+  if (_UTF8.capacity() < _PermanentLength + iExtra) _UTF8.reserve(_PermanentLength + iExtra);
+  _UTF8.assign(_PermanentText, _PermanentLength);  // within the room: cannot throw
+  _PermanentText = nullptr;
+  _PermanentLength = 0;
 }
 
 ZORUnicodeString& ZORUnicodeString::Append(const ZORUnicodeString& iOther) {
-  // Read before Own: when iOther is this text, its lasting bytes stay put.
+  // Read before Own: when iOther is this text, its permanent bytes stay put.
   const std::string_view other = iOther.View();
   if (other.empty()) return *this;
-  if (iOther._Lasting != nullptr && IsEmpty()) {
-    // Lasting text after nothing: refer to it, as a copy of it would.
+  if (iOther._PermanentText != nullptr && IsEmpty()) {
+    // PermanentText text after nothing: refer to it, as a copy of it would.
     _UTF8.clear();
-    _Lasting = iOther._Lasting;
-    _LastingLength = iOther._LastingLength;
+    _PermanentText = iOther._PermanentText;
+    _PermanentLength = iOther._PermanentLength;
     return *this;
   }
-  if (_Lasting != nullptr) Own(other.size());  // room for both: the append cannot throw
+  if (_PermanentText != nullptr) Own(other.size());  // room for both: the append cannot throw
   _UTF8.append(other.data(), other.size());
   return *this;
 }
@@ -157,7 +159,7 @@ bool Overlaps(std::string_view iText, const std::string& iStorage) noexcept {
 ZORUnicodeString& ZORUnicodeString::AppendTexts(std::initializer_list<std::string_view> iTexts) {
   const std::size_t added = TotalSize(iTexts);
   if (added == 0) return *this;
-  if (_Lasting == nullptr && _UTF8.capacity() - _UTF8.size() >= added) {
+  if (_PermanentText == nullptr && _UTF8.capacity() - _UTF8.size() >= added) {
     // Within the room: nothing moves, so pieces that view this text stay
     // valid while it grows (the bytes past the end are written last).
     const std::size_t size = _UTF8.size();
@@ -171,7 +173,7 @@ ZORUnicodeString& ZORUnicodeString::AppendTexts(std::initializer_list<std::strin
   if (!current.empty()) std::memcpy(&result[0], current.data(), current.size());
   CopyPieces(&result[current.size()], iTexts);
   _UTF8.swap(result);
-  DropLasting();
+  DropPermanentText();
   return *this;
 }
 
@@ -188,21 +190,21 @@ ZORUnicodeString& ZORUnicodeString::AssignTexts(std::initializer_list<std::strin
     CopyPieces(&result[0], iTexts);
     _UTF8.swap(result);
   }
-  DropLasting();
+  DropPermanentText();
   return *this;
 }
 
 int ZORUnicodeString::BuildFromNum(double iValue, const char* iFormat) {
   const bool written = zor_number::Format(iValue, iFormat, _UTF8);
   if (!written) _UTF8.clear();
-  DropLasting();
+  DropPermanentText();
   return written ? 0 : -1;
 }
 
 int ZORUnicodeString::BuildFromNum(int iValue, const char* iFormat) {
   const bool written = zor_number::Format(iValue, iFormat, _UTF8);
   if (!written) _UTF8.clear();
-  DropLasting();
+  DropPermanentText();
   return written ? 0 : -1;
 }
 
@@ -219,10 +221,10 @@ void ZORUnicodeString::ReplaceAll(const ZORUnicodeString& iFind,
   std::size_t hit = searcher.Find(text, 0);
   if (hit == std::string_view::npos) return;
 
-  // A lasting text is read from the catalog, so the result can go straight
+  // A permanent text is read from the catalog, so the result can go straight
   // into this text's own room, unless a pattern lives there.
   const bool intoOwn =
-      _Lasting != nullptr && !Overlaps(find, _UTF8) && !Overlaps(replacement, _UTF8);
+      _PermanentText != nullptr && !Overlaps(find, _UTF8) && !Overlaps(replacement, _UTF8);
   std::string result;
   std::string& out = intoOwn ? _UTF8 : result;
   try {
@@ -237,11 +239,11 @@ void ZORUnicodeString::ReplaceAll(const ZORUnicodeString& iFind,
     }
     out.append(text.data() + done, text.size() - done);
   } catch (...) {
-    if (intoOwn) _UTF8.clear();  // the text is still the lasting one
+    if (intoOwn) _UTF8.clear();  // the text is still the permanent one
     throw;
   }
   if (!intoOwn) _UTF8.swap(result);
-  DropLasting();
+  DropPermanentText();
 }
 
 std::string ZORUnicodeString::ConvertToUTF8() const { return std::string(View()); }
