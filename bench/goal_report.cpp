@@ -116,12 +116,13 @@ int PrintGoals(std::ostream& iOut, const std::vector<Goal>& iGoals) {
     const char* verdict = "n/a";
     std::string measured = "n/a";
     if (!std::isnan(goal.Measured)) {
-      const bool pass = goal.AtMost ? goal.Measured <= goal.Limit : goal.Measured >= goal.Limit;
+      const bool pass =
+          goal.Passes == Bound::kAtMost ? goal.Measured <= goal.Limit : goal.Measured >= goal.Limit;
       verdict = pass ? "PASS" : "MISS";
       if (!pass) ++missed;
       measured = Fixed(goal.Measured, goal.Unit == "x" ? 2 : 1) + " " + goal.Unit;
     }
-    const std::string limit = std::string(goal.AtMost ? "<= " : ">= ") +
+    const std::string limit = std::string(goal.Passes == Bound::kAtMost ? "<= " : ">= ") +
                               Fixed(goal.Limit, goal.Unit == "x" ? 2 : 0) + " " + goal.Unit;
     iOut << "| " << goal.What << " | " << measured << " | " << limit << " | " << verdict;
     if (!goal.Note.empty()) iOut << " (" << goal.Note << ")";

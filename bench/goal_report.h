@@ -49,11 +49,17 @@ class GoalReporter : public benchmark::ConsoleReporter {
 };
 
 // One goal: a figure of the run set against its limit.
+// Which side of its limit a goal's figure must stay on.
+enum class Bound {
+  kAtMost,   // passes when the figure is at most the limit
+  kAtLeast,  // passes when the figure is at least the limit
+};
+
 struct Goal {
   std::string What;
   double Measured;  // NaN when a row it needs did not run
   double Limit;
-  bool AtMost;       // true: Measured <= Limit passes; false: Measured >= Limit
+  Bound Passes;
   std::string Unit;  // "x" for ratios, otherwise the unit of the figure
   std::string Note;  // why a figure is missing, or how it was obtained
 };

@@ -383,23 +383,24 @@ std::vector<Goal> GrowthGoals(const GoalReporter& iReport) {
   for (const auto& g : growing) {
     std::string note;
     const double worst = GrowthPerDoubling(iReport, g.row, g.sizes, note);
-    goals.push_back({std::string("growth per doubling of N: ") + g.what, worst, 2.3, true, "x",
-                     std::isnan(worst) ? "" : note});
+    goals.push_back({std::string("growth per doubling of N: ") + g.what, worst, 2.3, Bound::kAtMost,
+                     "x", std::isnan(worst) ? "" : note});
   }
   const double mb = 1024.0 * 1024.0;
   const std::string resets = std::to_string(gResetCount);
   const std::string languages = std::to_string(gLanguageCount);
   goals.push_back({"RSS growth after " + resets + " resets of unchanged catalogs",
-                   iReport.Counter("growth/rss_after_resets", "rss_growth_bytes") / mb, 1.0, true,
-                   "MB", CountNote(iReport, "growth/rss_after_resets", "resets", gResetCount)});
+                   iReport.Counter("growth/rss_after_resets", "rss_growth_bytes") / mb, 1.0,
+                   Bound::kAtMost, "MB",
+                   CountNote(iReport, "growth/rss_after_resets", "resets", gResetCount)});
   goals.push_back({"RSS growth after " + languages + " distinct languages",
                    iReport.Counter("growth/rss_after_languages", "rss_growth_bytes") / mb, 1.0,
-                   true, "MB",
+                   Bound::kAtMost, "MB",
                    CountNote(iReport, "growth/rss_after_languages", "languages", gLanguageCount)});
   goals.push_back({"LoadMsgCatalog(name, \"fr\") after the distinct languages / before",
                    iReport.Counter("growth/rss_after_languages", "known_after_ns") /
                        iReport.Counter("growth/rss_after_languages", "known_before_ns"),
-                   1.5, true, "x", ""});
+                   1.5, Bound::kAtMost, "x", ""});
   return goals;
 }
 

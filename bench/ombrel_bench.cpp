@@ -1106,24 +1106,25 @@ std::vector<Goal> Goals(const GoalReporter& iReport, int iThreads) {
   };
   std::vector<Goal> goals;
   goals.push_back({"use_catalog, present key / limit (hash + probe + view)",
-                   Ratio(ns("lookup/use_catalog_present"), ns("lookup/limit_probe")), 1.5, true,
-                   "x", ""});
+                   Ratio(ns("lookup/use_catalog_present"), ns("lookup/limit_probe")), 1.5,
+                   Bound::kAtMost, "x", ""});
   goals.push_back({"use_catalog, present key / floor (unordered_map find, view)",
-                   Ratio(ns("lookup/use_catalog_present"), ns("lookup/floor_find_view")), 1.0, true,
-                   "x", ""});
+                   Ratio(ns("lookup/use_catalog_present"), ns("lookup/floor_find_view")), 1.0,
+                   Bound::kAtMost, "x", ""});
   goals.push_back({"use_catalog + copy / floor (unordered_map find + copy)",
-                   Ratio(ns("lookup/use_catalog_copy"), ns("lookup/floor_find_copy")), 1.0, true,
-                   "x", ""});
+                   Ratio(ns("lookup/use_catalog_copy"), ns("lookup/floor_find_copy")), 1.0,
+                   Bound::kAtMost, "x", ""});
   goals.push_back({"use_catalog, missing key / limit's miss",
                    Ratio(ns("lookup/use_catalog_missing_key"), ns("lookup/limit_probe_missing")),
-                   1.5, true, "x", ""});
+                   1.5, Bound::kAtMost, "x", ""});
   goals.push_back({"use_catalog + copy / dgettext + copy",
-                   Ratio(ns("lookup/use_catalog_copy"), ns("lookup/dgettext_copy")), 1.0, true, "x",
+                   Ratio(ns("lookup/use_catalog_copy"), ns("lookup/dgettext_copy")), 1.0,
+                   Bound::kAtMost, "x",
                    gGettextSkipped.empty() ? "" : "gettext rows skipped: " + gGettextSkipped});
   goals.push_back(
       {"use_catalog, cold (1,000,000 keys, spread) / floor on the same spread",
        Ratio(ns("size/use_catalog_spread/1000000"), ns("size/floor_find_spread/1000000")), 1.2,
-       true, "x", ""});
+       Bound::kAtMost, "x", ""});
   for (const char* diagnosis :
        {"IsInError", "SetNoUnifier", "ComputeTooLargeGapInfo", "SetVolumeRate", "TooLargeElement",
         "IsATooSmallFaceInInternalEliminatedVolume"}) {
@@ -1131,17 +1132,17 @@ std::vector<Goal> Goals(const GoalReporter& iReport, int iThreads) {
     goals.push_back(
         {name + ", fresh report / its floor",
          Ratio(ns("diagnosis/" + name + "_fresh"), ns("diagnosis/floor_" + name + "_fresh")), 1.1,
-         true, "x", ""});
+         Bound::kAtMost, "x", ""});
     goals.push_back({name + ", reused report / its floor",
-                     Ratio(ns("diagnosis/" + name), ns("diagnosis/floor_" + name)), 1.0, true, "x",
-                     ""});
+                     Ratio(ns("diagnosis/" + name), ns("diagnosis/floor_" + name)), 1.0,
+                     Bound::kAtMost, "x", ""});
   }
   goals.push_back({"BuildFromNum(%g) / to_chars",
-                   Ratio(ns("number/BuildFromNum_g"), ns("number/to_chars_g")), 0.6, true, "x",
-                   ""});
+                   Ratio(ns("number/BuildFromNum_g"), ns("number/to_chars_g")), 0.6, Bound::kAtMost,
+                   "x", ""});
   goals.push_back({"snprintf(%g) / BuildFromNum(%g)",
-                   Ratio(ns("number/snprintf_g"), ns("number/BuildFromNum_g")), 3.0, false, "x",
-                   ""});
+                   Ratio(ns("number/snprintf_g"), ns("number/BuildFromNum_g")), 3.0,
+                   Bound::kAtLeast, "x", ""});
   // Scaling is judged beside the floor's own: the machine, not the library,
   // sets how far the floor gets.
   struct Scaled {
@@ -1159,25 +1160,25 @@ std::vector<Goal> Goals(const GoalReporter& iReport, int iThreads) {
       const double floor = rate(scaled.Floor, count) / (count * rate(scaled.Floor, 1));
       goals.push_back({std::string(scaled.What) + " scaling at " + std::to_string(count) +
                            " threads / the floor's scaling",
-                       Ratio(row, floor), 0.95, false, "x", ""});
+                       Ratio(row, floor), 0.95, Bound::kAtLeast, "x", ""});
     }
   }
   goals.push_back({"use_catalog with 1,000,000 keys / with 51 keys",
-                   Ratio(ns("size/use_catalog/1000000"), ns("size/use_catalog/51")), 1.3, true, "x",
-                   ""});
+                   Ratio(ns("size/use_catalog/1000000"), ns("size/use_catalog/51")), 1.3,
+                   Bound::kAtMost, "x", ""});
   const double loadNs = ns("size/first_load/1000000");
   const double loadBytes = static_cast<double>(gSized.Bytes[1000000]);
   goals.push_back({"first load of the 1,000,000-key catalog", loadBytes * 1e3 / loadNs, 100.0,
-                   false, "MB/s", ""});
+                   Bound::kAtLeast, "MB/s", ""});
   goals.push_back({"heap of a report with one geometry",
-                   iReport.Counter("record/heap_per_report", "heap_bytes"), 128.0, true, "bytes",
-                   ""});
+                   iReport.Counter("record/heap_per_report", "heap_bytes"), 128.0, Bound::kAtMost,
+                   "bytes", ""});
   goals.push_back({"heap held by a report with one geometry after one gap diagnosis",
-                   iReport.Counter("record/heap_with_text", "held_bytes"), 160.0, true, "bytes",
-                   ""});
+                   iReport.Counter("record/heap_with_text", "held_bytes"), 160.0, Bound::kAtMost,
+                   "bytes", ""});
   goals.push_back({"create + delete, one geometry / its allocations alone",
-                   Ratio(ns("record/create_delete/1"), ns("record/floor_allocations")), 2.0, true,
-                   "x", ""});
+                   Ratio(ns("record/create_delete/1"), ns("record/floor_allocations")), 2.0,
+                   Bound::kAtMost, "x", ""});
   return goals;
 }
 
