@@ -19,19 +19,19 @@ ZORUnicodeString GetProgressBarComment(int iNumber) {
   switch (iNumber) {
     case 0:
       comment =
-          OmbrelReportText::LookUp(OMBREL_REPORT_KEY("OmbrelReportServices.ProgressBarComment0"));
+          ombrel_report_text::LookUp(OMBREL_REPORT_KEY("OmbrelReportServices.ProgressBarComment0"));
       break;
     case 1:
       comment =
-          OmbrelReportText::LookUp(OMBREL_REPORT_KEY("OmbrelReportServices.ProgressBarComment1"));
+          ombrel_report_text::LookUp(OMBREL_REPORT_KEY("OmbrelReportServices.ProgressBarComment1"));
       break;
     case 2:
       comment =
-          OmbrelReportText::LookUp(OMBREL_REPORT_KEY("OmbrelReportServices.ProgressBarComment2"));
+          ombrel_report_text::LookUp(OMBREL_REPORT_KEY("OmbrelReportServices.ProgressBarComment2"));
       break;
     case 3:
       comment =
-          OmbrelReportText::LookUp(OMBREL_REPORT_KEY("OmbrelReportServices.ProgressBarComment3"));
+          ombrel_report_text::LookUp(OMBREL_REPORT_KEY("OmbrelReportServices.ProgressBarComment3"));
       break;
     default:
       // Any other number has no comment; no catalog is opened for it.

@@ -3,10 +3,10 @@
 #include "OmbrelReportText.h"
 #include "ZOREdge.h"
 
-using OmbrelReportText::Number;
-using OmbrelReportText::Replace;
-using OmbrelReportText::ReplaceText;
-using OmbrelReportText::Text;
+using ombrel_report_text::Number;
+using ombrel_report_text::Replace;
+using ombrel_report_text::ReplaceText;
+using ombrel_report_text::Text;
 
 OmbrelEdgeReport::OmbrelEdgeReport(ZOREdge* iEdge, ZORV5V4TransactionStatus iStatus)
     : OmbrelGeomReport(iEdge, iStatus) {}

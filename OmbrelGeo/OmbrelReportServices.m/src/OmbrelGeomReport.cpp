@@ -9,14 +9,14 @@
 #include "ZORGeometry.h"
 #include "ZORListPtrZORGeometry.h"
 
-using OmbrelReportText::Append;
-using OmbrelReportText::AppendText;
-using OmbrelReportText::kListNotCreated;
-using OmbrelReportText::kMissingData;
-using OmbrelReportText::Number;
-using OmbrelReportText::ReplaceText;
-using OmbrelReportText::Text;
-using OmbrelReportText::ThrowInternalError;
+using ombrel_report_text::Append;
+using ombrel_report_text::AppendText;
+using ombrel_report_text::kListNotCreated;
+using ombrel_report_text::kMissingData;
+using ombrel_report_text::Number;
+using ombrel_report_text::ReplaceText;
+using ombrel_report_text::Text;
+using ombrel_report_text::ThrowInternalError;
 
 namespace {
 
@@ -185,10 +185,10 @@ void OmbrelGeomReport::SetNonMigratedMessage() {
 }
 
 void OmbrelGeomReport::IsATooSmallFaceInInternalEliminatedVolume() {
-  const ZORUnicodeString replacement = OmbrelReportText::LookUp(
+  const ZORUnicodeString replacement = ombrel_report_text::LookUp(
       OMBREL_REPORT_KEY("OmbrelReportServices.IsATooSmallFaceInInternalEliminatedVolume"));
   const ZORUnicodeString tooSmallFace =
-      OmbrelReportText::LookUp(OMBREL_REPORT_KEY("OmbrelReportServices.TooSmallFace"));
+      ombrel_report_text::LookUp(OMBREL_REPORT_KEY("OmbrelReportServices.TooSmallFace"));
   _Message.ReplaceAll(tooSmallFace, replacement);
 }
 

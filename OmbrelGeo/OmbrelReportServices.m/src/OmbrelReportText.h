@@ -23,13 +23,13 @@
 // straight to the catalog's table. Constant-initialised, so the static costs
 // no guard: the literal's length comes from its type, since a length found
 // by strlen is no constant for every compiler.
-#define OMBREL_REPORT_KEY(iLiteral)                                     \
-  ([]() noexcept -> const ZORCatalogKey& {                              \
-    static ZORCatalogKey site{OmbrelReportText::LiteralView(iLiteral)}; \
-    return site;                                                        \
+#define OMBREL_REPORT_KEY(iLiteral)                                       \
+  ([]() noexcept -> const ZORCatalogKey& {                                \
+    static ZORCatalogKey site{ombrel_report_text::LiteralView(iLiteral)}; \
+    return site;                                                          \
   }())
 
-namespace OmbrelReportText {
+namespace ombrel_report_text {
 
 // The bytes of a string literal, without its terminator.
 template <std::size_t N>
@@ -104,6 +104,6 @@ constexpr unsigned int kListNotCreated = 0x2000Eu;  // the geometry list could n
   std::abort();
 }
 
-}  // namespace OmbrelReportText
+}  // namespace ombrel_report_text
 
 #endif

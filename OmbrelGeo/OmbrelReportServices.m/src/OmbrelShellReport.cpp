@@ -2,7 +2,7 @@
 
 #include "OmbrelReportText.h"
 
-using OmbrelReportText::ReplaceText;
+using ombrel_report_text::ReplaceText;
 
 OmbrelShellReport::OmbrelShellReport(ZORGeometry* iGeometry, ZORV5V4TransactionStatus iStatus)
     : OmbrelGeomReport(iGeometry, iStatus) {}

@@ -2,10 +2,10 @@
 
 #include "OmbrelReportText.h"
 
-using OmbrelReportText::Number;
-using OmbrelReportText::Replace;
-using OmbrelReportText::ReplaceText;
-using OmbrelReportText::Text;
+using ombrel_report_text::Number;
+using ombrel_report_text::Replace;
+using ombrel_report_text::ReplaceText;
+using ombrel_report_text::Text;
 
 OmbrelSurfaceReport::OmbrelSurfaceReport(ZORGeometry* iGeometry, ZORV5V4TransactionStatus iStatus)
     : OmbrelGeomReport(iGeometry, iStatus) {}
