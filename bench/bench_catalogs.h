@@ -3,8 +3,8 @@
 //
 // Threads: everything here is set up on the main thread before the rows run;
 // the rows only read it.
-#ifndef OMBREL_BENCH_CATALOGS_H
-#define OMBREL_BENCH_CATALOGS_H
+#ifndef bench_catalogs_h
+#define bench_catalogs_h
 
 #include <cstddef>
 #include <cstdint>

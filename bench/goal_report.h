@@ -4,8 +4,8 @@
 //
 // Threads: used by the benchmark runner on the main thread only.
 // Copying: not meant to be copied (it is the runner's reporter).
-#ifndef OMBREL_BENCH_GOAL_REPORT_H
-#define OMBREL_BENCH_GOAL_REPORT_H
+#ifndef goal_report_h
+#define goal_report_h
 
 #include <benchmark/benchmark.h>
 

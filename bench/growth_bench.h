@@ -4,8 +4,8 @@
 // hold each operation to at most 2.3 times the time per doubling of N.
 //
 // Threads: registered and judged on the main thread, as the other rows.
-#ifndef OMBREL_BENCH_GROWTH_BENCH_H
-#define OMBREL_BENCH_GROWTH_BENCH_H
+#ifndef growth_bench_h
+#define growth_bench_h
 
 #include <vector>
 

@@ -7,8 +7,8 @@
 // per-thread counters; they never fail an allocation on purpose.
 // Threads: the counters are per thread, so counting on one thread neither
 // sees nor slows the others.
-#ifndef OMBREL_BENCH_HEAP_COUNTER_H
-#define OMBREL_BENCH_HEAP_COUNTER_H
+#ifndef heap_counter_h
+#define heap_counter_h
 
 #include <cstddef>
 

@@ -7,8 +7,8 @@
 //
 // Threads: built on the main thread before the rows run, then only read.
 // Copying: a plain value; its views refer to texts that the caller keeps.
-#ifndef OMBREL_BENCH_LIMIT_TABLE_H
-#define OMBREL_BENCH_LIMIT_TABLE_H
+#ifndef limit_table_h
+#define limit_table_h
 
 #include <cstddef>
 #include <cstdint>
