@@ -10,6 +10,7 @@
 #include "Commands.h"
 #include "LibraryKeys.h"
 #include "OmbrelReportServices.h"
+#include "TemporaryFolder.h"
 #include "ZORCatalogFile.h"
 #include "ZORMsgCatalog.h"
 
@@ -88,32 +89,6 @@ bool MarkerAt(std::string_view iText, std::size_t iAt, std::size_t iKeyCount, st
   oKey = code - kFirstMarker;
   return true;
 }
-
-// A folder of its own under the temporary folder, removed with what it holds.
-// Not copyable: it stands for the folder.
-class TemporaryFolder {
- public:
-  TemporaryFolder() {
-    std::string pattern =
-        (std::filesystem::temp_directory_path() / "ombrel-report.XXXXXX").string();
-    if (::mkdtemp(pattern.data()) == nullptr) {
-      throw std::runtime_error("cannot make a temporary folder in " +
-                               std::filesystem::temp_directory_path().string());
-    }
-    _Path = pattern;
-  }
-  ~TemporaryFolder() {
-    std::error_code ignored;
-    std::filesystem::remove_all(_Path, ignored);
-  }
-  TemporaryFolder(const TemporaryFolder&) = delete;
-  TemporaryFolder& operator=(const TemporaryFolder&) = delete;
-
-  const std::filesystem::path& Path() const { return _Path; }
-
- private:
-  std::filesystem::path _Path;
-};
 
 // The pieces of a text written under the catalog of markers, without their
 // texts yet.
