@@ -1,7 +1,5 @@
 #include "Preview.h"
 
-#include <stdlib.h>
-
 #include <filesystem>
 #include <fstream>
 #include <memory>
