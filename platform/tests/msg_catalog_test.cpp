@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <clocale>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -24,7 +25,6 @@
 using zor_test::AllErrors;
 using zor_test::CatalogFolders;
 using zor_test::CatalogSettings;
-using zor_test::kSettings;
 using zor_test::Lookup;
 using zor_test::Provider;
 
