@@ -87,45 +87,55 @@ constexpr std::size_t kPlain = alignof(std::max_align_t);
 
 std::size_t Alignment(std::align_val_t iAlignment) { return static_cast<std::size_t>(iAlignment); }
 
-// As the standard functions do: a heap that is out of memory gets the new
-// handler's chance before std::bad_alloc.
-void* Obtain(ThreadState& ioState, std::size_t iSize, std::size_t iAlignment) {
+// A block from the heap, counted; null when the heap is out of memory.
+[[gnu::always_inline]] inline void* Obtain(ThreadState& ioState, std::size_t iSize,
+                                           std::size_t iAlignment) noexcept {
   const std::size_t size = iSize == 0 ? 1 : iSize;
+  void* block = nullptr;
+  if (iAlignment <= kPlain) {
+    block = std::malloc(size);
+  } else if (::posix_memalign(&block, iAlignment, size) != 0) {
+    block = nullptr;
+  }
+  if (block != nullptr) {
+    ++ioState.outstanding;
+    if (ioState.counting) Count(ioState, iSize, block);
+  }
+  return block;
+}
+
+// As the standard functions do when the heap is out of memory: the new
+// handler's chance, as long as there is one, then std::bad_alloc.
+[[gnu::noinline]] void* ObtainAfterHandler(ThreadState& ioState, std::size_t iSize,
+                                           std::size_t iAlignment) {
   for (;;) {
-    void* block = nullptr;
-    if (iAlignment <= kPlain) {
-      block = std::malloc(size);
-    } else if (::posix_memalign(&block, iAlignment, size) != 0) {
-      block = nullptr;
-    }
-    if (block != nullptr) {
-      ++ioState.outstanding;
-      if (ioState.counting) Count(ioState, iSize, block);
-      return block;
-    }
     std::new_handler handler = std::get_new_handler();
     if (handler == nullptr) throw std::bad_alloc();
     handler();
+    if (void* block = Obtain(ioState, iSize, iAlignment)) return block;
   }
 }
 
-void* Allocate(std::size_t iSize, std::size_t iAlignment) {
+[[gnu::always_inline]] inline void* Allocate(std::size_t iSize, std::size_t iAlignment) {
   ThreadState& state = tState;
   if (state.armed && FailsNow(state, Form::Throwing)) throw std::bad_alloc();
-  return Obtain(state, iSize, iAlignment);
+  if (void* block = Obtain(state, iSize, iAlignment)) return block;
+  return ObtainAfterHandler(state, iSize, iAlignment);
 }
 
-void* AllocateNothrow(std::size_t iSize, std::size_t iAlignment) noexcept {
+[[gnu::always_inline]] inline void* AllocateNothrow(std::size_t iSize,
+                                                    std::size_t iAlignment) noexcept {
   ThreadState& state = tState;
   if (state.armed && FailsNow(state, Form::Nothrow)) return nullptr;
+  if (void* block = Obtain(state, iSize, iAlignment)) return block;
   try {
-    return Obtain(state, iSize, iAlignment);
+    return ObtainAfterHandler(state, iSize, iAlignment);
   } catch (...) {
     return nullptr;
   }
 }
 
-void Free(void* iBlock) noexcept {
+[[gnu::always_inline]] inline void Free(void* iBlock) noexcept {
   if (iBlock == nullptr) return;
   ThreadState& state = tState;
   --state.outstanding;
