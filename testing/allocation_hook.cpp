@@ -22,7 +22,9 @@ struct ThreadState {
   AllocationCount count;
 };
 
-thread_local ThreadState tState;
+// Local-exec: the target is linked into programs only, never into a shared
+// library, so the block lies at a fixed offset from the thread pointer.
+thread_local ThreadState tState __attribute__((tls_model("local-exec")));
 
 }  // namespace
 
@@ -77,10 +79,29 @@ enum class Form { Throwing, Nothrow };
 
 void Count(ThreadState& ioState, std::size_t iSize, void* iBlock) noexcept {
   AllocationCount& count = ioState.count;
-  if (count.Allocations < AllocationCount::kMaxSizes) count.Sizes[count.Allocations] = iSize;
+  if (count.Allocations < AllocationCount::kMaxSizes) {
+    count.Sizes[count.Allocations] = iSize;
+    count.Blocks[count.Allocations] = iBlock;
+    count.LiveBytes += iSize;
+  }
   ++count.Allocations;
   count.Bytes += iSize;
   count.UsableBytes += malloc_usable_size(iBlock);
+}
+
+void Uncount(ThreadState& ioState, void* iBlock) noexcept {
+  AllocationCount& count = ioState.count;
+  ++count.Frees;
+  const std::size_t tracked = count.Allocations < AllocationCount::kMaxSizes
+                                  ? count.Allocations
+                                  : AllocationCount::kMaxSizes;
+  for (std::size_t k = 0; k < tracked; ++k) {
+    if (count.Blocks[k] == iBlock) {
+      count.Blocks[k] = nullptr;
+      count.LiveBytes -= count.Sizes[k];
+      break;
+    }
+  }
 }
 
 constexpr std::size_t kPlain = alignof(std::max_align_t);
@@ -139,7 +160,7 @@ std::size_t Alignment(std::align_val_t iAlignment) { return static_cast<std::siz
   if (iBlock == nullptr) return;
   ThreadState& state = tState;
   --state.outstanding;
-  if (state.counting) ++state.count.Frees;
+  if (state.counting) Uncount(state, iBlock);
   std::free(iBlock);
 }
 

@@ -78,8 +78,12 @@ struct AllocationCount {
   std::size_t UsableBytes = 0;  // bytes the allocator handed out (malloc_usable_size)
   std::size_t Allocations = 0;  // blocks obtained
   std::size_t Frees = 0;        // blocks given back
+  // Bytes requested by the first kMaxSizes blocks and not yet given back:
+  // what the counted code still holds.
+  std::size_t LiveBytes = 0;
   // The sizes of the first kMaxSizes requests, in order.
   std::size_t Sizes[kMaxSizes] = {};
+  void* Blocks[kMaxSizes] = {};  // null once given back
 };
 
 // Starts counting on the calling thread, from zero.
