@@ -6,7 +6,8 @@
 // piece of code takes from the heap.
 //
 // The replacements have default visibility, so that the shared libraries
-// under test bind their calls of operator new to them too.
+// under test bind their calls of operator new to them too. The hook owns no
+// block: each is its caller's, to give back with operator delete.
 //
 // Threads: every setting and every counter belongs to the calling thread; an
 // armed failure never hits another thread's allocations, and counting on one
@@ -70,7 +71,8 @@ class ScopedAllocationFailure {
 // back on it, since the thread began.
 long OutstandingBlocks() noexcept;
 
-// What the calling thread asked of operator new while counting was on.
+// What the calling thread asked of operator new while counting was on. Plain
+// data, copied freely; Blocks are addresses to compare, never owned.
 struct AllocationCount {
   static constexpr std::size_t kMaxSizes = 32;
 

@@ -4,9 +4,11 @@
 //
 // The settings are the environment variables that the platform reads, the
 // messages locale and the host settings of ZORMsgCatalog (SetLanguage,
-// SetSearchPath). On entry each is saved and cleared (the locale becomes
-// "C"); on exit each is put back and the host settings cleared. The catalog
-// cache is dropped on both sides, so that no test sees another's texts.
+// SetSearchPath). On entry the variables and the locale are saved and
+// cleared (the locale becomes "C"), and the host settings cleared; on exit
+// the variables and the locale are put back, and the host settings cleared
+// again. The catalog cache is dropped on both sides, so that no test sees
+// another's texts.
 //
 // Threads: the environment and the locale belong to the process; use it on
 // one thread, with no other thread reading catalogs meanwhile.
