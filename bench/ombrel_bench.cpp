@@ -29,6 +29,7 @@
 #include <map>
 #include <memory>
 #include <new>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -45,14 +46,19 @@
 #include "ZORListPtrZORGeometry.h"
 #include "ZORMsgCatalog.h"
 #include "ZORUnicodeString.h"
+#include "allocation_hook.h"
 #include "bench_catalogs.h"
 #include "goal_report.h"
 #include "growth_bench.h"
-#include "heap_counter.h"
+#include "isolated_catalog_settings.h"
 #include "limit_table.h"
 
 namespace ombrel_bench {
 namespace {
+
+using ombrel_test::AllocationCount;
+using ombrel_test::StartAllocationCount;
+using ombrel_test::StopAllocationCount;
 
 constexpr const char* kCatalogName = "OmbrelReport_msg";
 constexpr const char* kDomain = "OmbrelReport_msg";  // the gettext domain of the .mo
@@ -135,24 +141,15 @@ struct SizedCatalogs {
   std::string Folder;  // empty until made
   std::map<std::size_t, std::uintmax_t> Bytes;
   std::string Error;
-  bool Active = false;
-  bool HadPath = false;
-  std::string OriginalPath;
+  // While the platform searches the generated catalogs: the settings of the
+  // process, put back when the shipped catalogs are wanted again.
+  std::optional<ombrel_test::IsolatedCatalogSettings> Settings;
 };
 SizedCatalogs gSized;
 
 std::string SizedName(std::size_t iKeys) { return "OmbrelBench" + std::to_string(iKeys); }
 
-void ShippedSetup(const benchmark::State&) {
-  if (!gSized.Active) return;
-  if (gSized.HadPath) {
-    setenv("ZOR_CATALOG_PATH", gSized.OriginalPath.c_str(), 1);
-  } else {
-    unsetenv("ZOR_CATALOG_PATH");
-  }
-  ZORMsgCatalog::ResetCache();
-  gSized.Active = false;
-}
+void ShippedSetup(const benchmark::State&) { gSized.Settings.reset(); }
 
 bool MakeSizedCatalogs() {
   if (!gSized.Folder.empty() || !gSized.Error.empty()) return gSized.Error.empty();
@@ -180,16 +177,16 @@ bool MakeSizedCatalogs() {
 }
 
 void SizedSetup(const benchmark::State&) {
-  if (gSized.Active || !MakeSizedCatalogs()) return;
-  const char* original = getenv("ZOR_CATALOG_PATH");
-  gSized.HadPath = original != nullptr;
-  gSized.OriginalPath = original ? original : "";
-  setenv("ZOR_CATALOG_PATH", gSized.Folder.c_str(), 1);
+  if (gSized.Settings || !MakeSizedCatalogs()) return;
+  gSized.Settings.emplace();
+  ombrel_test::IsolatedCatalogSettings::Set("ZOR_LANGUAGE", "en");
+  ombrel_test::IsolatedCatalogSettings::Set("ZOR_CATALOG_PATH", gSized.Folder);
   ZORMsgCatalog::ResetCache();
-  gSized.Active = true;
 }
 
 void RemoveSizedCatalogs() {
+  // Before the platform's cache goes with the other statics.
+  gSized.Settings.reset();
   if (gSized.Folder.empty()) return;
   std::error_code ignored;
   std::filesystem::remove_all(gSized.Folder, ignored);
@@ -606,16 +603,16 @@ void RecordCreateDelete(benchmark::State& state) {
   }
 }
 
-HeapCount CountOneReport() {
+AllocationCount CountOneReport() {
   Held<ZORGeometry> geometry;
-  StartHeapCount();
+  StartAllocationCount();
   OmbrelGeomReport* report = new OmbrelGeomReport(geometry.Get(), ZORV5V4Migrated);
   delete report;
-  return StopHeapCount();
+  return StopAllocationCount();
 }
 
 void RecordHeapPerReport(benchmark::State& state) {
-  HeapCount count;
+  AllocationCount count;
   for (auto _ : state) count = CountOneReport();
   state.counters["heap_bytes"] = static_cast<double>(count.Bytes);
   state.counters["allocator_bytes"] = static_cast<double>(count.UsableBytes);
@@ -626,17 +623,17 @@ void RecordHeapPerReport(benchmark::State& state) {
 // What a report with one geometry holds once it has its text: the bytes of
 // the blocks still held after one gap diagnosis, and every block asked for
 // on the way.
-HeapCount CountReportWithText() {
+AllocationCount CountReportWithText() {
   Held<ZOREdge> edge;
-  StartHeapCount();
+  StartAllocationCount();
   std::unique_ptr<OmbrelEdgeReport> report(new OmbrelEdgeReport(edge.Get(), ZORV5V4Migrated));
   report->ComputeTooLargeGapInfo(0.12, 0.01);
-  const HeapCount count = StopHeapCount();
+  const AllocationCount count = StopAllocationCount();
   return count;
 }
 
 void RecordHeapWithText(benchmark::State& state) {
-  HeapCount count;
+  AllocationCount count;
   for (auto _ : state) count = CountReportWithText();
   state.counters["held_bytes"] = static_cast<double>(count.LiveBytes);
   state.counters["blocks"] = static_cast<double>(count.Allocations);
@@ -646,10 +643,11 @@ void RecordHeapWithText(benchmark::State& state) {
 // The allocations that creating and deleting a report with one geometry
 // needs, made and freed alone: the floor of that row.
 void RecordFloorAllocations(benchmark::State& state) {
-  const HeapCount count = CountOneReport();
-  const std::size_t blocks =
-      count.Allocations < HeapCount::kMaxSizes ? count.Allocations : HeapCount::kMaxSizes;
-  void* held[HeapCount::kMaxSizes];
+  const AllocationCount count = CountOneReport();
+  const std::size_t blocks = count.Allocations < AllocationCount::kMaxSizes
+                                 ? count.Allocations
+                                 : AllocationCount::kMaxSizes;
+  void* held[AllocationCount::kMaxSizes];
   for (auto _ : state) {
     for (std::size_t k = 0; k < blocks; ++k) {
       held[k] = ::operator new(count.Sizes[k]);

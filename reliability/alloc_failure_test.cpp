@@ -27,11 +27,12 @@
 #include "ZORCatalogFile.h"
 #include "ZORMsg.h"
 #include "ZORMsgCatalog.h"
-#include "alloc_hook.h"
+#include "allocation_hook.h"
 
 namespace {
 
-using alloc_hook::Mode;
+using ombrel_test::AfterFailure;
+using ombrel_test::ScopedAllocationFailure;
 
 constexpr ZORV5V4TransactionStatus kStatus = ZORV5V4PartiallyMigrated;
 constexpr unsigned int kListNotCreated = 0x2000Eu;
@@ -360,7 +361,7 @@ Ending Run(const Case& c, World& w) {
   }
 }
 
-Outcome TryEveryAllocation(const Case& c, Mode iMode) {
+Outcome TryEveryAllocation(const Case& c, AfterFailure iAfter) {
   Outcome outcome;
   auto fail = [&](long n, const std::string& what) {
     outcome.errors.push_back("allocation " + std::to_string(n) + ": " + what);
@@ -383,15 +384,17 @@ Outcome TryEveryAllocation(const Case& c, Mode iMode) {
   const long kLimit = 100000;
   for (long n = 1; n <= kLimit; ++n) {
     const std::size_t errorsBefore = outcome.errors.size();
-    const long liveBefore = alloc_hook::LiveBlocks();
+    const long outstandingBefore = ombrel_test::OutstandingBlocks();
     bool fired = false;
     {
       World w;
       c.setup(w);
       const Snapshot before = Take(w);
-      alloc_hook::FailAt(n, iMode);
-      const Ending ending = Run(c, w);
-      fired = alloc_hook::Disarm();
+      const Ending ending = [&] {
+        const ScopedAllocationFailure failing({n - 1, iAfter});
+        return Run(c, w);
+      }();
+      fired = ScopedAllocationFailure::Failed();
       if (!fired) {
         if (ending != Ending::Completed) fail(n, "failed with no allocation failing");
         outcome.points = n - 1;
@@ -435,7 +438,7 @@ Outcome TryEveryAllocation(const Case& c, Mode iMode) {
       const std::string countsAfterUse = CountErrors(w);
       if (!countsAfterUse.empty()) fail(n, "after further use: " + countsAfterUse);
     }
-    const long leaked = alloc_hook::LiveBlocks() - liveBefore;
+    const long leaked = ombrel_test::OutstandingBlocks() - outstandingBefore;
     // The blocks of the error texts above would count as leaked.
     if (leaked != 0 && !c.fillsCache && outcome.errors.size() == errorsBefore) {
       fail(n, std::to_string(leaked) + " blocks leaked");
@@ -1089,9 +1092,9 @@ class EveryAllocationFails : public ::testing::TestWithParam<Case> {};
 
 TEST_P(EveryAllocationFails, OneAtATimeAndFromThenOn) {
   const Case& c = GetParam();
-  for (Mode mode : {Mode::Once, Mode::FromThenOn}) {
-    const Outcome outcome = TryEveryAllocation(c, mode);
-    const char* modeName = mode == Mode::Once ? "once" : "from then on";
+  for (AfterFailure after : {AfterFailure::Succeed, AfterFailure::Fail}) {
+    const Outcome outcome = TryEveryAllocation(c, after);
+    const char* modeName = after == AfterFailure::Succeed ? "once" : "from then on";
     for (const std::string& error : outcome.errors) {
       ADD_FAILURE() << c.name << ", failing " << modeName << ", " << error;
     }
@@ -1110,12 +1113,12 @@ INSTANTIATE_TEST_SUITE_P(Operations, EveryAllocationFails, ::testing::ValuesIn(A
 TEST(AllocationHook, ReachesTheLibraries) {
   const ZORUnicodeString text(std::string(100, 'a').c_str());
   {
-    alloc_hook::FailureScope failing(1, Mode::Once);
+    const ScopedAllocationFailure failing({0, AfterFailure::Succeed});
     EXPECT_THROW(ZORUnicodeString copy(text), std::bad_alloc);
   }
   ZORGeometry* geometry = new ZORGeometry;
   {
-    alloc_hook::FailureScope failing(1, Mode::Once);
+    const ScopedAllocationFailure failing({0, AfterFailure::Succeed});
     try {
       OmbrelGeomReport report(geometry, kStatus);
       ADD_FAILURE() << "the report was made without its list";
@@ -1132,7 +1135,7 @@ TEST(AllocationHook, ReachesTheLibraries) {
 TEST(AllocationHook, EveryConstructorHasAllocationPoints) {
   for (const Case& c : AllCases()) {
     if (!c.mayFailAsListNotCreated) continue;
-    EXPECT_GT(TryEveryAllocation(c, Mode::Once).points, 0) << c.name;
+    EXPECT_GT(TryEveryAllocation(c, AfterFailure::Succeed).points, 0) << c.name;
   }
 }
 

@@ -1,34 +1,20 @@
 // A report whose geometry list cannot be created raises 0x2000E and leaves
-// nothing behind. Its own program, because it replaces the global nothrow
-// allocator, with which reports create their lists, to fail on demand.
+// nothing behind. Its own program, because it links the allocation hook to
+// make the nothrow allocator, with which reports create their lists, fail on
+// demand.
 #include <gtest/gtest.h>
 
-#include <cstddef>
 #include <functional>
-#include <new>
 #include <string>
 
 #include "OmbrelReportServices.h"
+#include "allocation_hook.h"
 
 namespace {
-// How many nothrow allocations from now on are refused.
-int gRefusals = 0;
-}  // namespace
 
-void* operator new(std::size_t iSize, const std::nothrow_t&) noexcept {
-  if (gRefusals > 0) {
-    --gRefusals;
-    return nullptr;
-  }
-  // Through the ordinary allocator, so that ordinary delete frees the block.
-  try {
-    return ::operator new(iSize);
-  } catch (...) {
-    return nullptr;
-  }
-}
-
-namespace {
+using ombrel_test::AfterFailure;
+using ombrel_test::FailingForms;
+using ombrel_test::ScopedAllocationFailure;
 
 TEST(GeometryListAllocation, EveryConstructorRaisesListNotCreated) {
   ZOREdge* edge = new ZOREdge;
@@ -48,17 +34,20 @@ TEST(GeometryListAllocation, EveryConstructorRaisesListNotCreated) {
       {"on the heap", [&] { delete new OmbrelWireReport(edge, ZORV5V4Migrated); }},
   };
   for (const Case& c : cases) {
-    gRefusals = 1;
-    try {
-      c.Construct();
-      ADD_FAILURE() << c.Name << ": no error";
-    } catch (const OmbrelGeometryInternalError& error) {
-      EXPECT_EQ(error.GetId(), 0x2000Eu) << c.Name;
-      EXPECT_NE(std::string(error.GetFile()).find("OmbrelGeomReport.cpp"), std::string::npos)
-          << c.Name << ": " << error.GetFile();
+    {
+      // The next nothrow allocation is refused.
+      const ScopedAllocationFailure refusal({0, AfterFailure::Succeed, FailingForms::NothrowOnly});
+      try {
+        c.Construct();
+        ADD_FAILURE() << c.Name << ": no error";
+      } catch (const OmbrelGeometryInternalError& error) {
+        EXPECT_EQ(error.GetId(), 0x2000Eu) << c.Name;
+        EXPECT_NE(std::string(error.GetFile()).find("OmbrelGeomReport.cpp"), std::string::npos)
+            << c.Name << ": " << error.GetFile();
+      }
     }
-    EXPECT_EQ(gRefusals, 0) << c.Name << ": the list was not made with the nothrow allocator";
-    gRefusals = 0;
+    EXPECT_TRUE(ScopedAllocationFailure::Failed())
+        << c.Name << ": the list was not made with the nothrow allocator";
     EXPECT_EQ(edge->GetRefCount(), 2u) << c.Name << ": only the source's reference remains";
   }
 

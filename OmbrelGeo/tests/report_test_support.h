@@ -6,13 +6,12 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <optional>
 #include <string>
 #include <vector>
 
 #include "OmbrelReportServices.h"
 #include "ZORMsgCatalog.h"
+#include "isolated_catalog_settings.h"
 
 namespace ombrel_test {
 
@@ -24,38 +23,17 @@ inline const char* const kBrokenCatalogs = OMBREL_TEST_DATA_DIR "/broken";
 inline const char* const kNoCatalogs = OMBREL_TEST_DATA_DIR "/no-catalog-here";
 
 // Points the platform at one catalog folder, in English, for the life of the
-// object; the settings it found are put back afterwards.
+// object, whatever the machine's settings; they are put back afterwards.
 class ScopedCatalogFolder {
  public:
-  explicit ScopedCatalogFolder(const char* iFolder)
-      : _SavedPath(Get("ZOR_CATALOG_PATH")), _SavedLanguage(Get("ZOR_LANGUAGE")) {
-    setenv("ZOR_CATALOG_PATH", iFolder, 1);
-    setenv("ZOR_LANGUAGE", "en", 1);
+  explicit ScopedCatalogFolder(const char* iFolder) {
+    IsolatedCatalogSettings::Set("ZOR_CATALOG_PATH", iFolder);
+    IsolatedCatalogSettings::Set("ZOR_LANGUAGE", "en");
     ZORMsgCatalog::ResetCache();
   }
-  ~ScopedCatalogFolder() {
-    Restore("ZOR_CATALOG_PATH", _SavedPath);
-    Restore("ZOR_LANGUAGE", _SavedLanguage);
-    ZORMsgCatalog::ResetCache();
-  }
-  ScopedCatalogFolder(const ScopedCatalogFolder&) = delete;
-  ScopedCatalogFolder& operator=(const ScopedCatalogFolder&) = delete;
 
  private:
-  static std::optional<std::string> Get(const char* iName) {
-    const char* value = std::getenv(iName);
-    return value == nullptr ? std::nullopt : std::optional<std::string>(value);
-  }
-  static void Restore(const char* iName, const std::optional<std::string>& iValue) {
-    if (iValue) {
-      setenv(iName, iValue->c_str(), 1);
-    } else {
-      unsetenv(iName);
-    }
-  }
-
-  std::optional<std::string> _SavedPath;
-  std::optional<std::string> _SavedLanguage;
+  IsolatedCatalogSettings _Settings;
 };
 
 // Everything GetData hands out, in comparable form.

@@ -2,132 +2,24 @@
 // must throw std::bad_alloc and leave the cache as if it had not started:
 // the next load reads the same texts and reports each file error once.
 //
-// This file replaces the global allocation functions of the test program;
-// they fail only while a FailingAllocation is in scope on the same thread.
+// The test program links the allocation hook: allocations fail only while a
+// ScopedAllocationFailure is in force on the same thread.
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <new>
 #include <string>
 #include <string_view>
 
+#include "allocation_hook.h"
 #include "catalog_fixtures.h"
 
-// ThreadSanitizer's runtime brings allocation functions of its own that a
-// program cannot replace; the thread tests run there instead.
-#if defined(__has_feature)
-#if __has_feature(thread_sanitizer)
-#define ZOR_TEST_NO_ALLOCATION_HOOK 1
-#endif
-#endif
-#if defined(__SANITIZE_THREAD__)
-#define ZOR_TEST_NO_ALLOCATION_HOOK 1
-#endif
-
-#if !defined(ZOR_TEST_NO_ALLOCATION_HOOK)
+// Under ThreadSanitizer there is no hook; the thread tests run there instead.
+#if !defined(OMBREL_TEST_NO_ALLOCATION_HOOK)
 
 namespace {
 
-thread_local long tAllocationsBeforeFailure = -1;  // negative: never fail
-thread_local bool tFailed = false;
-
-void* Allocate(std::size_t iSize) {
-  if (tAllocationsBeforeFailure == 0) {
-    tFailed = true;
-    throw std::bad_alloc();
-  }
-  if (tAllocationsBeforeFailure > 0) --tAllocationsBeforeFailure;
-  void* block = std::malloc(iSize == 0 ? 1 : iSize);
-  if (block == nullptr) throw std::bad_alloc();
-  return block;
-}
-
-void* AllocateAligned(std::size_t iSize, std::align_val_t iAlign) {
-  if (tAllocationsBeforeFailure == 0) {
-    tFailed = true;
-    throw std::bad_alloc();
-  }
-  if (tAllocationsBeforeFailure > 0) --tAllocationsBeforeFailure;
-  const std::size_t alignment = static_cast<std::size_t>(iAlign);
-  void* block = nullptr;
-  if (::posix_memalign(&block, alignment < sizeof(void*) ? sizeof(void*) : alignment,
-                       iSize == 0 ? 1 : iSize) != 0) {
-    throw std::bad_alloc();
-  }
-  return block;
-}
-
-// Lets iCount allocations through, then fails every one until destroyed.
-class FailingAllocation {
- public:
-  explicit FailingAllocation(long iCount) noexcept {
-    tAllocationsBeforeFailure = iCount;
-    tFailed = false;
-  }
-  ~FailingAllocation() { tAllocationsBeforeFailure = -1; }
-  FailingAllocation(const FailingAllocation&) = delete;
-  FailingAllocation& operator=(const FailingAllocation&) = delete;
-  static bool Failed() noexcept { return tFailed; }
-};
-
-}  // namespace
-
-void* operator new(std::size_t iSize) { return Allocate(iSize); }
-void* operator new[](std::size_t iSize) { return Allocate(iSize); }
-void* operator new(std::size_t iSize, const std::nothrow_t&) noexcept {
-  try {
-    return Allocate(iSize);
-  } catch (...) {
-    return nullptr;
-  }
-}
-void* operator new[](std::size_t iSize, const std::nothrow_t&) noexcept {
-  try {
-    return Allocate(iSize);
-  } catch (...) {
-    return nullptr;
-  }
-}
-void operator delete(void* iBlock) noexcept { std::free(iBlock); }
-void operator delete[](void* iBlock) noexcept { std::free(iBlock); }
-void operator delete(void* iBlock, std::size_t) noexcept { std::free(iBlock); }
-void operator delete[](void* iBlock, std::size_t) noexcept { std::free(iBlock); }
-void operator delete(void* iBlock, const std::nothrow_t&) noexcept { std::free(iBlock); }
-void operator delete[](void* iBlock, const std::nothrow_t&) noexcept { std::free(iBlock); }
-// The aligned forms too, so that no allocation escapes the hook.
-void* operator new(std::size_t iSize, std::align_val_t iAlign) {
-  return AllocateAligned(iSize, iAlign);
-}
-void* operator new[](std::size_t iSize, std::align_val_t iAlign) {
-  return AllocateAligned(iSize, iAlign);
-}
-void* operator new(std::size_t iSize, std::align_val_t iAlign, const std::nothrow_t&) noexcept {
-  try {
-    return AllocateAligned(iSize, iAlign);
-  } catch (...) {
-    return nullptr;
-  }
-}
-void* operator new[](std::size_t iSize, std::align_val_t iAlign, const std::nothrow_t&) noexcept {
-  try {
-    return AllocateAligned(iSize, iAlign);
-  } catch (...) {
-    return nullptr;
-  }
-}
-void operator delete(void* iBlock, std::align_val_t) noexcept { std::free(iBlock); }
-void operator delete[](void* iBlock, std::align_val_t) noexcept { std::free(iBlock); }
-void operator delete(void* iBlock, std::size_t, std::align_val_t) noexcept { std::free(iBlock); }
-void operator delete[](void* iBlock, std::size_t, std::align_val_t) noexcept { std::free(iBlock); }
-void operator delete(void* iBlock, std::align_val_t, const std::nothrow_t&) noexcept {
-  std::free(iBlock);
-}
-void operator delete[](void* iBlock, std::align_val_t, const std::nothrow_t&) noexcept {
-  std::free(iBlock);
-}
-
-namespace {
-
+using ombrel_test::AfterFailure;
+using ombrel_test::ScopedAllocationFailure;
 using zor_test::AllErrors;
 using zor_test::CatalogFolders;
 using zor_test::Lookup;
@@ -153,13 +45,13 @@ TEST_F(CatalogFolders, FirstLoadSurvivesAllocationFailureAtEveryPoint) {
       bool failed = false;
       testing::internal::CaptureStderr();
       {
-        const FailingAllocation failing(allowed);
+        const ScopedAllocationFailure failing({allowed, AfterFailure::Fail});
         try {
           text = Lookup("T.A");
         } catch (const std::bad_alloc&) {
           threw = true;
         }
-        failed = FailingAllocation::Failed();
+        failed = ScopedAllocationFailure::Failed();
       }
       const std::string where =
           std::string("debug ") + debug + ", allocation " + std::to_string(allowed + 1);
@@ -195,12 +87,12 @@ TEST_F(CatalogFolders, CatalogTextsAreSharedUntilChanged) {
 
   {
     // Copies of a shared text cost no allocation at all.
-    const FailingAllocation failing(0);
+    const ScopedAllocationFailure failing({0, AfterFailure::Fail});
     const ZORUnicodeString copy(shared);
     ZORUnicodeString assigned;
     assigned = shared;
     EXPECT_TRUE(copy == shared && assigned == shared);
-    EXPECT_FALSE(FailingAllocation::Failed());
+    EXPECT_FALSE(ScopedAllocationFailure::Failed());
   }
 
   struct Case {
@@ -236,7 +128,7 @@ TEST_F(CatalogFolders, CatalogTextsAreSharedUntilChanged) {
       ZORUnicodeString victim(shared);
       bool threw = false;
       {
-        const FailingAllocation failing(allowed);
+        const ScopedAllocationFailure failing({allowed, AfterFailure::Fail});
         try {
           c.change(victim);
         } catch (const std::bad_alloc&) {

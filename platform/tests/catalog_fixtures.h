@@ -7,67 +7,35 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <clocale>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <map>
-#include <optional>
 #include <string>
 #include <vector>
 
 #include "ZORCatalogFile.h"
 #include "ZORMsg.h"
 #include "ZORMsgCatalog.h"
+#include "isolated_catalog_settings.h"
 
 namespace zor_test {
 
-inline const char* const kSettings[] = {
-    "ZOR_LANGUAGE", "LC_ALL",           "LC_MESSAGES",      "LANG",
-    "LANGUAGE",     "ZOR_CATALOG_PATH", "ZOR_CATALOG_DEBUG"};
-
-// Clears the settings that catalogs read (environment, host settings, the
-// messages locale) and puts them back afterwards, with the cache dropped on
-// both sides so that no test sees another's.
+// Catalogs read none of the machine's settings during the test, and the
+// settings are as they were afterwards.
 class CatalogSettings : public testing::Test {
  protected:
-  void SetUp() override {
-    for (const char* name : kSettings) {
-      const char* value = std::getenv(name);
-      _Saved[name] = value ? std::optional<std::string>(value) : std::nullopt;
-      ::unsetenv(name);
-    }
-    _Locale = std::setlocale(LC_MESSAGES, nullptr);
-    std::setlocale(LC_MESSAGES, "C");
-    ZORMsgCatalog::SetLanguage(nullptr);
-    ZORMsgCatalog::ClearSearchPath();
-  }
-  void TearDown() override {
-    for (const auto& [name, value] : _Saved) {
-      if (value) {
-        ::setenv(name.c_str(), value->c_str(), 1);
-      } else {
-        ::unsetenv(name.c_str());
-      }
-    }
-    std::setlocale(LC_MESSAGES, _Locale.c_str());
-    ZORMsgCatalog::SetLanguage(nullptr);
-    ZORMsgCatalog::ClearSearchPath();
-  }
   static void Set(const char* iName, const std::string& iValue) {
-    ::setenv(iName, iValue.c_str(), 1);
+    ombrel_test::IsolatedCatalogSettings::Set(iName, iValue);
   }
 
  private:
-  std::map<std::string, std::optional<std::string>> _Saved;
-  std::string _Locale;
+  ombrel_test::IsolatedCatalogSettings _Settings;
 };
 
 // Catalog folders built for one test, removed after it.
 class CatalogFolders : public CatalogSettings {
  protected:
   void SetUp() override {
-    CatalogSettings::SetUp();
     char pattern[] = "/tmp/zor_catalogs_XXXXXX";
     ASSERT_NE(::mkdtemp(pattern), nullptr);
     _Root = pattern;
@@ -81,7 +49,6 @@ class CatalogFolders : public CatalogSettings {
       }
     }
     std::filesystem::remove_all(_Root, ignored);
-    CatalogSettings::TearDown();
   }
   // Writes FOLDER/LANGUAGE/NAME.catalog under the test's root.
   std::string Write(const std::string& iFolder, const std::string& iLanguage,

@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <clocale>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -20,11 +21,11 @@
 #include "ZORMsgCatalog.h"
 #include "ZORString.h"
 #include "catalog_fixtures.h"
+#include "library_keys.h"
 
 using zor_test::AllErrors;
 using zor_test::CatalogFolders;
 using zor_test::CatalogSettings;
-using zor_test::kSettings;
 using zor_test::Lookup;
 using zor_test::Provider;
 
@@ -495,58 +496,8 @@ TEST_F(CatalogSettings, ShippedEnglishCatalogHoldsTheLibraryKeys) {
   for (const ZORCatalogEntry& entry : entries) keys.push_back(entry.Key);
   std::sort(keys.begin(), keys.end());
   std::vector<std::string> expected;
-  for (const char* name : {"CannotBeClosed",
-                           "CannotBeCreated",
-                           "CannotBeFitted",
-                           "CannotBeJoined",
-                           "CannotBeTranslated",
-                           "DegeneratedVolume",
-                           "FaceOutsideV4ValidDomain",
-                           "GravityGap",
-                           "HasACurveToleranceGap",
-                           "HasTheSameFaceOnBothSides",
-                           "InvalidEdge",
-                           "InvalidFaceDetectedInV4Volume",
-                           "InvalidV4Topology",
-                           "InvalidV4Volume",
-                           "IsATooSmallFaceInInternalEliminatedVolume",
-                           "IsInError",
-                           "LumpCannotBeOriented",
-                           "ManageBodyWithOnlySmallFaces",
-                           "MemoryAllocationFailed",
-                           "NoUnifier",
-                           "NonManifoldConfig",
-                           "NonMigratedFace",
-                           "OpenFace",
-                           "OpenVolumeAndBorderFace",
-                           "PlaneOutsideV4ValidDomain",
-                           "ProgressBarComment0",
-                           "ProgressBarComment1",
-                           "ProgressBarComment2",
-                           "ProgressBarComment3",
-                           "SetErrorInV4ConcatenationStep",
-                           "SetNoFaceInsideShell",
-                           "SetNonMigratedBecauseOfSmallSupport",
-                           "SeveralConnexDomains",
-                           "SeveralConnexDomainsInSkin",
-                           "SimplifCheck",
-                           "SmallInvalidEdge",
-                           "SuccessFaceRate2",
-                           "SuccessRate1",
-                           "SuccessVolumeRate2",
-                           "SuccessVolumeRate3",
-                           "TooLargeEdge",
-                           "TooLargeGap1",
-                           "TooLargeGap2",
-                           "TooSmallEdge",
-                           "TooSmallFace",
-                           "TooSmallSurface",
-                           "VertexOutsideV4ValidDomain",
-                           "VolumeRatio",
-                           "WasSuccessfullyHealed",
-                           "WireMadeOfSmallEdges",
-                           "WrongMathsBlock"}) {
-    expected.push_back(std::string("OmbrelReportServices.") + name);
+  for (std::string_view name : ombrel_test::kLibraryKeyNames) {
+    expected.push_back(std::string(ombrel_test::kLibraryKeyPrefix) + std::string(name));
   }
   std::sort(expected.begin(), expected.end());
   ASSERT_EQ(expected.size(), 51u);

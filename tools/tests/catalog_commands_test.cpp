@@ -6,6 +6,7 @@
 #include "Diagnoses.h"
 #include "LibraryKeys.h"
 #include "ZORCatalogFile.h"
+#include "library_keys.h"
 #include "tool_test_support.h"
 
 namespace ombrel_report_tool {
@@ -54,65 +55,10 @@ int LineOf(const std::string& iContent, const std::string& iStart) {
   return 0;
 }
 
-// The keys that the library looks up, written out apart from the tool's
-// table so that a key lost from or added to a row shows.
-const std::set<std::string> kExpectedKeys = {
-    "CannotBeClosed",
-    "CannotBeCreated",
-    "CannotBeFitted",
-    "CannotBeJoined",
-    "CannotBeTranslated",
-    "DegeneratedVolume",
-    "FaceOutsideV4ValidDomain",
-    "GravityGap",
-    "HasACurveToleranceGap",
-    "HasTheSameFaceOnBothSides",
-    "InvalidEdge",
-    "InvalidFaceDetectedInV4Volume",
-    "InvalidV4Topology",
-    "InvalidV4Volume",
-    "IsATooSmallFaceInInternalEliminatedVolume",
-    "IsInError",
-    "LumpCannotBeOriented",
-    "ManageBodyWithOnlySmallFaces",
-    "MemoryAllocationFailed",
-    "NoUnifier",
-    "NonManifoldConfig",
-    "NonMigratedFace",
-    "OpenFace",
-    "OpenVolumeAndBorderFace",
-    "PlaneOutsideV4ValidDomain",
-    "ProgressBarComment0",
-    "ProgressBarComment1",
-    "ProgressBarComment2",
-    "ProgressBarComment3",
-    "SetErrorInV4ConcatenationStep",
-    "SetNoFaceInsideShell",
-    "SetNonMigratedBecauseOfSmallSupport",
-    "SeveralConnexDomains",
-    "SeveralConnexDomainsInSkin",
-    "SimplifCheck",
-    "SmallInvalidEdge",
-    "SuccessFaceRate2",
-    "SuccessRate1",
-    "SuccessVolumeRate2",
-    "SuccessVolumeRate3",
-    "TooLargeEdge",
-    "TooLargeGap1",
-    "TooLargeGap2",
-    "TooSmallEdge",
-    "TooSmallFace",
-    "TooSmallSurface",
-    "VertexOutsideV4ValidDomain",
-    "VolumeRatio",
-    "WasSuccessfullyHealed",
-    "WireMadeOfSmallEdges",
-    "WrongMathsBlock",
-};
-
-std::set<std::string> Prefixed(const std::set<std::string>& iNames) {
+// The keys that the library looks up, from the test library's own list.
+std::set<std::string> ExpectedKeys() {
   std::set<std::string> keys;
-  for (const std::string& name : iNames) keys.insert(FullKey(name));
+  for (std::string_view name : ombrel_test::kLibraryKeyNames) keys.insert(FullKey(name));
   return keys;
 }
 
@@ -133,7 +79,7 @@ TEST(LibraryKeysTest, DiagnosesAndCommentsUseEveryKeyAndNoOther) {
     }
   }
   for (int n = 0; n <= 3; ++n) used.insert(FullKey("ProgressBarComment" + std::to_string(n)));
-  const std::set<std::string> table = Prefixed(kExpectedKeys);
+  const std::set<std::string> table = ExpectedKeys();
   EXPECT_EQ(used, table);
   EXPECT_EQ(std::set<std::string>(LibraryKeys().begin(), LibraryKeys().end()), table);
   EXPECT_EQ(AllDiagnoses().size(), 48u);

@@ -9,13 +9,13 @@
 
 #include <filesystem>
 #include <fstream>
-#include <optional>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include "Commands.h"
 #include "ZORMsgCatalog.h"
+#include "isolated_catalog_settings.h"
 
 namespace ombrel_report_tool {
 
@@ -83,12 +83,7 @@ inline std::filesystem::path SourceCatalog(const std::string& iLanguage) {
 class ToolTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    for (const char* name : {"ZOR_CATALOG_PATH", "ZOR_LANGUAGE", "LC_ALL", "LC_MESSAGES", "LANG"}) {
-      const char* value = ::getenv(name);
-      _Saved.push_back({name, value ? std::optional<std::string>(value) : std::nullopt});
-      ::unsetenv(name);
-    }
-    ::setenv("ZOR_LANGUAGE", "en", 1);
+    ombrel_test::IsolatedCatalogSettings::Set("ZOR_LANGUAGE", "en");
     ZORMsgCatalog::ResetCache();
     char pattern[] = "/tmp/ombrel-report-test.XXXXXX";
     ASSERT_NE(::mkdtemp(pattern), nullptr);
@@ -96,14 +91,6 @@ class ToolTest : public ::testing::Test {
   }
 
   void TearDown() override {
-    for (const auto& [name, value] : _Saved) {
-      if (value) {
-        ::setenv(name.c_str(), value->c_str(), 1);
-      } else {
-        ::unsetenv(name.c_str());
-      }
-    }
-    ZORMsgCatalog::ResetCache();
     std::error_code ignored;
     std::filesystem::remove_all(_Folder, ignored);
   }
@@ -119,7 +106,7 @@ class ToolTest : public ::testing::Test {
   std::string Folder() const { return _Folder.string(); }
 
  private:
-  std::vector<std::pair<std::string, std::optional<std::string>>> _Saved;
+  ombrel_test::IsolatedCatalogSettings _Settings;
   std::filesystem::path _Folder;
 };
 
