@@ -26,6 +26,7 @@
 #include "ZORString.h"
 #include "ZORUnicodeString.h"
 #include "flooded_catalog.h"
+#include "held.h"
 
 namespace ombrel_bench {
 namespace {
@@ -82,23 +83,10 @@ double Seconds(std::chrono::steady_clock::time_point iSince) {
 // ---------------------------------------------------------------------------
 // Collections.
 
-// One geometry, whose references the rows' reports and lists hold.
-class SharedGeometry {
- public:
-  SharedGeometry() : _Geometry(new ZORGeometry) {}
-  ~SharedGeometry() { _Geometry->Release(); }
-  SharedGeometry(const SharedGeometry&) = delete;
-  SharedGeometry& operator=(const SharedGeometry&) = delete;
-  ZORGeometry* Get() const { return _Geometry; }
-
- private:
-  ZORGeometry* _Geometry;
-};
-
 // N one-geometry reports collected into one list, as a host gathers what a
 // migration touched.
 void GrowthGetData(benchmark::State& state) {
-  const SharedGeometry geometry;
+  const Held<ZORGeometry> geometry;  // whose references the reports and lists hold
   std::vector<std::unique_ptr<OmbrelGeomReport>> reports;
   for (long i = 0; i < state.range(0); ++i) {
     reports.push_back(std::make_unique<OmbrelGeomReport>(geometry.Get(), ZORV5V4Migrated));
@@ -115,7 +103,7 @@ void GrowthGetData(benchmark::State& state) {
 }
 
 void GrowthAppendLists(benchmark::State& state) {
-  const SharedGeometry geometry;
+  const Held<ZORGeometry> geometry;  // whose references the reports and lists hold
   std::vector<ZORListPtrZORGeometry> lists(static_cast<std::size_t>(state.range(0)));
   for (ZORListPtrZORGeometry& list : lists) list.Append(geometry.Get());
   for (auto _ : state) {
@@ -129,7 +117,7 @@ void GrowthAppendLists(benchmark::State& state) {
 // The same geometry N times: the list's work alone, without the cache misses
 // of N objects.
 void GrowthSetGeometryInError(benchmark::State& state) {
-  const SharedGeometry geometry;
+  const Held<ZORGeometry> geometry;  // whose references the reports and lists hold
   ZORListPtrZORGeometry many;
   for (long i = 0; i < state.range(0); ++i) many.Append(geometry.Get());
   OmbrelGeomReport report(geometry.Get(), ZORV5V4Migrated);
@@ -138,7 +126,7 @@ void GrowthSetGeometryInError(benchmark::State& state) {
 }
 
 void GrowthReportList(benchmark::State& state) {
-  const SharedGeometry geometry;
+  const Held<ZORGeometry> geometry;  // whose references the reports and lists hold
   OmbrelGeomReport report(geometry.Get(), ZORV5V4Migrated);
   for (auto _ : state) {
     ZORListPtrOmbrelGeomReport list;

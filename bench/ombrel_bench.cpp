@@ -50,6 +50,7 @@
 #include "bench_catalogs.h"
 #include "goal_report.h"
 #include "growth_bench.h"
+#include "held.h"
 #include "isolated_catalog_settings.h"
 #include "limit_table.h"
 
@@ -82,20 +83,6 @@ benchmark::IterationCount gIterations = 0;  // --iterations: every row runs exac
 inline std::size_t Next(std::size_t iIndex, std::size_t iCount) {
   return ++iIndex == iCount ? 0 : iIndex;
 }
-
-// One reference on a new platform object, given back at the end of scope.
-template <class T>
-class Held {
- public:
-  Held() : _Object(new T) {}
-  ~Held() { _Object->Release(); }
-  Held(const Held&) = delete;
-  Held& operator=(const Held&) = delete;
-  T* Get() const { return _Object; }
-
- private:
-  T* _Object;
-};
 
 // iCount distinct geometries in a list; the set holds their references.
 class GeometrySet {
