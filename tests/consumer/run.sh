@@ -71,7 +71,7 @@ row_static() {
   [ -z "$(find "$build" -name '*.so*' -print -quit)" ] || fail "BUILD_SHARED_LIBS=OFF built a shared library"
   echo "== a static program in its build tree"
   run_bare "$build/bin/ombrel-edge-example" | tee "$work/static/example"
-  grep -q '^Progress bar 0: .' "$work/static/example" || fail "the static program found no catalog"
+  grep -q '^The gap between the two edges' "$work/static/example" || fail "the static program found no catalog"
   cmake --install "$build" >/dev/null
   bash "$here/check_installed.sh" "$prefix" "$work/static"
 }
