@@ -389,16 +389,24 @@ void DiagnosisSetNoUnifier(benchmark::State& state) {
   }
 }
 
+// On a fresh text the append puts a catalog text behind nothing, which gives
+// that text: the library refers to it, and the floor is the find and the
+// view, as for a replacing diagnosis. A copy into a new string would be work
+// that the row does not do.
 template <Text kText>
 void FloorSetNoUnifier(benchmark::State& state) {
   const auto& table = gTexts.Table;
   std::string reused;
   int calls = 0;
   for (auto _ : state) {
-    std::string fresh;
-    std::string& message = kText == Text::kFresh ? fresh : reused;
-    message.append(table.find(std::string_view("OmbrelReportServices.NoUnifier"))->second);
-    benchmark::DoNotOptimize(message.data());
+    const std::string_view text =
+        table.find(std::string_view("OmbrelReportServices.NoUnifier"))->second;
+    if (kText == Text::kFresh) {
+      benchmark::DoNotOptimize(text);
+      continue;
+    }
+    reused.append(text);
+    benchmark::DoNotOptimize(reused.data());
     if (++calls == kAppendsPerReport) {
       reused.clear();
       calls = 0;
