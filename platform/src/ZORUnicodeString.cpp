@@ -167,12 +167,14 @@ ZORUnicodeString& ZORUnicodeString::AppendTexts(std::initializer_list<std::strin
     CopyPieces(&_UTF8[size], iTexts);
     return *this;
   }
+  // Made at its size in one allocation (a resize of an empty string would
+  // take the general path of a replace), then moved in: a move takes over
+  // the block where a swap would also hand the old room to the result.
   const std::string_view current = View();
-  std::string result;
-  result.resize(current.size() + added);
+  std::string result(current.size() + added, '\0');
   if (!current.empty()) std::memcpy(&result[0], current.data(), current.size());
   CopyPieces(&result[current.size()], iTexts);
-  _UTF8.swap(result);
+  _UTF8 = std::move(result);
   DropPermanentText();
   return *this;
 }
@@ -185,10 +187,10 @@ ZORUnicodeString& ZORUnicodeString::AssignTexts(std::initializer_list<std::strin
     _UTF8.resize(total);  // cannot throw: within the room
     CopyPieces(&_UTF8[0], iTexts);
   } else {
-    std::string result;
-    result.resize(total);
+    // As in AppendTexts: made at its size, then moved in.
+    std::string result(total, '\0');
     CopyPieces(&result[0], iTexts);
-    _UTF8.swap(result);
+    _UTF8 = std::move(result);
   }
   DropPermanentText();
   return *this;
