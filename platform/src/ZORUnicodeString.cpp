@@ -219,6 +219,19 @@ void ZORUnicodeString::ReplaceAll(const ZORUnicodeString& iFind,
   const std::string_view replacement = iReplacement.View();
   if (find.empty() || find.size() > text.size()) return;
 
+  if (find.size() == text.size() && iReplacement._PermanentText != nullptr) {
+    // The whole text is the pattern (a catalog text that a diagnosis swaps
+    // for another): it becomes the replacement, referred to as an
+    // assignment of it would be, with nothing copied.
+    if (find != text) return;
+    if (this != &iReplacement) {
+      _UTF8.clear();  // its room stays for a later change
+      _PermanentText = iReplacement._PermanentText;
+      _PermanentLength = iReplacement._PermanentLength;
+    }
+    return;
+  }
+
   const Searcher searcher(find, text.size());
   std::size_t hit = searcher.Find(text, 0);
   if (hit == std::string_view::npos) return;
