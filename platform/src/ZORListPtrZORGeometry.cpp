@@ -92,14 +92,16 @@ void ZORListPtrZORGeometry::Append(const ZORListPtrZORGeometry& iOther) {
   _Size = static_cast<int>(size + added);
 }
 
+// The check itself rather than CheckedIndex, which is exported and so
+// called, not inlined: every walk over a list goes through here.
 ZORGeometry*& ZORListPtrZORGeometry::operator[](int iPosition) {
   ZORGeometry** entries = _Capacity <= 1 ? &_Room.one : _Room.block;
-  return entries[CheckedIndex(iPosition)];
+  return entries[zor_collection_index::Checked(kName, iPosition, static_cast<std::size_t>(_Size))];
 }
 
 ZORGeometry* ZORListPtrZORGeometry::operator[](int iPosition) const {
   ZORGeometry* const* entries = _Capacity <= 1 ? &_Room.one : _Room.block;
-  return entries[CheckedIndex(iPosition)];
+  return entries[zor_collection_index::Checked(kName, iPosition, static_cast<std::size_t>(_Size))];
 }
 
 void ZORListPtrZORGeometry::RemoveAll(ZORCollec::MemoryHandling iHandling) {
