@@ -326,13 +326,17 @@ enum class Text { kReused, kFresh };
 std::string_view FloorText(std::string_view iKey) { return gTexts.Table.find(iKey)->second; }
 
 // The floor's message: the reused string, emptied with its room kept, or a
-// new one for the fresh row.
+// new one for the fresh row, made as FreshText makes the report's text (the
+// old one destroyed, its room freed, a new one built in its place): a swap
+// with a new string would cost the floor more than the row pays.
 template <Text kText>
 class FloorMessage {
  public:
   std::string& Get() {
     if (kText == Text::kFresh) {
-      std::string().swap(_Fresh);  // its room goes back to the heap
+      using String = std::string;
+      _Fresh.~String();
+      new (&_Fresh) String();
     } else {
       _Fresh.clear();
     }
@@ -359,11 +363,14 @@ void DiagnosisIsInError(benchmark::State& state) {
 }
 
 // A replacing diagnosis hands out the catalog's text without copying it: its
-// floor is the find and the view.
+// floor is the find and the view, after the floor's message is made anew
+// for the fresh row, as the row makes the report's text anew.
 template <Text kText>
 void FloorIsInError(benchmark::State& state) {
   const auto& table = gTexts.Table;
+  FloorMessage<kText> holder;
   for (auto _ : state) {
+    benchmark::DoNotOptimize(holder.Get().data());
     const std::string_view text =
         table.find(std::string_view("OmbrelReportServices.IsInError"))->second;
     benchmark::DoNotOptimize(text);
@@ -389,16 +396,26 @@ void DiagnosisSetNoUnifier(benchmark::State& state) {
   }
 }
 
+// On a fresh text the append puts a catalog text behind nothing, which gives
+// that text: the library refers to it, and the floor is a new message, the
+// find and the view, as for a replacing diagnosis. A copy into the new
+// string would be work that the row does not do.
 template <Text kText>
 void FloorSetNoUnifier(benchmark::State& state) {
   const auto& table = gTexts.Table;
+  FloorMessage<Text::kFresh> fresh;
   std::string reused;
   int calls = 0;
   for (auto _ : state) {
-    std::string fresh;
-    std::string& message = kText == Text::kFresh ? fresh : reused;
-    message.append(table.find(std::string_view("OmbrelReportServices.NoUnifier"))->second);
-    benchmark::DoNotOptimize(message.data());
+    if (kText == Text::kFresh) benchmark::DoNotOptimize(fresh.Get().data());
+    const std::string_view text =
+        table.find(std::string_view("OmbrelReportServices.NoUnifier"))->second;
+    if (kText == Text::kFresh) {
+      benchmark::DoNotOptimize(text);
+      continue;
+    }
+    reused.append(text);
+    benchmark::DoNotOptimize(reused.data());
     if (++calls == kAppendsPerReport) {
       reused.clear();
       calls = 0;
@@ -556,8 +573,15 @@ void FloorEliminatedVolume(benchmark::State& state) {
             ->second;
     const std::string_view find =
         table.find(std::string_view("OmbrelReportServices.TooSmallFace"))->second;
-    std::size_t hit = text.find(find);
     std::string& message = holder.Get();
+    if (text.size() == find.size()) {
+      // The whole text is the pattern: the result is the replacement, which
+      // the library refers to, as here.
+      std::string_view result = text == find ? replacement : text;
+      benchmark::DoNotOptimize(result);
+      continue;
+    }
+    std::size_t hit = text.find(find);
     if (hit != std::string_view::npos) {
       message.reserve(text.size() - find.size() + replacement.size());
       std::size_t done = 0;

@@ -11,7 +11,7 @@
 #ifndef ZORListPtrZORGeometry_h
 #define ZORListPtrZORGeometry_h
 
-#include <vector>
+#include <cstddef>
 
 #include "ZORCollec.h"
 #include "ZORPlatformExport.h"
@@ -54,7 +54,16 @@ class ZOR_PLATFORM_API ZORListPtrZORGeometry {
  private:
   std::size_t CheckedIndex(int iPosition) const;
 
-  std::vector<ZORGeometry*> _Entries;
+  // Room for one entry is the list itself: a report's list of one geometry,
+  // the usual case, then needs no block of its own. More room is a block of
+  // _Capacity entries, given back with the list.
+  union Room {
+    ZORGeometry* one;     // while _Capacity is 1
+    ZORGeometry** block;  // while _Capacity is more
+  };
+  Room _Room{nullptr};
+  int _Size = 0;
+  int _Capacity = 1;
 };
 
 #endif

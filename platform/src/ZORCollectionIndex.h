@@ -9,13 +9,20 @@
 
 namespace zor_collection_index {
 
+// Throws std::out_of_range naming the collection, the position and the size.
+[[noreturn]] inline void ThrowOutOfRange(const char* iCollection, int iPosition,
+                                         std::size_t iSize) {
+  throw std::out_of_range(std::string(iCollection) + ": position " + std::to_string(iPosition) +
+                          " out of range, size " + std::to_string(iSize) +
+                          " (positions run from 1 to the size)");
+}
+
 // The zero-based index of a position from 1 to iSize; throws
-// std::out_of_range naming the collection, the position and the size.
+// std::out_of_range naming the collection, the position and the size. The
+// check is what runs on every access; the message is built apart from it.
 inline std::size_t Checked(const char* iCollection, int iPosition, std::size_t iSize) {
   if (iPosition < 1 || static_cast<std::size_t>(iPosition) > iSize) {
-    throw std::out_of_range(std::string(iCollection) + ": position " + std::to_string(iPosition) +
-                            " out of range, size " + std::to_string(iSize) +
-                            " (positions run from 1 to the size)");
+    ThrowOutOfRange(iCollection, iPosition, iSize);
   }
   return static_cast<std::size_t>(iPosition) - 1;
 }

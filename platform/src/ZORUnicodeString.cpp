@@ -167,12 +167,14 @@ ZORUnicodeString& ZORUnicodeString::AppendTexts(std::initializer_list<std::strin
     CopyPieces(&_UTF8[size], iTexts);
     return *this;
   }
+  // Made at its size in one allocation (a resize of an empty string would
+  // take the general path of a replace), then moved in: a move takes over
+  // the block where a swap would also hand the old room to the result.
   const std::string_view current = View();
-  std::string result;
-  result.resize(current.size() + added);
+  std::string result(current.size() + added, '\0');
   if (!current.empty()) std::memcpy(&result[0], current.data(), current.size());
   CopyPieces(&result[current.size()], iTexts);
-  _UTF8.swap(result);
+  _UTF8 = std::move(result);
   DropPermanentText();
   return *this;
 }
@@ -185,10 +187,10 @@ ZORUnicodeString& ZORUnicodeString::AssignTexts(std::initializer_list<std::strin
     _UTF8.resize(total);  // cannot throw: within the room
     CopyPieces(&_UTF8[0], iTexts);
   } else {
-    std::string result;
-    result.resize(total);
+    // As in AppendTexts: made at its size, then moved in.
+    std::string result(total, '\0');
     CopyPieces(&result[0], iTexts);
-    _UTF8.swap(result);
+    _UTF8 = std::move(result);
   }
   DropPermanentText();
   return *this;
@@ -216,6 +218,19 @@ void ZORUnicodeString::ReplaceAll(const ZORUnicodeString& iFind,
   const std::string_view find = iFind.View();
   const std::string_view replacement = iReplacement.View();
   if (find.empty() || find.size() > text.size()) return;
+
+  if (find.size() == text.size() && iReplacement._PermanentText != nullptr) {
+    // The whole text is the pattern (a catalog text that a diagnosis swaps
+    // for another): it becomes the replacement, referred to as an
+    // assignment of it would be, with nothing copied.
+    if (find != text) return;
+    if (this != &iReplacement) {
+      _UTF8.clear();  // its room stays for a later change
+      _PermanentText = iReplacement._PermanentText;
+      _PermanentLength = iReplacement._PermanentLength;
+    }
+    return;
+  }
 
   const Searcher searcher(find, text.size());
   std::size_t hit = searcher.Find(text, 0);

@@ -155,6 +155,51 @@ TEST_F(CatalogFolders, CatalogTextsAreSharedUntilChanged) {
   EXPECT_EQ(target.View(), original);
 }
 
+// A diagnosis swaps one catalog text for another with ReplaceAll: when the
+// whole text is the pattern and the replacement a catalog text, the text
+// refers to the replacement, as an assignment would, and allocates nothing.
+TEST_F(CatalogFolders, ATextSwappedWholeForACatalogTextRefersToIt) {
+  const std::string first = "the first catalog text, long enough for the heap";
+  const std::string second = "the second catalog text, as long as the first";
+  const std::string similar = "the first catalog text, long enough for the heaP";
+  Write("one", "en",
+        "T.A = \"" + first + "\";\nT.B = \"" + second + "\";\nT.C = \"" + similar + "\";");
+  UsePath({"one"});
+  ZORMsgCatalog catalog;
+  ASSERT_NE(catalog.LoadMsgCatalog("Test_msg", nullptr), 0);
+  const ZORUnicodeString a = catalog.GetCatalogMsg("T.A").BuildMessage(nullptr);
+  const ZORUnicodeString b = catalog.GetCatalogMsg("T.B").BuildMessage(nullptr);
+  const ZORUnicodeString c = catalog.GetCatalogMsg("T.C").BuildMessage(nullptr);
+
+  struct Case {
+    const char* name;
+    ZORUnicodeString text;
+    std::string expected;
+  };
+  Case cases[] = {
+      {"the catalog text", a, second},
+      {"an owned copy of it", ZORUnicodeString(first.c_str()), second},
+      {"a text of the same length that differs", c, similar},
+  };
+  for (Case& k : cases) {
+    {
+      const ScopedAllocationFailure failing({0, AfterFailure::Fail});
+      k.text.ReplaceAll(a, b);
+      EXPECT_FALSE(ScopedAllocationFailure::Failed()) << k.name;
+    }
+    EXPECT_EQ(k.text.View(), k.expected) << k.name;
+    k.text.Append(ZORUnicodeString("!"));
+    EXPECT_EQ(k.text.View(), k.expected + "!") << k.name;
+    EXPECT_EQ(b.View(), second) << k.name << " changed the replacement";
+    EXPECT_EQ(catalog.GetCatalogMsg("T.B").GetText(), second) << k.name << " changed the catalog";
+  }
+
+  // The replacement may be the text itself: it stays as it is.
+  ZORUnicodeString same(a);
+  same.ReplaceAll(a, same);
+  EXPECT_EQ(same.View(), first);
+}
+
 }  // namespace
 
 #endif

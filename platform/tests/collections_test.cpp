@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <new>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -10,6 +11,7 @@
 #include "ZORGeometry.h"
 #include "ZORListPtrZORGeometry.h"
 #include "ZORRawCollPV.h"
+#include "allocation_hook.h"
 
 namespace {
 
@@ -225,6 +227,46 @@ TEST(ListPtrZORGeometry, GrowingStepByStepMovesTheStorageRarely) {
                          << " steps";
   }
 }
+
+#if !defined(OMBREL_TEST_NO_ALLOCATION_HOOK)
+// A list of one entry, a report's usual list, keeps it in place: making,
+// copying, assigning and swapping such lists allocates nothing. The second
+// entry needs a block; without one the append throws and changes nothing.
+TEST(ListPtrZORGeometry, OneEntryNeedsNoBlock) {
+  using ombrel_test::AfterFailure;
+  using ombrel_test::ScopedAllocationFailure;
+  ZORListPtrZORGeometry list(1);
+  ZORListPtrZORGeometry copy(0);
+  ZORListPtrZORGeometry assigned;
+  ZORListPtrZORGeometry swapped;
+  bool appendThrew = false;
+  bool appendListThrew = false;
+  {
+    const ScopedAllocationFailure failing({0, AfterFailure::Fail});
+    list.Append(G(1));
+    ZORListPtrZORGeometry made(list);
+    assigned = list;
+    copy.Swap(made);
+    swapped.Swap(copy);
+    EXPECT_FALSE(ScopedAllocationFailure::Failed());
+    try {
+      list.Append(G(2));
+    } catch (const std::bad_alloc&) {
+      appendThrew = true;
+    }
+    try {
+      list.Append(list);
+    } catch (const std::bad_alloc&) {
+      appendListThrew = true;
+    }
+  }
+  EXPECT_EQ(Entries(assigned), (std::vector<ZORGeometry*>{G(1)}));
+  EXPECT_EQ(Entries(swapped), (std::vector<ZORGeometry*>{G(1)}));
+  EXPECT_EQ(copy.Size(), 0);
+  EXPECT_TRUE(appendThrew && appendListThrew);
+  EXPECT_EQ(Entries(list), (std::vector<ZORGeometry*>{G(1)})) << "a failed append changed the list";
+}
+#endif
 
 TEST(Collections, CopiesAreIndependent) {
   ZORRawCollPV raw = Raw({0, 1});

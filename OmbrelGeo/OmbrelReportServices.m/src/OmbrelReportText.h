@@ -61,7 +61,11 @@ inline void AppendText(ZORUnicodeString& ioText, const ZORCatalogKey& iKey) {
 // "%g" form, ints in "%d" form) and fixed literals such as " .. ". The
 // formats are fixed and valid, so the result of BuildFromNum tells nothing
 // worth checking.
-inline ZORUnicodeString Text(const ZORCatalogKey& iKey) { return LookUp(iKey); }
+// A catalog text piece is a view of the catalog's own text, which is never
+// freed nor changed: no text object needs to be made for it.
+inline std::string_view Text(const ZORCatalogKey& iKey) {
+  return ZORMsgCatalog::FindMsg(kCatalogName, iKey).GetText();
+}
 
 inline ZORUnicodeString Number(double iValue) {
   ZORUnicodeString number;
