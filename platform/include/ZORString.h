@@ -68,9 +68,10 @@ class ZOR_PLATFORM_API ZORString {
   void Free() noexcept;
   [[noreturn]] static void ThrowNullText();
 
-  // Fills a new string. Short texts are copied in overlapping words: a
-  // memcpy of a length known only to be small becomes a `rep movs`, whose
-  // start-up costs more than the whole copy of a key.
+  // Fills a new string. Short texts are copied in overlapping words, with no
+  // loop: a memcpy of a length known only to be small becomes a `rep movs`
+  // or a call, whose start-up costs more than the whole copy of a key, and
+  // a loop of word copies is turned back into such a call.
   ZOR_STRING_INLINE void Init(const char* iText, std::size_t iLength) {
     if (iLength > kInline) {
       Assign(iText, iLength);
@@ -81,9 +82,20 @@ class ZOR_PLATFORM_API ZORString {
     _Length = iLength;
   }
   static ZOR_STRING_INLINE void CopyShort(char* oTo, const char* iFrom, std::size_t iLength) {
+    static_assert(kInline <= 96, "four pieces from the front and two from the back");
     if (iLength >= 16) {
-      std::size_t done = 0;
-      for (; done + 16 < iLength; done += 16) std::memcpy(oTo + done, iFrom + done, 16);
+      // Pieces from the front, then the last 32 or 16 bytes, overlapping them.
+      if (iLength > 32) {
+        std::memcpy(oTo, iFrom, 16);
+        std::memcpy(oTo + 16, iFrom + 16, 16);
+        if (iLength > 64) {
+          std::memcpy(oTo + 32, iFrom + 32, 16);
+          std::memcpy(oTo + 48, iFrom + 48, 16);
+        }
+        std::memcpy(oTo + iLength - 32, iFrom + iLength - 32, 16);
+      } else {
+        std::memcpy(oTo, iFrom, 16);
+      }
       std::memcpy(oTo + iLength - 16, iFrom + iLength - 16, 16);
     } else if (iLength >= 8) {
       std::memcpy(oTo, iFrom, 8);
