@@ -174,6 +174,10 @@ inline bool SameBytes(const char* iA, const char* iB, std::size_t iLength) noexc
 // lifted rather than failing the load, which only keys colliding under every
 // seed could reach.
 constexpr std::size_t kMaxProbe = 128;
+// A small catalog keeps eight slots a key, so that nearly every lookup of a
+// key it does not hold stops at the first slot, for 20 kB at most; past that
+// the index stays at least half free.
+constexpr std::size_t kSparseSlots = 1024;
 constexpr int kMaxReseeds = 8;
 
 struct Table {
@@ -215,24 +219,39 @@ struct Table {
     return _Reseeded ? HashWith(iKey, _Seed) : Hash(iKey);
   }
 
+  // What a probe of the index reads, in a few words that a caller may keep
+  // beside its own data, one dependent load nearer the key. `probes` is 0
+  // for an empty table and for one whose index drew a seed of its own: the
+  // kept hashes are under the process seed, so such a table is searched
+  // through Find only. Valid as long as the table, which never changes once
+  // parsed.
+  struct IndexView {
+    const Slot* slots = nullptr;
+    const char* arena = nullptr;
+    std::uint32_t mask = 0;
+    std::uint32_t probes = 0;  // no key lies further than this from its home slot
+  };
+  IndexView View() const noexcept {
+    IndexView view;
+    if (_Slots.empty() || _Reseeded) return view;
+    view.slots = _Slots.data();
+    view.arena = arena.data();
+    view.mask = static_cast<std::uint32_t>(_Slots.size() - 1);
+    view.probes = static_cast<std::uint32_t>(_Farthest + 1);
+    return view;
+  }
+
+  // The slot of iKey through a view, or null; iHash under the process seed.
+  static const Slot* FindIn(const IndexView& iView, std::string_view iKey,
+                            std::uint64_t iHash) noexcept {
+    return Probe(iView.slots, iView.arena, iView.mask, iView.probes, iKey, iHash);
+  }
+
   // iHash is Hash(iKey), under the process seed, as every caller has it.
   const Slot* Find(std::string_view iKey, std::uint64_t iHash) const noexcept {
     if (_Slots.empty()) return nullptr;
     if (_Reseeded) iHash = RehashForOwnSeed(iKey);
-    const std::size_t mask = _Slots.size() - 1;
-    const std::uint32_t tag = static_cast<std::uint32_t>(iHash >> 32);
-    std::size_t i = static_cast<std::size_t>(iHash) & mask;
-    // No key lies further from its home than the longest distance met while
-    // building, so a miss stops there even inside a long run of slots.
-    for (std::size_t left = _Farthest + 1; left != 0; --left, i = (i + 1) & mask) {
-      const Slot& slot = _Slots[i];
-      if (slot.keyLength == 0) return nullptr;
-      if (slot.tag == tag && slot.keyLength == iKey.size() &&
-          SameBytes(arena.data() + slot.keyOffset, iKey.data(), iKey.size())) {
-        return &slot;
-      }
-    }
-    return nullptr;
+    return Probe(_Slots.data(), arena.data(), _Slots.size() - 1, _Farthest + 1, iKey, iHash);
   }
 
   // A hint that Add(…) or Find(…) of a key with this HashOf follows soon.
@@ -254,7 +273,8 @@ struct Table {
     if (entries.size() == entries.capacity()) {
       entries.reserve(entries.empty() ? 16 : entries.size() * 2);
     }
-    if ((entries.size() + 1) * 2 > _Slots.size()) Grow();
+    const std::size_t perKey = _Slots.size() < kSparseSlots ? 8 : 2;
+    if ((entries.size() + 1) * perKey > _Slots.size()) Grow();
     const std::string_view key = KeyOf(iEntry);
     std::uint64_t hash = iEntry.hash;
     for (;;) {
@@ -294,6 +314,25 @@ struct Table {
   [[gnu::noinline, gnu::cold]] std::uint64_t RehashForOwnSeed(
       std::string_view iKey) const noexcept {
     return HashWith(iKey, _Seed);
+  }
+
+  // No key lies further from its home than the longest distance met while
+  // building, so a miss stops there even inside a long run of slots; in an
+  // empty table iProbes is 0 and nothing is read.
+  static const Slot* Probe(const Slot* iSlots, const char* iArena, std::size_t iMask,
+                           std::size_t iProbes, std::string_view iKey,
+                           std::uint64_t iHash) noexcept {
+    const std::uint32_t tag = static_cast<std::uint32_t>(iHash >> 32);
+    std::size_t i = static_cast<std::size_t>(iHash) & iMask;
+    for (std::size_t left = iProbes; left != 0; --left, i = (i + 1) & iMask) {
+      const Slot& slot = iSlots[i];
+      if (slot.keyLength == 0) return nullptr;
+      if (slot.tag == tag && slot.keyLength == iKey.size() &&
+          SameBytes(iArena + slot.keyOffset, iKey.data(), iKey.size())) {
+        return &slot;
+      }
+    }
+    return nullptr;
   }
 
   // Doubles the index; throws std::bad_alloc with the table unchanged.
