@@ -63,6 +63,34 @@ TEST_F(CatalogFolders, FindMsgGivesWhatALoadAndAFetchGive) {
   }
 }
 
+// More catalogs in turn than the lookups keep at hand, so that some push
+// others out; after a reset each gives its new text, none the one of before.
+TEST_F(CatalogFolders, ManyCatalogsInTurnGiveTheirOwnTextsAcrossAReset) {
+  std::vector<std::string> names;
+  for (std::size_t i = 0; i < 12; ++i) {
+    names.push_back("Cat" + std::string(i % 3 + 1, 'x') + std::to_string(i));
+  }
+  for (const std::string& name : names) Write("one", "en", "T.A = \"" + name + " before\";", name);
+  UsePath({"one"});
+  static const ZORCatalogKey key{std::string_view("T.A")};
+  for (const char* stage : {"before", "after"}) {
+    if (std::string_view(stage) == "after") {
+      for (const std::string& name : names)
+        Write("one", "en", "T.A = \"" + name + " after\";", name);
+      ZORMsgCatalog::ResetCache();
+    }
+    for (int round = 0; round < 3; ++round) {
+      for (const std::string& name : names) {
+        SCOPED_TRACE(testing::Message() << name << " " << stage << " round " << round);
+        const std::string expected = name + " " + stage;
+        EXPECT_EQ(Found(ZORMsgCatalog::FindMsg(name, "T.A")), expected);
+        EXPECT_EQ(Found(ZORMsgCatalog::FindMsg(name, key)), expected);
+        EXPECT_EQ(Loaded(name.c_str(), "T.A"), expected);
+      }
+    }
+  }
+}
+
 TEST_F(CatalogFolders, AKeyKeepsServingAcrossResetsAndThreads) {
   Write("one", "en", "T.A = \"before\";");
   UsePath({"one"});
