@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "ZORCatalogFile.h"
+#include "ZORString.h"
 
 namespace zor_catalog {
 
@@ -71,35 +72,42 @@ inline std::uint64_t Load32(const char* iBytes) noexcept {
   return word;
 }
 
+// The room of a key in the arena: its bytes and zeros to the end of their
+// 16-byte block, as a ZORString holds it.
+constexpr std::size_t PaddedKeySize(std::size_t iKeyLength) noexcept {
+  return (iKeyLength & ~std::size_t{15}) + 16;
+}
+
+using zor_text::TailBlock;  // the last block of a text, as a ZORString holds it
+
 // Sixteen bytes per multiplication, each side of it masked with a secret:
 // the bytes cannot cancel each other out (or blank the product) without
-// knowing the seed, whatever an attacker chooses.
-inline std::uint64_t HashWith(std::string_view iBytes, const HashSeed& iSeed) noexcept {
-  const char* p = iBytes.data();
-  std::size_t n = iBytes.size();
-  std::uint64_t h = iSeed.k0 ^ static_cast<std::uint64_t>(n);
-  while (n > 16) {
+// knowing the seed, whatever an attacker chooses. The last block is
+// zero-padded; the length, mixed in first, tells apart the texts that the
+// padding would confuse.
+inline std::uint64_t HashBlocks(const char* iBytes, std::size_t iLength, zor_text::Block iLast,
+                                const HashSeed& iSeed) noexcept {
+  std::uint64_t h = iSeed.k0 ^ static_cast<std::uint64_t>(iLength);
+  const char* end = iBytes + (iLength & ~std::size_t{15});
+  for (const char* p = iBytes; p != end; p += 16) {
     h = FoldedProduct(Load64(p) ^ iSeed.k1, Load64(p + 8) ^ h);
-    p += 16;
-    n -= 16;
   }
-  // The last 1 to 16 bytes in two loads that may overlap; the length, mixed
-  // in first, tells apart the tails that they would confuse.
-  std::uint64_t a = 0;
-  std::uint64_t b = 0;
-  if (n > 8) {
-    a = Load64(p);
-    b = Load64(p + n - 8);
-  } else if (n >= 4) {
-    a = Load32(p);
-    b = Load32(p + n - 4);
-  } else if (n > 0) {
-    a = static_cast<unsigned char>(p[0]);
-    b = static_cast<std::uint64_t>(static_cast<unsigned char>(p[n / 2])) << 8 |
-        static_cast<unsigned char>(p[n - 1]);
-  }
-  h = FoldedProduct(a ^ iSeed.k1, b ^ h);
+  h = FoldedProduct(iLast.low ^ iSeed.k1, iLast.high ^ h);
   return FoldedProduct(h ^ iSeed.k2, iSeed.k0 ^ 0x9E3779B97F4A7C15ull);
+}
+
+inline std::uint64_t HashWith(std::string_view iBytes, const HashSeed& iSeed) noexcept {
+  return HashBlocks(iBytes.data(), iBytes.size(), TailBlock(iBytes.data(), iBytes.size()), iSeed);
+}
+
+// The same for the bytes of a ZORString, which are followed by zeros to the
+// end of their 16-byte block: the last block is read whole, as the string
+// wrote it, rather than pieced together from loads that overlap (which a
+// processor cannot serve from the stores that have just made the string).
+inline std::uint64_t HashPaddedWith(std::string_view iPadded, const HashSeed& iSeed) noexcept {
+  const char* last = iPadded.data() + (iPadded.size() & ~std::size_t{15});
+  return HashBlocks(iPadded.data(), iPadded.size(), zor_text::Block{Load64(last), Load64(last + 8)},
+                    iSeed);
 }
 
 // Three secret words from one number, for a seed given as a number.
@@ -131,6 +139,11 @@ inline const HashSeed& ProcessSeed() noexcept {
 
 inline std::uint64_t Hash(std::string_view iBytes) noexcept {
   return HashWith(iBytes, ProcessSeed());
+}
+
+// Hash(iPadded) for the bytes of a ZORString.
+inline std::uint64_t HashPadded(std::string_view iPadded) noexcept {
+  return HashPaddedWith(iPadded, ProcessSeed());
 }
 
 // Whether iLength bytes at iA and iB are equal. Keys and names are a few
@@ -166,6 +179,33 @@ inline bool SameBytes(const char* iA, const char* iB, std::size_t iLength) noexc
   return true;
 }
 
+// Whether the key of iLength bytes at iStored, in the arena, is the text of
+// a ZORString at iPadded: both are zero-padded to the end of their block, so
+// they are compared in whole words, the padding with them.
+inline bool SamePaddedBytes(const char* iStored, const char* iPadded,
+                            std::size_t iLength) noexcept {
+  const std::size_t end = PaddedKeySize(iLength);
+  for (std::size_t i = 0; i != end; i += 16) {
+    if (((Load64(iStored + i) ^ Load64(iPadded + i)) |
+         (Load64(iStored + i + 8) ^ Load64(iPadded + i + 8))) != 0) {
+      return false;
+    }
+  }
+  return true;
+}
+
+// The two comparisons as types, so that a probe inlines the one it is given.
+struct ByBytes {
+  bool operator()(const char* iStored, const char* iKey, std::size_t iLength) const noexcept {
+    return SameBytes(iStored, iKey, iLength);
+  }
+};
+struct ByPaddedBytes {
+  bool operator()(const char* iStored, const char* iKey, std::size_t iLength) const noexcept {
+    return SamePaddedBytes(iStored, iKey, iLength);
+  }
+};
+
 // Keys in the index are found within a bounded distance of their home slot,
 // whatever the file holds. A run longer than kMaxProbe while building means
 // either bad luck (about once in 10^9 tables of a million honest keys) or
@@ -181,8 +221,9 @@ constexpr std::size_t kSparseSlots = 1024;
 constexpr int kMaxReseeds = 8;
 
 struct Table {
-  // Each key is stored right before its text, so that a lookup reads one
-  // place of the arena for both.
+  // Each key is stored right before its text, zero-padded as a ZORString
+  // holds it (PaddedKeySize), so that a lookup reads one place of the arena
+  // for both and compares a key in whole words.
   struct Entry {
     std::uint32_t keyOffset;
     std::uint32_t keyLength;
@@ -208,10 +249,13 @@ struct Table {
     return std::string_view(arena.data() + iEntry.keyOffset, iEntry.keyLength);
   }
   std::string_view TextOf(const Entry& iEntry) const noexcept {
-    return std::string_view(arena.data() + iEntry.keyOffset + iEntry.keyLength, iEntry.textLength);
+    return std::string_view(arena.data() + iEntry.keyOffset + PaddedKeySize(iEntry.keyLength),
+                            iEntry.textLength);
   }
-  std::string_view TextOf(const Slot& iSlot) const noexcept {
-    return std::string_view(arena.data() + iSlot.keyOffset + iSlot.keyLength, iSlot.textLength);
+  std::string_view TextOf(const Slot& iSlot) const noexcept { return TextAt(arena.data(), iSlot); }
+  static std::string_view TextAt(const char* iArena, const Slot& iSlot) noexcept {
+    return std::string_view(iArena + iSlot.keyOffset + PaddedKeySize(iSlot.keyLength),
+                            iSlot.textLength);
   }
 
   // The hash that Add and Prefetch expect for a key of this table.
@@ -244,14 +288,21 @@ struct Table {
   // The slot of iKey through a view, or null; iHash under the process seed.
   static const Slot* FindIn(const IndexView& iView, std::string_view iKey,
                             std::uint64_t iHash) noexcept {
-    return Probe(iView.slots, iView.arena, iView.mask, iView.probes, iKey, iHash);
+    return Probe(iView.slots, iView.arena, iView.mask, iView.probes, iKey, iHash, ByBytes{});
+  }
+  // The same for the bytes of a ZORString (HashPadded).
+  static const Slot* FindPaddedIn(const IndexView& iView, std::string_view iPadded,
+                                  std::uint64_t iHash) noexcept {
+    return Probe(iView.slots, iView.arena, iView.mask, iView.probes, iPadded, iHash,
+                 ByPaddedBytes{});
   }
 
   // iHash is Hash(iKey), under the process seed, as every caller has it.
   const Slot* Find(std::string_view iKey, std::uint64_t iHash) const noexcept {
     if (_Slots.empty()) return nullptr;
     if (_Reseeded) iHash = RehashForOwnSeed(iKey);
-    return Probe(_Slots.data(), arena.data(), _Slots.size() - 1, _Farthest + 1, iKey, iHash);
+    return Probe(_Slots.data(), arena.data(), _Slots.size() - 1, _Farthest + 1, iKey, iHash,
+                 ByBytes{});
   }
 
   // A hint that Add(…) or Find(…) of a key with this HashOf follows soon.
@@ -319,16 +370,18 @@ struct Table {
   // No key lies further from its home than the longest distance met while
   // building, so a miss stops there even inside a long run of slots; in an
   // empty table iProbes is 0 and nothing is read.
+  // iSame(stored, key, length) compares the bytes.
+  template <class Same>
   static const Slot* Probe(const Slot* iSlots, const char* iArena, std::size_t iMask,
-                           std::size_t iProbes, std::string_view iKey,
-                           std::uint64_t iHash) noexcept {
+                           std::size_t iProbes, std::string_view iKey, std::uint64_t iHash,
+                           Same iSame) noexcept {
     const std::uint32_t tag = static_cast<std::uint32_t>(iHash >> 32);
     std::size_t i = static_cast<std::size_t>(iHash) & iMask;
     for (std::size_t left = iProbes; left != 0; --left, i = (i + 1) & iMask) {
       const Slot& slot = iSlots[i];
       if (slot.keyLength == 0) return nullptr;
       if (slot.tag == tag && slot.keyLength == iKey.size() &&
-          SameBytes(iArena + slot.keyOffset, iKey.data(), iKey.size())) {
+          iSame(iArena + slot.keyOffset, iKey.data(), iKey.size())) {
         return &slot;
       }
     }

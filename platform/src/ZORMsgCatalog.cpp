@@ -55,7 +55,8 @@ struct alignas(64) LoadEntry {
 
   Table::IndexView first;  // of providers[0]; empty when there is none
   std::uint32_t nameLength = 0;
-  char shortName[kShortName];  // the name, when it is no longer than this
+  // The name, when it is no longer than this, followed by zeros.
+  char shortName[kShortName] = {};
 
   std::string name;
   std::vector<Provider> providers;  // in chain order; only languages that have a catalog
@@ -73,6 +74,21 @@ struct alignas(64) LoadEntry {
     if (iName.size() != nameLength) return false;
     return SameBytes(iName.size() <= kShortName ? shortName : name.data(), iName.data(),
                      iName.size());
+  }
+  // The same for the bytes of a ZORString (zero-padded to their block): a
+  // short name is compared in whole words, its padding included.
+  bool NameIsPadded(std::string_view iName) const noexcept {
+    static_assert(kShortName >= 32, "a name of up to 31 bytes fits with its padding");
+    if (iName.size() != nameLength) return false;
+    if (iName.size() >= 32) return SameBytes(name.data(), iName.data(), iName.size());
+    const char* padded = iName.data();
+    std::uint64_t differ =
+        (Load64(shortName) ^ Load64(padded)) | (Load64(shortName + 8) ^ Load64(padded + 8));
+    if (iName.size() >= 16) {
+      differ |= (Load64(shortName + 16) ^ Load64(padded + 16)) |
+                (Load64(shortName + 24) ^ Load64(padded + 24));
+    }
+    return differ == 0;
   }
 };
 
@@ -443,6 +459,15 @@ struct alignas(64) RecentDefaults {
     if (entry != nullptr && entry->NameIs(iName)) return entry;
     entry = set[1].load(std::memory_order_acquire);
     if (entry != nullptr && entry->NameIs(iName)) return entry;
+    return nullptr;
+  }
+  // The same for the bytes of a ZORString.
+  const LoadEntry* FindPadded(std::string_view iName) const noexcept {
+    const std::atomic<const LoadEntry*>* set = ways[SetOf(iName)];
+    const LoadEntry* entry = set[0].load(std::memory_order_acquire);
+    if (entry != nullptr && entry->NameIsPadded(iName)) return entry;
+    entry = set[1].load(std::memory_order_acquire);
+    if (entry != nullptr && entry->NameIsPadded(iName)) return entry;
     return nullptr;
   }
 
@@ -860,7 +885,7 @@ int ZORMsgCatalog::LoadMsgCatalog(const ZORString& iName, const char* iLanguage)
   Cache& cache = TheCache();
   if (iLanguage == nullptr) {
     // Only valid names are ever cached, so a match needs no check.
-    const LoadEntry* latest = gRecentDefaults.Find(name);
+    const LoadEntry* latest = gRecentDefaults.FindPadded(name);
     if (latest != nullptr) {
       if (latest->providers.empty()) return 0;
       _Loaded = latest;
@@ -900,12 +925,15 @@ namespace {
 }
 
 // The text of a key in the first provider that holds it; false when none
-// does. iHash is under the process seed.
+// does. iHash is under the process seed; kPadded when iKey is the text of a
+// ZORString, and iHash its HashPadded.
+template <bool kPadded = false>
 inline bool FindIn(const LoadEntry& iEntry, std::string_view iKey, std::uint64_t iHash,
                    std::string_view& oText) noexcept {
-  if (const Table::Slot* found = Table::FindIn(iEntry.first, iKey, iHash)) {
-    oText = std::string_view(iEntry.first.arena + found->keyOffset + found->keyLength,
-                             found->textLength);
+  const Table::Slot* found = kPadded ? Table::FindPaddedIn(iEntry.first, iKey, iHash)
+                                     : Table::FindIn(iEntry.first, iKey, iHash);
+  if (found != nullptr) {
+    oText = Table::TextAt(iEntry.first.arena, *found);
     return true;
   }
   if (iEntry.first.probes != 0 && iEntry.providers.size() == 1) return false;
@@ -919,7 +947,7 @@ const ZORMsg ZORMsgCatalog::GetCatalogMsg(const ZORString& iKey) const {
   if (entry == nullptr) return ZORMsg();
   const std::string_view key = iKey.View();
   std::string_view text;
-  if (!FindIn(*entry, key, zor_catalog::Hash(key), text)) return ZORMsg();
+  if (!FindIn<true>(*entry, key, zor_catalog::HashPadded(key), text)) return ZORMsg();
   return ZORMsg(ZORMsg::PermanentText{}, text);
 }
 
@@ -996,6 +1024,18 @@ const ZORMsg ZORMsgCatalog::FindMsg(std::string_view iName, std::string_view iKe
   if (entry == nullptr) entry = LoadDefault(iName);
   std::string_view text;
   if (entry == nullptr || !FindIn(*entry, iKey, zor_catalog::Hash(iKey), text)) return ZORMsg();
+  return ZORMsg(ZORMsg::PermanentText{}, text);
+}
+
+const ZORMsg ZORMsgCatalog::FindStringMsg(const ZORString& iName, const ZORString& iKey) {
+  const std::string_view name = iName.View();
+  const LoadEntry* entry = gRecentDefaults.FindPadded(name);
+  if (entry == nullptr) entry = LoadDefault(name);
+  const std::string_view key = iKey.View();
+  std::string_view text;
+  if (entry == nullptr || !FindIn<true>(*entry, key, zor_catalog::HashPadded(key), text)) {
+    return ZORMsg();
+  }
   return ZORMsg(ZORMsg::PermanentText{}, text);
 }
 
