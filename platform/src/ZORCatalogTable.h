@@ -84,16 +84,26 @@ using zor_text::TailBlock;  // the last block of a text, as a ZORString holds it
 // the bytes cannot cancel each other out (or blank the product) without
 // knowing the seed, whatever an attacker chooses. The last block is
 // zero-padded; the length, mixed in first, tells apart the texts that the
-// padding would confuse.
+// padding would confuse. Blocks go in turn to two chains that start from
+// different secrets, so that a key of a few blocks waits for half as many
+// multiplications one after the other; a last one mixes the two.
 inline std::uint64_t HashBlocks(const char* iBytes, std::size_t iLength, zor_text::Block iLast,
                                 const HashSeed& iSeed) noexcept {
-  std::uint64_t h = iSeed.k0 ^ static_cast<std::uint64_t>(iLength);
+  std::uint64_t first = iSeed.k0 ^ static_cast<std::uint64_t>(iLength);
+  std::uint64_t second = iSeed.k2 ^ static_cast<std::uint64_t>(iLength);
+  const char* p = iBytes;
   const char* end = iBytes + (iLength & ~std::size_t{15});
-  for (const char* p = iBytes; p != end; p += 16) {
-    h = FoldedProduct(Load64(p) ^ iSeed.k1, Load64(p + 8) ^ h);
+  for (; end - p >= 32; p += 32) {
+    first = FoldedProduct(Load64(p) ^ iSeed.k1, Load64(p + 8) ^ first);
+    second = FoldedProduct(Load64(p + 16) ^ iSeed.k1, Load64(p + 24) ^ second);
   }
-  h = FoldedProduct(iLast.low ^ iSeed.k1, iLast.high ^ h);
-  return FoldedProduct(h ^ iSeed.k2, iSeed.k0 ^ 0x9E3779B97F4A7C15ull);
+  if (p != end) {
+    first = FoldedProduct(Load64(p) ^ iSeed.k1, Load64(p + 8) ^ first);
+    second = FoldedProduct(iLast.low ^ iSeed.k1, iLast.high ^ second);
+  } else {
+    first = FoldedProduct(iLast.low ^ iSeed.k1, iLast.high ^ first);
+  }
+  return FoldedProduct(first ^ iSeed.k2, second ^ iSeed.k0 ^ 0x9E3779B97F4A7C15ull);
 }
 
 inline std::uint64_t HashWith(std::string_view iBytes, const HashSeed& iSeed) noexcept {
