@@ -295,6 +295,17 @@ struct Table {
     return view;
   }
 
+  // Whether iSlot is one of the view's slots (false for an empty view). A
+  // slot of a table that was ever searched stays where it is for the
+  // process, so a slot found once for a key is, if it lies in this view,
+  // this table's slot of that key.
+  static bool Holds(const IndexView& iView, const void* iSlot) noexcept {
+    const std::uintptr_t offset =
+        reinterpret_cast<std::uintptr_t>(iSlot) - reinterpret_cast<std::uintptr_t>(iView.slots);
+    return iView.probes != 0 &&
+           offset < (static_cast<std::uintptr_t>(iView.mask) + 1) * sizeof(Slot);
+  }
+
   // The slot of iKey through a view, or null; iHash under the process seed.
   static const Slot* FindIn(const IndexView& iView, std::string_view iKey,
                             std::uint64_t iHash) noexcept {

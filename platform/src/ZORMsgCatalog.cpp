@@ -1043,13 +1043,25 @@ const ZORMsg ZORMsgCatalog::FindMsg(std::string_view iName, const ZORCatalogKey&
   const LoadEntry* entry = gRecentDefaults.Find(iName);
   if (entry == nullptr) entry = LoadDefault(iName);
   if (entry == nullptr) return ZORMsg();
+  // The entry came from an acquiring load, after its tables were made: the
+  // slot found before reads as it was written.
+  const void* found = iKey._Found.load(std::memory_order_relaxed);
+  if (Table::Holds(entry->first, found)) {
+    return ZORMsg(ZORMsg::PermanentText{},
+                  Table::TextAt(entry->first.arena, *static_cast<const Table::Slot*>(found)));
+  }
   std::uint64_t hash = iKey._Hash.load(std::memory_order_relaxed);
   if (hash == 0) {
     hash = zor_catalog::Hash(iKey._Key);
     if (hash != 0) iKey._Hash.store(hash, std::memory_order_relaxed);
   }
+  if (const Table::Slot* slot = Table::FindIn(entry->first, iKey._Key, hash)) {
+    iKey._Found.store(slot, std::memory_order_relaxed);
+    return ZORMsg(ZORMsg::PermanentText{}, Table::TextAt(entry->first.arena, *slot));
+  }
+  if (entry->first.probes != 0 && entry->providers.size() == 1) return ZORMsg();
   std::string_view text;
-  if (!FindIn(*entry, iKey._Key, hash, text)) return ZORMsg();
+  if (!FindInOthers(*entry, iKey._Key, hash, text)) return ZORMsg();
   return ZORMsg(ZORMsg::PermanentText{}, text);
 }
 
