@@ -21,10 +21,11 @@ void KeyOf(std::uint64_t iNumber, char (&oKey)[kKeyLength]) noexcept {
 }
 
 // The index of the catalog table for iCount keys: 64 slots, doubled while
-// more than half would be taken.
+// more than an eighth would be taken below 1,024 slots, more than half from
+// there on.
 std::size_t IndexSize(std::size_t iCount) noexcept {
   std::size_t slots = 64;
-  while (iCount * 2 > slots) slots *= 2;
+  while (iCount * (slots < zor_catalog::kSparseSlots ? 8 : 2) > slots) slots *= 2;
   return slots;
 }
 

@@ -1,9 +1,15 @@
 // ZORString: a narrow text, used for catalog names and message keys.
 //
 // Intentionally copyable and movable; self-assignment is harmless. Texts of
-// up to 87 bytes (keys and catalog names are short) are kept inside the
+// up to 79 bytes (keys and catalog names are short) are kept inside the
 // object, so making one from a literal does not allocate; longer ones live in
 // a heap block that the object owns.
+// The bytes of the text are followed by zeros up to the end of their 16-byte
+// block (the terminator is the first of them), inside the object and in a
+// heap block alike, so that a reader may take the text in whole words: the
+// catalog's lookups hash and compare a key that way, without the overlapping
+// loads that a processor cannot serve from the stores that have just made
+// the string.
 // The constructors from a terminated string and from bytes, the destructor
 // and the accessors are inline: keys are made at every lookup, mostly from
 // literals, whose length the compiler then knows.
@@ -12,6 +18,7 @@
 #define ZORString_h
 
 #include <cstddef>
+#include <cstdint>
 #include <cstring>
 #include <string_view>
 
@@ -26,11 +33,74 @@
 #define ZOR_STRING_INLINE inline
 #endif
 
+namespace zor_text {
+
+// Two little-endian words: 16 bytes of a text.
+struct Block {
+  std::uint64_t low;
+  std::uint64_t high;
+};
+
+// The last iLength % 16 bytes at iBytes, zero-padded to 16 bytes: the last
+// block of a text as a ZORString holds it. Reads only the iLength bytes, and
+// branches on nothing but where iLength lies below 16.
+ZOR_STRING_INLINE Block TailBlock(const char* iBytes, std::size_t iLength) noexcept {
+  const std::size_t rest = iLength & 15;
+  const char* tail = iBytes + (iLength - rest);
+  std::uint64_t low = 0;
+  std::uint64_t high = 0;
+  if (iLength >= 16) {
+    // The last 16 bytes, shifted down past those of the block before; all of
+    // it dropped when the text ends at a block's end.
+    std::memcpy(&low, iBytes + iLength - 16, 8);
+    std::memcpy(&high, iBytes + iLength - 8, 8);
+    const unsigned shift = static_cast<unsigned>(8 * (16 - rest)) & 127;
+    const std::uint64_t keep = rest != 0 ? ~std::uint64_t{0} : 0;
+#if defined(__SIZEOF_INT128__)
+    __extension__ typedef unsigned __int128 Wide;
+    const Wide both = (static_cast<Wide>(high) << 64 | low) >> shift;
+    return Block{static_cast<std::uint64_t>(both) & keep,
+                 static_cast<std::uint64_t>(both >> 64) & keep};
+#else
+    if (shift >= 64) {
+      low = high >> (shift - 64);
+      high = 0;
+    } else if (shift != 0) {
+      low = low >> shift | high << (64 - shift);
+      high >>= shift;
+    }
+    return Block{low & keep, high & keep};
+#endif
+  }
+  if (rest >= 8) {
+    std::memcpy(&low, tail, 8);
+    if (rest > 8) {
+      std::memcpy(&high, tail + rest - 8, 8);
+      high >>= 8 * (16 - rest);
+    }
+  } else if (rest >= 4) {
+    std::uint32_t first;
+    std::uint32_t last;
+    std::memcpy(&first, tail, 4);
+    std::memcpy(&last, tail + rest - 4, 4);
+    low = first | (static_cast<std::uint64_t>(last) >> (8 * (8 - rest))) << 32;
+  } else if (rest > 0) {
+    // One to three bytes: the first, the middle and the last.
+    low =
+        static_cast<std::uint64_t>(static_cast<unsigned char>(tail[0])) |
+        static_cast<std::uint64_t>(static_cast<unsigned char>(tail[rest / 2])) << (8 * (rest / 2)) |
+        static_cast<std::uint64_t>(static_cast<unsigned char>(tail[rest - 1])) << (8 * (rest - 1));
+  }
+  return Block{low, high};
+}
+
+}  // namespace zor_text
+
 class ZOR_PLATFORM_API ZORString {
  public:
-  // The inline buffer is left unset past the terminator: clearing 88 bytes
-  // at every lookup would cost more than the copy.
-  ZORString() noexcept : _Data(_Inline), _Length(0) { _Inline[0] = '\0'; }
+  // Only the first block is cleared: the rest of the inline buffer is left
+  // unset, as clearing it all at every lookup would cost more than the copy.
+  ZORString() noexcept : _Data(_Inline), _Length(0) { std::memset(_Inline, 0, 16); }
   // A copy of the terminated string; null gives the empty string.
   ZOR_STRING_INLINE ZORString(const char* iText) : ZORString() {
     if (iText == nullptr) return;
@@ -62,41 +132,46 @@ class ZOR_PLATFORM_API ZORString {
   bool operator!=(const ZORString& iOther) const noexcept;
 
  private:
-  static constexpr std::size_t kInline = 87;
+  static constexpr std::size_t kInline = 79;
+
+  // The bytes that a text of iLength bytes takes with its zero padding.
+  static constexpr std::size_t PaddedSize(std::size_t iLength) noexcept {
+    return (iLength & ~std::size_t{15}) + 16;
+  }
 
   void Assign(const char* iText, std::size_t iLength);
   void Free() noexcept;
   [[noreturn]] static void ThrowNullText();
 
-  // Fills a new string. Short texts are copied in overlapping words: a
-  // memcpy of a length known only to be small becomes a `rep movs`, whose
-  // start-up costs more than the whole copy of a key.
+  // Fills a new string. Short texts are copied in whole blocks, then the
+  // zero-padded last block, with no loop: a memcpy of a length known only
+  // to be small becomes a `rep movs` or a call, whose start-up costs more
+  // than the whole copy of a key, and a loop of block copies is turned back
+  // into such a call.
   ZOR_STRING_INLINE void Init(const char* iText, std::size_t iLength) {
     if (iLength > kInline) {
       Assign(iText, iLength);
       return;
     }
     CopyShort(_Inline, iText, iLength);
-    _Inline[iLength] = '\0';
     _Length = iLength;
   }
   static ZOR_STRING_INLINE void CopyShort(char* oTo, const char* iFrom, std::size_t iLength) {
-    if (iLength >= 16) {
-      std::size_t done = 0;
-      for (; done + 16 < iLength; done += 16) std::memcpy(oTo + done, iFrom + done, 16);
-      std::memcpy(oTo + iLength - 16, iFrom + iLength - 16, 16);
-    } else if (iLength >= 8) {
-      std::memcpy(oTo, iFrom, 8);
-      std::memcpy(oTo + iLength - 8, iFrom + iLength - 8, 8);
-    } else if (iLength >= 4) {
-      std::memcpy(oTo, iFrom, 4);
-      std::memcpy(oTo + iLength - 4, iFrom + iLength - 4, 4);
-    } else if (iLength > 0) {
-      // One to three bytes: the first, the middle and the last.
-      oTo[0] = iFrom[0];
-      oTo[iLength / 2] = iFrom[iLength / 2];
-      oTo[iLength - 1] = iFrom[iLength - 1];
+    static_assert(kInline + 1 == 80, "four whole blocks at most, then the last");
+    const std::size_t whole = iLength & ~std::size_t{15};
+    if (whole >= 16) {
+      std::memcpy(oTo, iFrom, 16);
+      if (whole >= 32) {
+        std::memcpy(oTo + 16, iFrom + 16, 16);
+        if (whole >= 48) {
+          std::memcpy(oTo + 32, iFrom + 32, 16);
+          if (whole >= 64) std::memcpy(oTo + 48, iFrom + 48, 16);
+        }
+      }
     }
+    const zor_text::Block last = zor_text::TailBlock(iFrom, iLength);
+    std::memcpy(oTo + whole, &last.low, 8);
+    std::memcpy(oTo + whole + 8, &last.high, 8);
   }
 
   char* _Data;  // _Inline, or a heap block for long texts

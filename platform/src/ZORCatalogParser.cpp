@@ -325,9 +325,17 @@ class Parser {
       Unexpected(_Pos, "a quoted text after '=' of the key", key);
       return Recover(_Line != tokenLine);
     }
-    // The key goes first; the decoded text follows it directly.
+    // The key goes first, with its padding; the decoded text follows it.
+    // The padding may make the arena larger than the content, beyond what
+    // its 32-bit offsets reach only for a file of some 4 GB of tiny keys.
     const std::size_t keyOffset = _Table.arena.size();
+    if (keyOffset + zor_catalog::PaddedKeySize(keyLength) + (_Size - _Pos) > kMaxContentBytes) {
+      AddError(0, 0, "the file is too large to be a catalog");
+      _TooManyErrors = true;
+      return;
+    }
     _Table.arena.append(key.data(), key.size());
+    _Table.arena.append(zor_catalog::PaddedKeySize(keyLength) - keyLength, '\0');
     // The duplicate check at the end of the entry probes a random place of a
     // large index; asking for it now lets the text be read meanwhile.
     const std::uint64_t hash = _Table.HashOf(key);
@@ -482,7 +490,8 @@ class Parser {
     Table::Entry entry{};
     entry.keyOffset = static_cast<std::uint32_t>(iKeyOffset);
     entry.keyLength = static_cast<std::uint32_t>(iKeyLength);
-    entry.textLength = static_cast<std::uint32_t>(_Table.arena.size() - iKeyOffset - iKeyLength);
+    entry.textLength = static_cast<std::uint32_t>(_Table.arena.size() - iKeyOffset -
+                                                  zor_catalog::PaddedKeySize(iKeyLength));
     entry.line = ToInt(iLine);
     entry.column = ToInt(iColumn);
     entry.hash = iHash;

@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "ZORCatalogFile.h"
+#include "ZORString.h"
 
 namespace zor_catalog {
 
@@ -71,35 +72,52 @@ inline std::uint64_t Load32(const char* iBytes) noexcept {
   return word;
 }
 
+// The room of a key in the arena: its bytes and zeros to the end of their
+// 16-byte block, as a ZORString holds it.
+constexpr std::size_t PaddedKeySize(std::size_t iKeyLength) noexcept {
+  return (iKeyLength & ~std::size_t{15}) + 16;
+}
+
+using zor_text::TailBlock;  // the last block of a text, as a ZORString holds it
+
 // Sixteen bytes per multiplication, each side of it masked with a secret:
 // the bytes cannot cancel each other out (or blank the product) without
-// knowing the seed, whatever an attacker chooses.
+// knowing the seed, whatever an attacker chooses. The last block is
+// zero-padded; the length, mixed in first, tells apart the texts that the
+// padding would confuse. Blocks go in turn to two chains that start from
+// different secrets, so that a key of a few blocks waits for half as many
+// multiplications one after the other; a last one mixes the two.
+inline std::uint64_t HashBlocks(const char* iBytes, std::size_t iLength, zor_text::Block iLast,
+                                const HashSeed& iSeed) noexcept {
+  std::uint64_t first = iSeed.k0 ^ static_cast<std::uint64_t>(iLength);
+  std::uint64_t second = iSeed.k2 ^ static_cast<std::uint64_t>(iLength);
+  const char* p = iBytes;
+  const char* end = iBytes + (iLength & ~std::size_t{15});
+  for (; end - p >= 32; p += 32) {
+    first = FoldedProduct(Load64(p) ^ iSeed.k1, Load64(p + 8) ^ first);
+    second = FoldedProduct(Load64(p + 16) ^ iSeed.k1, Load64(p + 24) ^ second);
+  }
+  if (p != end) {
+    first = FoldedProduct(Load64(p) ^ iSeed.k1, Load64(p + 8) ^ first);
+    second = FoldedProduct(iLast.low ^ iSeed.k1, iLast.high ^ second);
+  } else {
+    first = FoldedProduct(iLast.low ^ iSeed.k1, iLast.high ^ first);
+  }
+  return FoldedProduct(first ^ iSeed.k2, second ^ iSeed.k0 ^ 0x9E3779B97F4A7C15ull);
+}
+
 inline std::uint64_t HashWith(std::string_view iBytes, const HashSeed& iSeed) noexcept {
-  const char* p = iBytes.data();
-  std::size_t n = iBytes.size();
-  std::uint64_t h = iSeed.k0 ^ static_cast<std::uint64_t>(n);
-  while (n > 16) {
-    h = FoldedProduct(Load64(p) ^ iSeed.k1, Load64(p + 8) ^ h);
-    p += 16;
-    n -= 16;
-  }
-  // The last 1 to 16 bytes in two loads that may overlap; the length, mixed
-  // in first, tells apart the tails that they would confuse.
-  std::uint64_t a = 0;
-  std::uint64_t b = 0;
-  if (n > 8) {
-    a = Load64(p);
-    b = Load64(p + n - 8);
-  } else if (n >= 4) {
-    a = Load32(p);
-    b = Load32(p + n - 4);
-  } else if (n > 0) {
-    a = static_cast<unsigned char>(p[0]);
-    b = static_cast<std::uint64_t>(static_cast<unsigned char>(p[n / 2])) << 8 |
-        static_cast<unsigned char>(p[n - 1]);
-  }
-  h = FoldedProduct(a ^ iSeed.k1, b ^ h);
-  return FoldedProduct(h ^ iSeed.k2, iSeed.k0 ^ 0x9E3779B97F4A7C15ull);
+  return HashBlocks(iBytes.data(), iBytes.size(), TailBlock(iBytes.data(), iBytes.size()), iSeed);
+}
+
+// The same for the bytes of a ZORString, which are followed by zeros to the
+// end of their 16-byte block: the last block is read whole, as the string
+// wrote it, rather than pieced together from loads that overlap (which a
+// processor cannot serve from the stores that have just made the string).
+inline std::uint64_t HashPaddedWith(std::string_view iPadded, const HashSeed& iSeed) noexcept {
+  const char* last = iPadded.data() + (iPadded.size() & ~std::size_t{15});
+  return HashBlocks(iPadded.data(), iPadded.size(), zor_text::Block{Load64(last), Load64(last + 8)},
+                    iSeed);
 }
 
 // Three secret words from one number, for a seed given as a number.
@@ -131,6 +149,11 @@ inline const HashSeed& ProcessSeed() noexcept {
 
 inline std::uint64_t Hash(std::string_view iBytes) noexcept {
   return HashWith(iBytes, ProcessSeed());
+}
+
+// Hash(iPadded) for the bytes of a ZORString.
+inline std::uint64_t HashPadded(std::string_view iPadded) noexcept {
+  return HashPaddedWith(iPadded, ProcessSeed());
 }
 
 // Whether iLength bytes at iA and iB are equal. Keys and names are a few
@@ -166,6 +189,33 @@ inline bool SameBytes(const char* iA, const char* iB, std::size_t iLength) noexc
   return true;
 }
 
+// Whether the key of iLength bytes at iStored, in the arena, is the text of
+// a ZORString at iPadded: both are zero-padded to the end of their block, so
+// they are compared in whole words, the padding with them.
+inline bool SamePaddedBytes(const char* iStored, const char* iPadded,
+                            std::size_t iLength) noexcept {
+  const std::size_t end = PaddedKeySize(iLength);
+  for (std::size_t i = 0; i != end; i += 16) {
+    if (((Load64(iStored + i) ^ Load64(iPadded + i)) |
+         (Load64(iStored + i + 8) ^ Load64(iPadded + i + 8))) != 0) {
+      return false;
+    }
+  }
+  return true;
+}
+
+// The two comparisons as types, so that a probe inlines the one it is given.
+struct ByBytes {
+  bool operator()(const char* iStored, const char* iKey, std::size_t iLength) const noexcept {
+    return SameBytes(iStored, iKey, iLength);
+  }
+};
+struct ByPaddedBytes {
+  bool operator()(const char* iStored, const char* iKey, std::size_t iLength) const noexcept {
+    return SamePaddedBytes(iStored, iKey, iLength);
+  }
+};
+
 // Keys in the index are found within a bounded distance of their home slot,
 // whatever the file holds. A run longer than kMaxProbe while building means
 // either bad luck (about once in 10^9 tables of a million honest keys) or
@@ -174,11 +224,16 @@ inline bool SameBytes(const char* iA, const char* iB, std::size_t iLength) noexc
 // lifted rather than failing the load, which only keys colliding under every
 // seed could reach.
 constexpr std::size_t kMaxProbe = 128;
+// A small catalog keeps eight slots a key, so that nearly every lookup of a
+// key it does not hold stops at the first slot, for 20 kB at most; past that
+// the index stays at least half free.
+constexpr std::size_t kSparseSlots = 1024;
 constexpr int kMaxReseeds = 8;
 
 struct Table {
-  // Each key is stored right before its text, so that a lookup reads one
-  // place of the arena for both.
+  // Each key is stored right before its text, zero-padded as a ZORString
+  // holds it (PaddedKeySize), so that a lookup reads one place of the arena
+  // for both and compares a key in whole words.
   struct Entry {
     std::uint32_t keyOffset;
     std::uint32_t keyLength;
@@ -204,10 +259,13 @@ struct Table {
     return std::string_view(arena.data() + iEntry.keyOffset, iEntry.keyLength);
   }
   std::string_view TextOf(const Entry& iEntry) const noexcept {
-    return std::string_view(arena.data() + iEntry.keyOffset + iEntry.keyLength, iEntry.textLength);
+    return std::string_view(arena.data() + iEntry.keyOffset + PaddedKeySize(iEntry.keyLength),
+                            iEntry.textLength);
   }
-  std::string_view TextOf(const Slot& iSlot) const noexcept {
-    return std::string_view(arena.data() + iSlot.keyOffset + iSlot.keyLength, iSlot.textLength);
+  std::string_view TextOf(const Slot& iSlot) const noexcept { return TextAt(arena.data(), iSlot); }
+  static std::string_view TextAt(const char* iArena, const Slot& iSlot) noexcept {
+    return std::string_view(iArena + iSlot.keyOffset + PaddedKeySize(iSlot.keyLength),
+                            iSlot.textLength);
   }
 
   // The hash that Add and Prefetch expect for a key of this table.
@@ -215,24 +273,57 @@ struct Table {
     return _Reseeded ? HashWith(iKey, _Seed) : Hash(iKey);
   }
 
+  // What a probe of the index reads, in a few words that a caller may keep
+  // beside its own data, one dependent load nearer the key. `probes` is 0
+  // for an empty table and for one whose index drew a seed of its own: the
+  // kept hashes are under the process seed, so such a table is searched
+  // through Find only. Valid as long as the table, which never changes once
+  // parsed.
+  struct IndexView {
+    const Slot* slots = nullptr;
+    const char* arena = nullptr;
+    std::uint32_t mask = 0;
+    std::uint32_t probes = 0;  // no key lies further than this from its home slot
+  };
+  IndexView View() const noexcept {
+    IndexView view;
+    if (_Slots.empty() || _Reseeded) return view;
+    view.slots = _Slots.data();
+    view.arena = arena.data();
+    view.mask = static_cast<std::uint32_t>(_Slots.size() - 1);
+    view.probes = static_cast<std::uint32_t>(_Farthest + 1);
+    return view;
+  }
+
+  // Whether iSlot is one of the view's slots (false for an empty view). A
+  // slot of a table that was ever searched stays where it is for the
+  // process, so a slot found once for a key is, if it lies in this view,
+  // this table's slot of that key.
+  static bool Holds(const IndexView& iView, const void* iSlot) noexcept {
+    const std::uintptr_t offset =
+        reinterpret_cast<std::uintptr_t>(iSlot) - reinterpret_cast<std::uintptr_t>(iView.slots);
+    return iView.probes != 0 &&
+           offset < (static_cast<std::uintptr_t>(iView.mask) + 1) * sizeof(Slot);
+  }
+
+  // The slot of iKey through a view, or null; iHash under the process seed.
+  static const Slot* FindIn(const IndexView& iView, std::string_view iKey,
+                            std::uint64_t iHash) noexcept {
+    return Probe(iView.slots, iView.arena, iView.mask, iView.probes, iKey, iHash, ByBytes{});
+  }
+  // The same for the bytes of a ZORString (HashPadded).
+  static const Slot* FindPaddedIn(const IndexView& iView, std::string_view iPadded,
+                                  std::uint64_t iHash) noexcept {
+    return Probe(iView.slots, iView.arena, iView.mask, iView.probes, iPadded, iHash,
+                 ByPaddedBytes{});
+  }
+
   // iHash is Hash(iKey), under the process seed, as every caller has it.
   const Slot* Find(std::string_view iKey, std::uint64_t iHash) const noexcept {
     if (_Slots.empty()) return nullptr;
     if (_Reseeded) iHash = RehashForOwnSeed(iKey);
-    const std::size_t mask = _Slots.size() - 1;
-    const std::uint32_t tag = static_cast<std::uint32_t>(iHash >> 32);
-    std::size_t i = static_cast<std::size_t>(iHash) & mask;
-    // No key lies further from its home than the longest distance met while
-    // building, so a miss stops there even inside a long run of slots.
-    for (std::size_t left = _Farthest + 1; left != 0; --left, i = (i + 1) & mask) {
-      const Slot& slot = _Slots[i];
-      if (slot.keyLength == 0) return nullptr;
-      if (slot.tag == tag && slot.keyLength == iKey.size() &&
-          SameBytes(arena.data() + slot.keyOffset, iKey.data(), iKey.size())) {
-        return &slot;
-      }
-    }
-    return nullptr;
+    return Probe(_Slots.data(), arena.data(), _Slots.size() - 1, _Farthest + 1, iKey, iHash,
+                 ByBytes{});
   }
 
   // A hint that Add(…) or Find(…) of a key with this HashOf follows soon.
@@ -254,7 +345,8 @@ struct Table {
     if (entries.size() == entries.capacity()) {
       entries.reserve(entries.empty() ? 16 : entries.size() * 2);
     }
-    if ((entries.size() + 1) * 2 > _Slots.size()) Grow();
+    const std::size_t perKey = _Slots.size() < kSparseSlots ? 8 : 2;
+    if ((entries.size() + 1) * perKey > _Slots.size()) Grow();
     const std::string_view key = KeyOf(iEntry);
     std::uint64_t hash = iEntry.hash;
     for (;;) {
@@ -294,6 +386,27 @@ struct Table {
   [[gnu::noinline, gnu::cold]] std::uint64_t RehashForOwnSeed(
       std::string_view iKey) const noexcept {
     return HashWith(iKey, _Seed);
+  }
+
+  // No key lies further from its home than the longest distance met while
+  // building, so a miss stops there even inside a long run of slots; in an
+  // empty table iProbes is 0 and nothing is read.
+  // iSame(stored, key, length) compares the bytes.
+  template <class Same>
+  static const Slot* Probe(const Slot* iSlots, const char* iArena, std::size_t iMask,
+                           std::size_t iProbes, std::string_view iKey, std::uint64_t iHash,
+                           Same iSame) noexcept {
+    const std::uint32_t tag = static_cast<std::uint32_t>(iHash >> 32);
+    std::size_t i = static_cast<std::size_t>(iHash) & iMask;
+    for (std::size_t left = iProbes; left != 0; --left, i = (i + 1) & iMask) {
+      const Slot& slot = iSlots[i];
+      if (slot.keyLength == 0) return nullptr;
+      if (slot.tag == tag && slot.keyLength == iKey.size() &&
+          iSame(iArena + slot.keyOffset, iKey.data(), iKey.size())) {
+        return &slot;
+      }
+    }
+    return nullptr;
   }
 
   // Doubles the index; throws std::bad_alloc with the table unchanged.

@@ -45,9 +45,51 @@ struct Provider {
 // published and never freed, since objects and messages refer to it; loads
 // with the same name and chain share it, across resets too while its files
 // stay the same.
-struct LoadEntry {
+//
+// A lookup reads the entry's first cache line only, unless the first
+// provider lacks the key: the name, to tell that the entry is the one named,
+// and the index of the first provider, so that the probe goes from here
+// straight to the slot.
+struct alignas(64) LoadEntry {
+  static constexpr std::size_t kShortName = 36;
+
+  Table::IndexView first;  // of providers[0]; empty when there is none
+  std::uint32_t nameLength = 0;
+  // The name, when it is no longer than this, followed by zeros.
+  char shortName[kShortName] = {};
+
   std::string name;
   std::vector<Provider> providers;  // in chain order; only languages that have a catalog
+
+  // Sets every member from iName and iProviders.
+  void Fill(std::string_view iName, std::vector<Provider> iProviders) {
+    name.assign(iName.data(), iName.size());
+    providers = std::move(iProviders);
+    nameLength = static_cast<std::uint32_t>(name.size());
+    if (name.size() <= kShortName) std::memcpy(shortName, name.data(), name.size());
+    if (!providers.empty()) first = providers.front().table->View();
+  }
+
+  bool NameIs(std::string_view iName) const noexcept {
+    if (iName.size() != nameLength) return false;
+    return SameBytes(iName.size() <= kShortName ? shortName : name.data(), iName.data(),
+                     iName.size());
+  }
+  // The same for the bytes of a ZORString (zero-padded to their block): a
+  // short name is compared in whole words, its padding included.
+  bool NameIsPadded(std::string_view iName) const noexcept {
+    static_assert(kShortName >= 32, "a name of up to 31 bytes fits with its padding");
+    if (iName.size() != nameLength) return false;
+    if (iName.size() >= 32) return SameBytes(name.data(), iName.data(), iName.size());
+    const char* padded = iName.data();
+    std::uint64_t differ =
+        (Load64(shortName) ^ Load64(padded)) | (Load64(shortName + 8) ^ Load64(padded + 8));
+    if (iName.size() >= 16) {
+      differ |= (Load64(shortName + 16) ^ Load64(padded + 16)) |
+                (Load64(shortName + 24) ^ Load64(padded + 24));
+    }
+    return differ == 0;
+  }
 };
 
 }  // namespace zor_catalog
@@ -394,17 +436,79 @@ struct Snapshot {
   std::vector<ZORCatalogDiagnostic> errors;
 };
 
+// The latest loads under the process settings, by name: nearly every load
+// names one of a few catalogs, which this finds without checking or hashing
+// the name, nor reaching the cache. Two ways in each of four sets, chosen by
+// the name's length and last byte. Written under the cache's lock only, by
+// the loads that take it and by resets, so that a lookup writes nothing
+// shared and a reset never meets an entry of before put back; a name pushed
+// out by two others of its set is found through the index, without a lock.
+// In a line of its own, which lookups only read.
+struct alignas(64) RecentDefaults {
+  static constexpr std::size_t kSets = 4;
+  std::atomic<const LoadEntry*> ways[kSets][2];
+
+  static std::size_t SetOf(std::string_view iName) noexcept {
+    const std::size_t last = iName.empty() ? 0 : static_cast<unsigned char>(iName.back());
+    return (iName.size() ^ last) & (kSets - 1);
+  }
+
+  const LoadEntry* Find(std::string_view iName) const noexcept {
+    const std::atomic<const LoadEntry*>* set = ways[SetOf(iName)];
+    const LoadEntry* entry = set[0].load(std::memory_order_acquire);
+    if (entry != nullptr && entry->NameIs(iName)) return entry;
+    entry = set[1].load(std::memory_order_acquire);
+    if (entry != nullptr && entry->NameIs(iName)) return entry;
+    return nullptr;
+  }
+  // The same for the bytes of a ZORString.
+  const LoadEntry* FindPadded(std::string_view iName) const noexcept {
+    const std::atomic<const LoadEntry*>* set = ways[SetOf(iName)];
+    const LoadEntry* entry = set[0].load(std::memory_order_acquire);
+    if (entry != nullptr && entry->NameIsPadded(iName)) return entry;
+    entry = set[1].load(std::memory_order_acquire);
+    if (entry != nullptr && entry->NameIsPadded(iName)) return entry;
+    return nullptr;
+  }
+
+  // Under the cache's lock. The newest goes first; of two other names, the
+  // older leaves. A lookup meanwhile may miss and take the index instead.
+  void Remember(const LoadEntry* iEntry) noexcept {
+    const std::string_view name = iEntry->name;
+    std::atomic<const LoadEntry*>* set = ways[SetOf(name)];
+    const LoadEntry* front = set[0].load(std::memory_order_relaxed);
+    if (front == nullptr || front->NameIs(name)) {
+      if (front != iEntry) set[0].store(iEntry, std::memory_order_release);
+      return;
+    }
+    const LoadEntry* back = set[1].load(std::memory_order_relaxed);
+    if (back != nullptr && back->NameIs(name)) {
+      if (back != iEntry) set[1].store(iEntry, std::memory_order_release);
+      return;
+    }
+    set[1].store(front, std::memory_order_release);
+    set[0].store(iEntry, std::memory_order_release);
+  }
+
+  // Under the cache's lock.
+  void Clear() noexcept {
+    for (auto& set : ways) {
+      for (auto& way : set) way.store(nullptr, std::memory_order_release);
+    }
+  }
+};
+
+// Constant-initialized (zero), so usable before any static constructor runs.
+RecentDefaults gRecentDefaults;
+
 // The whole cache. Readers use `index`, `known`, `anyLanguage` and
-// `latestDefault` without a lock; everything else is guarded by `mutex`.
+// gRecentDefaults without a lock; everything else is guarded by `mutex`.
 class Cache {
  public:
   PublishedIndex<Slot> index;
   PublishedIndex<KnownLanguage> known;
   // Set when a folder could not be listed, so that its languages are unknown.
   std::atomic<bool> anyLanguage{false};
-  // The latest load under the process settings: nearly every load names the
-  // same catalog, which this finds without checking or hashing the name.
-  std::atomic<const LoadEntry*> latestDefault{nullptr};
 
   std::mutex mutex;
 
@@ -432,7 +536,7 @@ class Cache {
   // Under `mutex`: the next load reads settings and files again.
   void Reset() noexcept {
     _Snapshot.reset();
-    latestDefault.store(nullptr, std::memory_order_release);
+    gRecentDefaults.Clear();
     index.ForEach([](Slot& ioSlot) { ioSlot.entry.store(nullptr, std::memory_order_release); });
   }
 
@@ -477,8 +581,7 @@ class Cache {
         entry = slot->last;
       } else {
         auto made = std::make_unique<LoadEntry>();
-        made->name.assign(iName);
-        made->providers = std::move(providers);
+        made->Fill(iName, std::move(providers));
         _Entries.reserve(_Entries.size() + 1);
         entry = made.get();
         _Entries.push_back(std::move(made));
@@ -497,7 +600,7 @@ class Cache {
         defaultSlot = index.Insert(std::move(made));
       }
       defaultSlot->entry.store(entry, std::memory_order_release);
-      latestDefault.store(entry, std::memory_order_release);
+      gRecentDefaults.Remember(entry);
     }
     return *entry;
   }
@@ -782,9 +885,8 @@ int ZORMsgCatalog::LoadMsgCatalog(const ZORString& iName, const char* iLanguage)
   Cache& cache = TheCache();
   if (iLanguage == nullptr) {
     // Only valid names are ever cached, so a match needs no check.
-    const LoadEntry* latest = cache.latestDefault.load(std::memory_order_acquire);
-    if (latest != nullptr && latest->name.size() == name.size() &&
-        zor_catalog::SameBytes(latest->name.data(), name.data(), name.size())) {
+    const LoadEntry* latest = gRecentDefaults.FindPadded(name);
+    if (latest != nullptr) {
       if (latest->providers.empty()) return 0;
       _Loaded = latest;
       return 1;
@@ -808,17 +910,34 @@ int ZORMsgCatalog::LoadMsgCatalog(const ZORString& iName, const char* iLanguage)
 
 namespace {
 
-// The text of a key in the first provider that holds it; false when none
-// does.
-bool FindIn(const LoadEntry& iEntry, std::string_view iKey, std::uint64_t iHash,
-            std::string_view& oText) noexcept {
-  for (const Provider& provider : iEntry.providers) {
-    if (const Table::Slot* found = provider.table->Find(iKey, iHash)) {
-      oText = provider.table->TextOf(*found);
+// The providers after the first, and every one when the first has no view.
+[[gnu::noinline]] bool FindInOthers(const LoadEntry& iEntry, std::string_view iKey,
+                                    std::uint64_t iHash, std::string_view& oText) noexcept {
+  std::size_t i = iEntry.first.probes != 0 ? 1 : 0;
+  for (; i < iEntry.providers.size(); ++i) {
+    const Table& table = *iEntry.providers[i].table;
+    if (const Table::Slot* found = table.Find(iKey, iHash)) {
+      oText = table.TextOf(*found);
       return true;
     }
   }
   return false;
+}
+
+// The text of a key in the first provider that holds it; false when none
+// does. iHash is under the process seed; kPadded when iKey is the text of a
+// ZORString, and iHash its HashPadded.
+template <bool kPadded = false>
+inline bool FindIn(const LoadEntry& iEntry, std::string_view iKey, std::uint64_t iHash,
+                   std::string_view& oText) noexcept {
+  const Table::Slot* found = kPadded ? Table::FindPaddedIn(iEntry.first, iKey, iHash)
+                                     : Table::FindIn(iEntry.first, iKey, iHash);
+  if (found != nullptr) {
+    oText = Table::TextAt(iEntry.first.arena, *found);
+    return true;
+  }
+  if (iEntry.first.probes != 0 && iEntry.providers.size() == 1) return false;
+  return FindInOthers(iEntry, iKey, iHash, oText);
 }
 
 }  // namespace
@@ -828,7 +947,7 @@ const ZORMsg ZORMsgCatalog::GetCatalogMsg(const ZORString& iKey) const {
   if (entry == nullptr) return ZORMsg();
   const std::string_view key = iKey.View();
   std::string_view text;
-  if (!FindIn(*entry, key, zor_catalog::Hash(key), text)) return ZORMsg();
+  if (!FindIn<true>(*entry, key, zor_catalog::HashPadded(key), text)) return ZORMsg();
   return ZORMsg(ZORMsg::PermanentText{}, text);
 }
 
@@ -897,41 +1016,52 @@ std::vector<std::string> ZORMsgCatalog::GetLanguageChain(const char* iLanguage) 
   return ChainFor(cache.Current().languageSetting);
 }
 
-// The lookups of a program's own literals: nearly always the latest load
-// under the process settings, found by its name alone; anything else goes
-// through LoadMsgCatalog, so the outcome is the same in every case.
-namespace {
-
-const LoadEntry* LatestDefault(std::string_view iName) noexcept {
-  const LoadEntry* latest = TheCache().latestDefault.load(std::memory_order_acquire);
-  if (latest != nullptr && latest->name.size() == iName.size() &&
-      zor_catalog::SameBytes(latest->name.data(), iName.data(), iName.size())) {
-    return latest;
-  }
-  return nullptr;
-}
-
-}  // namespace
-
+// The lookups of a program's own literals: nearly always one of the latest
+// loads under the process settings, found by its name alone; anything else
+// goes through LoadMsgCatalog, so the outcome is the same in every case.
 const ZORMsg ZORMsgCatalog::FindMsg(std::string_view iName, std::string_view iKey) {
-  const LoadEntry* entry = LatestDefault(iName);
+  const LoadEntry* entry = gRecentDefaults.Find(iName);
   if (entry == nullptr) entry = LoadDefault(iName);
   std::string_view text;
   if (entry == nullptr || !FindIn(*entry, iKey, zor_catalog::Hash(iKey), text)) return ZORMsg();
   return ZORMsg(ZORMsg::PermanentText{}, text);
 }
 
+const ZORMsg ZORMsgCatalog::FindStringMsg(const ZORString& iName, const ZORString& iKey) {
+  const std::string_view name = iName.View();
+  const LoadEntry* entry = gRecentDefaults.FindPadded(name);
+  if (entry == nullptr) entry = LoadDefault(name);
+  const std::string_view key = iKey.View();
+  std::string_view text;
+  if (entry == nullptr || !FindIn<true>(*entry, key, zor_catalog::HashPadded(key), text)) {
+    return ZORMsg();
+  }
+  return ZORMsg(ZORMsg::PermanentText{}, text);
+}
+
 const ZORMsg ZORMsgCatalog::FindMsg(std::string_view iName, const ZORCatalogKey& iKey) {
-  const LoadEntry* entry = LatestDefault(iName);
+  const LoadEntry* entry = gRecentDefaults.Find(iName);
   if (entry == nullptr) entry = LoadDefault(iName);
   if (entry == nullptr) return ZORMsg();
+  // The entry came from an acquiring load, after its tables were made: the
+  // slot found before reads as it was written.
+  const void* found = iKey._Found.load(std::memory_order_relaxed);
+  if (Table::Holds(entry->first, found)) {
+    return ZORMsg(ZORMsg::PermanentText{},
+                  Table::TextAt(entry->first.arena, *static_cast<const Table::Slot*>(found)));
+  }
   std::uint64_t hash = iKey._Hash.load(std::memory_order_relaxed);
   if (hash == 0) {
     hash = zor_catalog::Hash(iKey._Key);
     if (hash != 0) iKey._Hash.store(hash, std::memory_order_relaxed);
   }
+  if (const Table::Slot* slot = Table::FindIn(entry->first, iKey._Key, hash)) {
+    iKey._Found.store(slot, std::memory_order_relaxed);
+    return ZORMsg(ZORMsg::PermanentText{}, Table::TextAt(entry->first.arena, *slot));
+  }
+  if (entry->first.probes != 0 && entry->providers.size() == 1) return ZORMsg();
   std::string_view text;
-  if (!FindIn(*entry, iKey._Key, hash, text)) return ZORMsg();
+  if (!FindInOthers(*entry, iKey._Key, hash, text)) return ZORMsg();
   return ZORMsg(ZORMsg::PermanentText{}, text);
 }
 

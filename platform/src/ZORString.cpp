@@ -25,7 +25,7 @@ ZORString& ZORString::operator=(ZORString&& iOther) noexcept {
   if (this == &iOther) return *this;
   Free();
   if (iOther._Data == iOther._Inline) {
-    std::memcpy(_Inline, iOther._Inline, iOther._Length + 1);
+    std::memcpy(_Inline, iOther._Inline, PaddedSize(iOther._Length));
     _Data = _Inline;
   } else {
     _Data = iOther._Data;  // the heap block changes hands
@@ -33,7 +33,7 @@ ZORString& ZORString::operator=(ZORString&& iOther) noexcept {
   _Length = iOther._Length;
   iOther._Data = iOther._Inline;
   iOther._Length = 0;
-  iOther._Inline[0] = '\0';
+  std::memset(iOther._Inline, 0, 16);
   return *this;
 }
 
@@ -48,16 +48,16 @@ bool ZORString::operator!=(const ZORString& iOther) const noexcept { return !(*t
 void ZORString::Assign(const char* iText, std::size_t iLength) {
   if (iLength <= kInline) {
     std::memmove(_Inline, iText, iLength);
-    _Inline[iLength] = '\0';
+    std::memset(_Inline + iLength, 0, PaddedSize(iLength) - iLength);
     Free();
     _Data = _Inline;
   } else {
-    if (iLength >= static_cast<std::size_t>(std::numeric_limits<std::ptrdiff_t>::max())) {
+    if (iLength >= static_cast<std::size_t>(std::numeric_limits<std::ptrdiff_t>::max()) - 16) {
       throw std::length_error("ZORString: text too long");
     }
-    char* block = new char[iLength + 1];
+    char* block = new char[PaddedSize(iLength)];
     std::memcpy(block, iText, iLength);
-    block[iLength] = '\0';
+    std::memset(block + iLength, 0, PaddedSize(iLength) - iLength);
     Free();
     _Data = block;
   }

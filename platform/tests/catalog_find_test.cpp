@@ -56,9 +56,73 @@ TEST_F(CatalogFolders, FindMsgGivesWhatALoadAndAFetchGive) {
       SCOPED_TRACE(testing::Message() << c.catalog << " " << c.key << " round " << round);
       const std::string expected = Loaded(c.catalog, c.key);
       EXPECT_EQ(Found(ZORMsgCatalog::FindMsg(c.catalog, c.key)), expected);
+      EXPECT_EQ(Found(ZORMsgCatalog::FindStringMsg(c.catalog, c.key)), expected);
       const ZORCatalogKey key{std::string_view(c.key)};
       EXPECT_EQ(Found(ZORMsgCatalog::FindMsg(c.catalog, key)), expected);
       EXPECT_EQ(Found(ZORMsgCatalog::FindMsg(c.catalog, key)), expected);  // with its hash kept
+    }
+  }
+}
+
+// The lookups of ZORStrings read keys and names in whole words, their last
+// block pieced together from the catalog's bytes: keys of every length
+// around the block sizes and past the inline room, names short and long,
+// and keys that differ from a present one in their last byte or length only.
+TEST_F(CatalogFolders, KeysAndNamesOfEveryLengthAreFoundFromStrings) {
+  std::vector<std::string> keys;
+  std::string content;
+  for (std::size_t length = 1; length <= 100; ++length) {
+    std::string key = "K";
+    while (key.size() < length) key.push_back(static_cast<char>('a' + key.size() % 26));
+    content += key + " = \"text " + std::to_string(length) + "\";\n";
+    keys.push_back(key);
+  }
+  const std::string names[] = {"N",
+                               "Name_msg",
+                               "Name_16_bytes_ms",
+                               "Name_of_31_bytes_to_fill_a_blo",
+                               "Name_of_32_bytes_to_fill_a_bloc",
+                               "A_name_longer_than_any_inline_one"};
+  for (const std::string& name : names) Write("one", "en", content, name);
+  UsePath({"one"});
+  for (const std::string& name : names) {
+    for (const std::string& key : keys) {
+      SCOPED_TRACE(testing::Message() << name << " " << key);
+      const std::string expected = "text " + std::to_string(key.size());
+      EXPECT_EQ(Found(ZORMsgCatalog::FindStringMsg(name.c_str(), key.c_str())), expected);
+      std::string changed = key;
+      changed.back() = '#';
+      EXPECT_EQ(Found(ZORMsgCatalog::FindStringMsg(name.c_str(), changed.c_str())), "<empty>");
+      EXPECT_EQ(Found(ZORMsgCatalog::FindStringMsg(name.c_str(), (key + "#").c_str())), "<empty>");
+      EXPECT_EQ(Found(ZORMsgCatalog::FindMsg(name, changed)), "<empty>");
+    }
+  }
+}
+
+// More catalogs in turn than the lookups keep at hand, so that some push
+// others out; after a reset each gives its new text, none the one of before.
+TEST_F(CatalogFolders, ManyCatalogsInTurnGiveTheirOwnTextsAcrossAReset) {
+  std::vector<std::string> names;
+  for (std::size_t i = 0; i < 12; ++i) {
+    names.push_back("Cat" + std::string(i % 3 + 1, 'x') + std::to_string(i));
+  }
+  for (const std::string& name : names) Write("one", "en", "T.A = \"" + name + " before\";", name);
+  UsePath({"one"});
+  static const ZORCatalogKey key{std::string_view("T.A")};
+  for (const char* stage : {"before", "after"}) {
+    if (std::string_view(stage) == "after") {
+      for (const std::string& name : names)
+        Write("one", "en", "T.A = \"" + name + " after\";", name);
+      ZORMsgCatalog::ResetCache();
+    }
+    for (int round = 0; round < 3; ++round) {
+      for (const std::string& name : names) {
+        SCOPED_TRACE(testing::Message() << name << " " << stage << " round " << round);
+        const std::string expected = name + " " + stage;
+        EXPECT_EQ(Found(ZORMsgCatalog::FindMsg(name, "T.A")), expected);
+        EXPECT_EQ(Found(ZORMsgCatalog::FindMsg(name, key)), expected);
+        EXPECT_EQ(Loaded(name.c_str(), "T.A"), expected);
+      }
     }
   }
 }

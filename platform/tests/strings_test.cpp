@@ -9,7 +9,9 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <limits>
+#include <memory>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -370,9 +372,20 @@ bool StoredInside(const ZORString& iString) {
   return data >= begin && data < begin + sizeof iString;
 }
 
-TEST(String, InlineUpTo87BytesHeapBeyond) {
-  const std::pair<std::size_t, bool> cases[] = {{0, true},  {1, true},   {86, true},
-                                                {87, true}, {88, false}, {300, false}};
+// Whether the bytes after the text are zero up to the end of its 16-byte
+// block, as the catalog's lookups read them.
+bool ZeroPadded(const ZORString& iString) {
+  const std::size_t length = iString.GetLengthInBytes();
+  const std::size_t end = (length / 16 + 1) * 16;
+  for (std::size_t i = length; i < end; ++i) {
+    if (iString.CastToCharPtr()[i] != '\0') return false;
+  }
+  return true;
+}
+
+TEST(String, InlineUpTo79BytesHeapBeyond) {
+  const std::pair<std::size_t, bool> cases[] = {{0, true},  {1, true},   {78, true},
+                                                {79, true}, {80, false}, {300, false}};
   for (const auto& c : cases) {
     SCOPED_TRACE(testing::Message() << "length " << c.first);
     const std::string bytes(c.first, 'k');
@@ -380,29 +393,34 @@ TEST(String, InlineUpTo87BytesHeapBeyond) {
     EXPECT_EQ(StoredInside(s), c.second);
     EXPECT_EQ(s.GetLengthInBytes(), c.first);
     EXPECT_EQ(s.View(), bytes);
-    EXPECT_EQ(s.CastToCharPtr()[c.first], '\0');
+    EXPECT_TRUE(ZeroPadded(s));
   }
 }
 
-// Short texts are copied in words of several sizes: every length up to the
-// inline limit, from a terminated string and from bytes and a length.
+// Short texts are copied in blocks and a padded last block: every length up
+// to past the inline limit, from a terminated string, from bytes and a
+// length, and from a source that ends where its memory does, so that a read
+// past it shows under the sanitizers.
 TEST(String, EveryShortLengthCopiesExactly) {
   std::string source;
-  for (std::size_t length = 0; length <= 88; ++length) {
+  for (std::size_t length = 0; length <= 96; ++length) {
     SCOPED_TRACE(testing::Message() << "length " << length);
     const ZORString terminated(source.c_str());
     const ZORString counted(source.data(), length);
-    for (const ZORString* s : {&terminated, &counted}) {
+    const std::unique_ptr<char[]> exact(new char[length == 0 ? 1 : length]);
+    std::memcpy(exact.get(), source.data(), length);
+    const ZORString fromExact(exact.get(), length);
+    for (const ZORString* s : {&terminated, &counted, &fromExact}) {
       EXPECT_EQ(s->View(), source);
-      EXPECT_EQ(s->CastToCharPtr()[length], '\0');
+      EXPECT_TRUE(ZeroPadded(*s));
     }
     source.push_back(static_cast<char>('a' + length % 26));
   }
 }
 
 TEST(String, CopyMoveAndAssignAcrossTheBoundary) {
-  const std::string shortText(87, 's');
-  const std::string longText(88, 'L');
+  const std::string shortText(79, 's');
+  const std::string longText(80, 'L');
   const std::string texts[] = {"", shortText, longText};
   for (const std::string& from : texts) {
     for (const std::string& to : texts) {
@@ -421,11 +439,14 @@ TEST(String, CopyMoveAndAssignAcrossTheBoundary) {
       ZORString moveAssigned(to.c_str());
       moveAssigned = std::move(copied);
       EXPECT_EQ(moveAssigned.View(), from);
-      EXPECT_EQ(moveAssigned.CastToCharPtr()[from.size()], '\0');
+      EXPECT_TRUE(ZeroPadded(moveAssigned));
+      EXPECT_TRUE(ZeroPadded(assigned));
+      EXPECT_TRUE(ZeroPadded(copied));  // moved from
 
       ZORString moved(std::move(moveAssigned));
       EXPECT_EQ(moved.View(), from);
-      EXPECT_EQ(StoredInside(moved), from.size() <= 87);
+      EXPECT_TRUE(ZeroPadded(moved));
+      EXPECT_EQ(StoredInside(moved), from.size() <= 79);
     }
   }
 }

@@ -5,10 +5,11 @@
 #include "ZORMsgCatalog.h"
 
 // Each lookup loads the catalog anew: the library keeps nothing between
-// calls, and whatever is worth caching the platform caches. FindMsg is that
-// load and the fetch of the message in one call.
+// calls, and whatever is worth caching the platform caches. FindStringMsg is
+// that load and the fetch of the message in one call, reading the two
+// strings as the caller has just written them.
 ZORUnicodeString use_catalog(ZORString iKey, ZORString iCatalogName) {
-  const ZORMsg message = ZORMsgCatalog::FindMsg(iCatalogName.View(), iKey.View());
+  const ZORMsg message = ZORMsgCatalog::FindStringMsg(iCatalogName, iKey);
   // The text is returned where it is built, not moved into an empty result.
   if (message.IsEmpty() == 0) return message.BuildMessage(nullptr);
   return ZORUnicodeString();
