@@ -902,6 +902,15 @@ int ZORMsgCatalog::LoadMsgCatalog(const ZORString& iName, const char* iLanguage)
   if (entry == nullptr) {
     const std::lock_guard<std::mutex> lock(cache.mutex);
     entry = &cache.Load(name, iLanguage);
+  } else if (iLanguage == nullptr) {
+    // Pushed out of the recent loads by others: put back, or every later
+    // load of this catalog would take this longer way. Only under the lock,
+    // and only while the slot still holds it, so that an entry of before a
+    // reset never comes back; skipped, not waited for, when the lock is busy.
+    std::unique_lock<std::mutex> lock(cache.mutex, std::try_to_lock);
+    if (lock.owns_lock() && slot->entry.load(std::memory_order_relaxed) == entry) {
+      gRecentDefaults.Remember(entry);
+    }
   }
   if (entry->providers.empty()) return 0;
   _Loaded = entry;
