@@ -34,8 +34,8 @@ namespace {
 // N, 2N and 4N for each operation. Each row's data stays within one level of
 // the memory hierarchy at all three sizes, so that a ratio above 2 tells of
 // the algorithm and not of the caches; a quadratic version shows as about 4.
-const std::vector<long> kReportSizes = {50000, 100000, 200000};  // beyond the caches
-const std::vector<long> kListSizes = {2500, 5000, 10000};        // within a core's cache
+const std::vector<long> kReportSizes = {400000, 800000, 1600000};  // beyond the caches: 50 MB at N
+const std::vector<long> kListSizes = {2500, 5000, 10000};          // within a core's cache
 const std::vector<long> kBulkSizes = {100000, 200000, 400000};
 const std::vector<long> kCatalogSizes = {1000, 2000, 4000};  // within a core's cache
 const std::vector<long> kLanguageSizes = {12500, 25000, 50000};
