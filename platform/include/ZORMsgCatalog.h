@@ -50,7 +50,7 @@
 // with values that give the same chain share one entry, so the cache grows
 // with the catalogs and languages on disk, not with the values passed.
 // Lookups after the first load of a catalog do no file I/O, take no lock and
-// write nothing shared.
+// write nothing shared but what a ZORCatalogKey keeps of its own lookups.
 //
 // Memory of a reset: messages handed out refer to the parsed catalogs, so
 // these live as long as the process. After a reset a file whose identity
