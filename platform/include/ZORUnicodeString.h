@@ -141,13 +141,16 @@ class ZOR_PLATFORM_API ZORUnicodeString {
     std::memcpy(_Bytes + 2 * kWord, &word, sizeof word);
   }
   void SetEmpty() noexcept { std::memset(_Bytes, 0, kSize); }
+  void SetRemoteSize(std::size_t iSize) noexcept { std::memcpy(_Bytes + kWord, &iSize, sizeof iSize); }
 
   void Free() noexcept;
   ZORUnicodeString& MoveIntoOwned(ZORUnicodeString&& iOther) noexcept;
   ZOR_PLATFORM_LOCAL std::size_t OwnedCapacity() const noexcept;
   ZOR_PLATFORM_LOCAL void SetText(std::string_view iText);
+  ZOR_PLATFORM_LOCAL void SetShortText(const char* iBytes, std::size_t iSize) noexcept;
   ZOR_PLATFORM_LOCAL void CopyIntoRoom(std::string_view iText) noexcept;
   ZOR_PLATFORM_LOCAL void Adopt(char* iBlock, std::size_t iSize, std::size_t iCapacity) noexcept;
+  ZOR_PLATFORM_LOCAL void AppendBeyondRoom(std::initializer_list<std::string_view> iTexts);
 
   static_assert(sizeof(const char*) == kWord, "a pointer and a size take a word each");
   alignas(std::size_t) char _Bytes[kSize];

@@ -142,6 +142,18 @@ void ZORUnicodeString::SetText(std::string_view iText) {
   Adopt(block, iText.size(), iText.size());
 }
 
+// SetText of a number's few bytes, iSize at iBytes, which may be read for a
+// whole inline text: a copy of fixed size, with no call.
+void ZORUnicodeString::SetShortText(const char* iBytes, std::size_t iSize) noexcept {
+  static_assert(zor_number::kShortRoom >= kSize, "a number's buffer holds an inline text");
+  if (Tag() == kOwnedTag) {
+    CopyIntoRoom(std::string_view(iBytes, iSize));  // every block has the room
+    return;
+  }
+  std::memcpy(_Bytes, iBytes, kSize);
+  _Bytes[kSize - 1] = static_cast<char>(iSize);
+}
+
 ZORUnicodeString::ZORUnicodeString(const char* iUTF8) : _Bytes{} {
   if (iUTF8 != nullptr) SetText(std::string_view(iUTF8));
 }
@@ -191,30 +203,49 @@ ZORUnicodeString& ZORUnicodeString::MoveIntoOwned(ZORUnicodeString&& iOther) noe
 ZORUnicodeString& ZORUnicodeString::Append(const ZORUnicodeString& iOther) {
   const std::string_view other = iOther.View();
   if (other.empty()) return *this;
-  if (iOther.Tag() == kPermanentTag && IsEmpty() &&
-      !(Tag() == kOwnedTag && OwnedCapacity() >= other.size())) {
-    // A catalog text after nothing: refer to it, as a copy of it would.
-    if (Tag() == kOwnedTag) Free();
+  const bool owned = Tag() == kOwnedTag;
+  // A catalog text after nothing: refer to it, as a copy of it would, unless
+  // the text's own block has the room for it.
+  if (iOther.Tag() == kPermanentTag && IsEmpty() && !(owned && OwnedCapacity() >= other.size())) {
+    if (owned) Free();
     std::memcpy(_Bytes, iOther._Bytes, kSize);
     return *this;
   }
-  return AppendTexts({other});
+  if (owned) return AppendTexts({other});
+  AppendBeyondRoom({other});
+  return *this;
 }
 
 ZORUnicodeString& ZORUnicodeString::AppendTexts(std::initializer_list<std::string_view> iTexts) {
-  const std::string_view current = View();
-  const std::size_t added = TotalSize(iTexts, current.size(), kMaxSize);
-  if (added == 0) return *this;
-  const std::size_t total = current.size() + added;
-  const bool owned = Tag() == kOwnedTag;
-  if (owned && OwnedCapacity() >= total) {
+  if (Tag() == kOwnedTag) {
     // Within the room: nothing moves, so pieces that view this text stay
     // valid while it grows (only bytes past its end are written).
-    char* block = const_cast<char*>(RemoteData());
-    CopyPieces(block + current.size(), iTexts);
-    SetRemote(block, total, OwnedCapacity(), kOwnedTag);
+    const std::size_t size = RemoteSize();
+    const std::size_t room = OwnedCapacity() - size;
+    std::size_t added = 0;
+    for (const std::string_view text : iTexts) {
+      if (text.size() > room - added) {
+        AppendBeyondRoom(iTexts);
+        return *this;
+      }
+      added += text.size();
+    }
+    CopyPieces(const_cast<char*>(RemoteData()) + size, iTexts);
+    SetRemoteSize(size + added);
     return *this;
   }
+  AppendBeyondRoom(iTexts);
+  return *this;
+}
+
+// AppendTexts of pieces that do not fit in the text's block, or of a text
+// without one.
+void ZORUnicodeString::AppendBeyondRoom(std::initializer_list<std::string_view> iTexts) {
+  const std::string_view current = View();
+  const std::size_t added = TotalSize(iTexts, current.size(), kMaxSize);
+  if (added == 0) return;
+  const std::size_t total = current.size() + added;
+  const bool owned = Tag() == kOwnedTag;
   if (total <= kInline) {
     char bytes[kSize] = {};
     if (!current.empty()) std::memcpy(bytes, current.data(), current.size());
@@ -222,7 +253,7 @@ ZORUnicodeString& ZORUnicodeString::AppendTexts(std::initializer_list<std::strin
     bytes[kSize - 1] = static_cast<char>(total);
     if (owned) Free();  // not reached: every block has more room than an inline text
     std::memcpy(_Bytes, bytes, kSize);
-    return *this;
+    return;
   }
   // A text that had no block gets one of its size: a new report's text is
   // written once. One that outgrows its block gets at least twice the room,
@@ -236,7 +267,6 @@ ZORUnicodeString& ZORUnicodeString::AppendTexts(std::initializer_list<std::strin
   if (!current.empty()) std::memcpy(block, current.data(), current.size());
   CopyPieces(block + current.size(), iTexts);
   Adopt(block, total, capacity);
-  return *this;
 }
 
 ZORUnicodeString& ZORUnicodeString::AssignTexts(std::initializer_list<std::string_view> iTexts) {
@@ -268,9 +298,14 @@ ZORUnicodeString& ZORUnicodeString::AssignTexts(std::initializer_list<std::strin
 }
 
 int ZORUnicodeString::BuildFromNum(double iValue, const char* iFormat) {
-  char digits[zor_number::kShortRoom];
+  char digits[zor_number::kShortRoom] = {};
   if (const char* end = zor_number::FormatShort(iValue, iFormat, digits)) {
-    SetText(std::string_view(digits, static_cast<std::size_t>(end - digits)));
+    const auto size = static_cast<std::size_t>(end - digits);
+    if (size <= kInline) {
+      SetShortText(digits, size);
+    } else {
+      SetText(std::string_view(digits, size));
+    }
     return 0;
   }
   std::string text;
@@ -280,9 +315,14 @@ int ZORUnicodeString::BuildFromNum(double iValue, const char* iFormat) {
 }
 
 int ZORUnicodeString::BuildFromNum(int iValue, const char* iFormat) {
-  char digits[zor_number::kShortRoom];
+  char digits[zor_number::kShortRoom] = {};
   if (const char* end = zor_number::FormatShort(iValue, iFormat, digits)) {
-    SetText(std::string_view(digits, static_cast<std::size_t>(end - digits)));
+    const auto size = static_cast<std::size_t>(end - digits);
+    if (size <= kInline) {
+      SetShortText(digits, size);
+    } else {
+      SetText(std::string_view(digits, size));
+    }
     return 0;
   }
   std::string text;
