@@ -1,4 +1,5 @@
-// Fuzz target of the platform text's number formatting and replacement.
+// Fuzz target of the platform text: its number formatting, its replacement
+// and, through sequences of operations, how it keeps its bytes.
 //
 // BuildFromNum is given arbitrary formats and values: a format it accepts
 // must be one that printf can take with that one argument, and the text must
@@ -8,7 +9,8 @@
 //
 // Input: the first byte picks the operation; then, for a double or an int,
 // its bytes and the format; for a replacement, two lengths, the text to find,
-// its replacement and the text.
+// its replacement and the text. A first byte of 0xC0 or more starts a
+// sequence of operations on three texts instead (CheckSequence).
 
 #include <cstddef>
 #include <cstdint>
@@ -152,11 +154,96 @@ void CheckReplaceAll(Reader& ioInput, std::uint8_t iFlags) {
              ReplacedPlainly(original, effectiveFind, effectiveReplacement));
 }
 
+// A sequence of operations on three texts, each checked against a
+// std::string that has the same operations applied: copies, moves and
+// assignments between texts inline and in blocks of their own, appends and
+// assignments from pieces that view the texts themselves, replacements and
+// numbers. Every text must read as its model after every step.
+void CheckSequence(Reader& ioInput) {
+  constexpr std::size_t kTexts = 3;
+  constexpr std::size_t kMaxLength = 1 << 14;  // keeps doubling appends bounded
+  ZORUnicodeString texts[kTexts];
+  std::string models[kTexts];
+  for (int step = 0; step < 64 && ioInput.size != 0; ++step) {
+    const std::uint8_t op = ioInput.Byte();
+    const std::uint8_t operands = ioInput.Byte();
+    const std::size_t i = operands % kTexts;
+    const std::size_t j = (operands / kTexts) % kTexts;
+    const std::size_t k = (operands / (kTexts * kTexts)) % kTexts;
+    ZORUnicodeString& text = texts[i];
+    std::string& model = models[i];
+    switch (op % 9) {
+      case 0: {
+        const std::string bytes = ioInput.Bytes(ioInput.Byte() % 64);
+        text = ZORUnicodeString(bytes.data(), bytes.size());
+        model = bytes;
+        break;
+      }
+      case 1:
+        text = texts[j];
+        model = models[j];
+        break;
+      case 2:
+        if (i == j) break;  // a moved-to-itself text is only valid, not its model
+        text = std::move(texts[j]);
+        model = std::move(models[j]);
+        models[j].clear();
+        break;
+      case 3:
+        if (model.size() + models[j].size() > kMaxLength) break;
+        text.Append(texts[j]);
+        model += std::string(models[j]);
+        break;
+      case 4:
+      case 5: {
+        const std::string bytes = ioInput.Bytes(ioInput.Byte() % 32);
+        if (model.size() * 2 + models[j].size() + bytes.size() > kMaxLength) break;
+        const std::string pieces = models[j] + bytes + model;
+        if (op % 9 == 4) {
+          text.AppendTexts({texts[j].View(), bytes, text.View()});
+          model += pieces;
+        } else {
+          text.AssignTexts({texts[j].View(), bytes, text.View()});
+          model = pieces;
+        }
+        break;
+      }
+      case 6: {
+        const std::string replaced = ReplacedPlainly(model, models[j], models[k]);
+        if (replaced.size() > kMaxLength) break;
+        text.ReplaceAll(texts[j], texts[k]);
+        model = replaced;
+        break;
+      }
+      case 7: {
+        const int value = static_cast<std::int8_t>(ioInput.Byte()) * 1000003;
+        text.BuildFromNum(value, "%d");
+        model = std::to_string(value);
+        break;
+      }
+      default: {
+        ZORUnicodeString copy(texts[j]);
+        text = std::move(copy);
+        model = models[j];
+        break;
+      }
+    }
+    for (std::size_t t = 0; t < kTexts; ++t) {
+      FUZZ_CHECK(texts[t].View() == models[t]);
+      FUZZ_CHECK(texts[t].IsEmpty() == models[t].empty());
+    }
+  }
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* iData, std::size_t iSize) {
   Reader input{iData, iSize};
   const std::uint8_t flags = input.Byte();
+  if (flags >= 0xC0) {
+    CheckSequence(input);
+    return 0;
+  }
   switch (flags % 3) {
     case 0: {
       double value = 0;

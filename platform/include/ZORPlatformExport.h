@@ -14,4 +14,12 @@
 #define ZOR_PLATFORM_API __attribute__((visibility("default")))
 #endif
 
+// A member of an exported class that no inline code of the headers calls:
+// kept out of the library's exported symbols.
+#if defined(_WIN32)
+#define ZOR_PLATFORM_LOCAL
+#else
+#define ZOR_PLATFORM_LOCAL __attribute__((visibility("hidden")))
+#endif
+
 #endif

@@ -19,6 +19,7 @@
 #define ZORUnicodeString_h
 
 #include <cstddef>
+#include <cstring>
 #include <initializer_list>
 #include <string>
 #include <string_view>
@@ -28,25 +29,29 @@
 
 class ZOR_PLATFORM_API ZORUnicodeString {
  public:
-  ZORUnicodeString() noexcept = default;
+  ZORUnicodeString() noexcept : _Bytes{} {}
   // UTF-8 text; null gives the empty text.
   ZORUnicodeString(const char* iUTF8);
   // UTF-8 text of a given length in bytes, which may hold NUL bytes. A null
   // pointer with a nonzero length throws std::invalid_argument.
   ZORUnicodeString(const char* iUTF8, std::size_t iLength);
   ZORUnicodeString(const ZORUnicodeString& iOther);
-  ZORUnicodeString(ZORUnicodeString&& iOther) noexcept;
+  ZORUnicodeString(ZORUnicodeString&& iOther) noexcept {
+    std::memcpy(_Bytes, iOther._Bytes, kSize);
+    iOther.SetEmpty();
+  }
   ZORUnicodeString& operator=(const ZORUnicodeString& iOther);
-  // Inline for a catalog text, what a diagnosis assigns: a few stores.
+  // Inline for what a diagnosis assigns, a catalog text or a short one into
+  // a text without a block of its own: a few stores.
   ZORUnicodeString& operator=(ZORUnicodeString&& iOther) noexcept {
-    if (iOther._PermanentText == nullptr || this == &iOther) return MoveAssign(std::move(iOther));
-    _UTF8.clear();  // its room stays for a later change
-    _PermanentText = iOther._PermanentText;
-    _PermanentLength = iOther._PermanentLength;
-    iOther.DropPermanentText();
+    if (Tag() == kOwnedTag || this == &iOther) return MoveIntoOwned(std::move(iOther));
+    std::memcpy(_Bytes, iOther._Bytes, kSize);
+    iOther.SetEmpty();
     return *this;
   }
-  ~ZORUnicodeString() = default;
+  ~ZORUnicodeString() {
+    if (Tag() == kOwnedTag) Free();
+  }
 
   // Adds the other text at the end; returns this text.
   ZORUnicodeString& Append(const ZORUnicodeString& iOther);
@@ -73,10 +78,12 @@ class ZOR_PLATFORM_API ZORUnicodeString {
 
   // The text as UTF-8.
   std::string ConvertToUTF8() const;
-  // A view of the UTF-8 bytes, valid until the text is next changed.
+  // A view of the UTF-8 bytes, valid until the text is next changed or
+  // moved.
   std::string_view View() const noexcept {
-    return _PermanentText != nullptr ? std::string_view(_PermanentText, _PermanentLength)
-                                     : std::string_view(_UTF8);
+    const unsigned char tag = Tag();
+    if (tag <= kInline) return std::string_view(_Bytes, tag);
+    return std::string_view(RemoteData(), RemoteSize());
   }
   // The length in bytes of the UTF-8 form.
   std::size_t GetLengthInBytes() const noexcept { return View().size(); }
@@ -89,21 +96,64 @@ class ZOR_PLATFORM_API ZORUnicodeString {
   friend class ZORMsg;
   struct PermanentText {};
   // Refers to iText, which must never be freed nor changed (catalog text).
-  ZORUnicodeString(PermanentText, std::string_view iText) noexcept
-      : _PermanentText(iText.data()),
-        _PermanentLength(iText.data() != nullptr ? iText.size() : 0) {}
-  // Makes the permanent text this string's own, with room for iExtra more
-  // bytes; changes nothing if that room cannot be had.
-  inline void Own(std::size_t iExtra);
-  ZORUnicodeString& MoveAssign(ZORUnicodeString&& iOther) noexcept;
-  void DropPermanentText() noexcept {
-    _PermanentText = nullptr;
-    _PermanentLength = 0;
+  ZORUnicodeString(PermanentText, std::string_view iText) noexcept : _Bytes{} {
+    if (!iText.empty()) SetRemote(iText.data(), iText.size(), 0, kPermanentTag);
   }
 
-  std::string _UTF8;                     // the text, unless _PermanentText is set
-  const char* _PermanentText = nullptr;  // the permanent text, when not null; _UTF8 is then empty
-  std::size_t _PermanentLength = 0;
+  // Three words, in one of three forms, told apart by the last byte:
+  // - inline: up to kInline bytes of text, the last byte their count;
+  // - owned: a pointer to a heap block of the text's own, the size, and the
+  //   block's capacity in the last word, whose last byte is kOwnedTag;
+  // - permanent: a pointer to catalog text, which is never freed nor
+  //   changed, and its size; the last byte is kPermanentTag.
+  // A text is the size of three pointers, not of a std::string and a view
+  // beside it: every report holds one. All zeros is the empty inline text.
+  static constexpr std::size_t kWord = sizeof(std::size_t);
+  static constexpr std::size_t kSize = 3 * kWord;
+  static constexpr unsigned char kInline = kSize - 1;
+  static constexpr unsigned char kOwnedTag = 0x80;
+  static constexpr unsigned char kPermanentTag = 0xC0;
+  // Capacities take the last word less its tag byte.
+  static constexpr std::size_t kMaxSize = (std::size_t{1} << (8 * kWord - 8)) - 1;
+
+  unsigned char Tag() const noexcept { return static_cast<unsigned char>(_Bytes[kSize - 1]); }
+  const char* RemoteData() const noexcept {
+    const char* data;
+    std::memcpy(&data, _Bytes, sizeof data);
+    return data;
+  }
+  std::size_t RemoteSize() const noexcept {
+    std::size_t size;
+    std::memcpy(&size, _Bytes + kWord, sizeof size);
+    return size;
+  }
+  // The tag goes into the last byte of the last word whatever the byte
+  // order, the capacity into the rest of it.
+  void SetRemote(const char* iData, std::size_t iSize, std::size_t iCapacity,
+                 unsigned char iTag) noexcept {
+    std::memcpy(_Bytes, &iData, sizeof iData);
+    std::memcpy(_Bytes + kWord, &iSize, sizeof iSize);
+#if defined(__BYTE_ORDER__) && __BYTE_ORDER__ == __ORDER_BIG_ENDIAN__
+    const std::size_t word = iCapacity << 8 | iTag;
+#else
+    const std::size_t word = iCapacity | std::size_t{iTag} << (8 * kWord - 8);
+#endif
+    std::memcpy(_Bytes + 2 * kWord, &word, sizeof word);
+  }
+  void SetEmpty() noexcept { std::memset(_Bytes, 0, kSize); }
+  void SetRemoteSize(std::size_t iSize) noexcept { std::memcpy(_Bytes + kWord, &iSize, sizeof iSize); }
+
+  void Free() noexcept;
+  ZORUnicodeString& MoveIntoOwned(ZORUnicodeString&& iOther) noexcept;
+  ZOR_PLATFORM_LOCAL std::size_t OwnedCapacity() const noexcept;
+  ZOR_PLATFORM_LOCAL void SetText(std::string_view iText);
+  ZOR_PLATFORM_LOCAL void SetShortText(const char* iBytes, std::size_t iSize) noexcept;
+  ZOR_PLATFORM_LOCAL void CopyIntoRoom(std::string_view iText) noexcept;
+  ZOR_PLATFORM_LOCAL void Adopt(char* iBlock, std::size_t iSize, std::size_t iCapacity) noexcept;
+  ZOR_PLATFORM_LOCAL void AppendBeyondRoom(std::initializer_list<std::string_view> iTexts);
+
+  static_assert(sizeof(const char*) == kWord, "a pointer and a size take a word each");
+  alignas(std::size_t) char _Bytes[kSize];
 };
 
 #endif

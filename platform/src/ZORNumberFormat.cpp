@@ -261,29 +261,38 @@ char* FormatShortG(double iValue, char* oOut) noexcept {
 
 }  // namespace
 
+char* FormatShort(double iValue, const char* iFormat, char* oOut) noexcept {
+  if (iFormat == nullptr || iFormat[0] != '%' || iFormat[1] != 'g' || iFormat[2] != '\0') {
+    return nullptr;
+  }
+  static_assert(kShortRoom >= 16, "what FormatShortG writes");
+  if (char* end = FormatShortG(iValue, oOut)) return end;
+  const std::to_chars_result r =
+      std::to_chars(oOut, oOut + kShortRoom, iValue, std::chars_format::general, 6);
+  return r.ec == std::errc() ? r.ptr : nullptr;
+}
+
+char* FormatShort(int iValue, const char* iFormat, char* oOut) noexcept {
+  if (iFormat == nullptr || iFormat[0] != '%' || iFormat[1] != 'd' || iFormat[2] != '\0') {
+    return nullptr;
+  }
+  return std::to_chars(oOut, oOut + kShortRoom, iValue).ptr;
+}
+
 bool Format(double iValue, const char* iFormat, std::string& oText) {
-  if (iFormat != nullptr && iFormat[0] == '%' && iFormat[1] == 'g' && iFormat[2] == '\0') {
-    char digits[32];
-    if (const char* end = FormatShortG(iValue, digits)) {
-      SetShort(oText, digits, static_cast<std::size_t>(end - digits));
-      return true;
-    }
-    const std::to_chars_result r =
-        std::to_chars(digits, digits + sizeof digits, iValue, std::chars_format::general, 6);
-    if (r.ec == std::errc()) {
-      SetShort(oText, digits, static_cast<std::size_t>(r.ptr - digits));
-      return true;
-    }
+  char digits[kShortRoom];
+  if (const char* end = FormatShort(iValue, iFormat, digits)) {
+    SetShort(oText, digits, static_cast<std::size_t>(end - digits));
+    return true;
   }
   CheckedFormat checked;
   return CheckFormat(iFormat, true, checked) && FormatChecked(iFormat, checked, iValue, oText) == 0;
 }
 
 bool Format(int iValue, const char* iFormat, std::string& oText) {
-  if (iFormat != nullptr && iFormat[0] == '%' && iFormat[1] == 'd' && iFormat[2] == '\0') {
-    char digits[16];
-    const std::to_chars_result r = std::to_chars(digits, digits + sizeof digits, iValue);
-    SetShort(oText, digits, static_cast<std::size_t>(r.ptr - digits));
+  char digits[kShortRoom];
+  if (const char* end = FormatShort(iValue, iFormat, digits)) {
+    SetShort(oText, digits, static_cast<std::size_t>(end - digits));
     return true;
   }
   CheckedFormat checked;

@@ -22,9 +22,19 @@
 #ifndef ZORNumberFormat_h
 #define ZORNumberFormat_h
 
+#include <cstddef>
 #include <string>
 
 namespace zor_number {
+
+// Room for what FormatShort writes.
+constexpr std::size_t kShortRoom = 32;
+
+// The fast paths ("%g" and "%d"): writes iValue at oOut, which has room for
+// kShortRoom bytes, and returns the end; returns nullptr when the format or
+// the value needs Format.
+char* FormatShort(double iValue, const char* iFormat, char* oOut) noexcept;
+char* FormatShort(int iValue, const char* iFormat, char* oOut) noexcept;
 
 // oText becomes iValue written with iFormat; returns false, leaving oText
 // unspecified, when the format is refused.

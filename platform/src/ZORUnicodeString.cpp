@@ -50,11 +50,11 @@ class Searcher {
 
 }  // namespace
 
-ZORUnicodeString::ZORUnicodeString(const char* iUTF8) {
-  if (iUTF8 != nullptr) _UTF8.assign(iUTF8);
-}
-
 namespace {
+
+[[noreturn]] void ThrowTooLong() {
+  throw std::length_error("ZORUnicodeString: text too long");
+}
 
 std::string_view CheckedText(const char* iUTF8, std::size_t iLength) {
   if (iUTF8 == nullptr && iLength != 0) {
@@ -63,75 +63,7 @@ std::string_view CheckedText(const char* iUTF8, std::size_t iLength) {
   return iUTF8 == nullptr ? std::string_view() : std::string_view(iUTF8, iLength);
 }
 
-}  // namespace
-
-ZORUnicodeString::ZORUnicodeString(const char* iUTF8, std::size_t iLength)
-    : _UTF8(CheckedText(iUTF8, iLength)) {}
-
-ZORUnicodeString::ZORUnicodeString(const ZORUnicodeString& iOther)
-    : _UTF8(iOther._UTF8),
-      _PermanentText(iOther._PermanentText),
-      _PermanentLength(iOther._PermanentLength) {}
-
-ZORUnicodeString::ZORUnicodeString(ZORUnicodeString&& iOther) noexcept
-    : _UTF8(std::move(iOther._UTF8)),
-      _PermanentText(iOther._PermanentText),
-      _PermanentLength(iOther._PermanentLength) {
-  iOther._PermanentText = nullptr;
-  iOther._PermanentLength = 0;
-}
-
-ZORUnicodeString& ZORUnicodeString::operator=(const ZORUnicodeString& iOther) {
-  if (this == &iOther) return *this;
-  if (iOther._PermanentText != nullptr) {
-    _UTF8.clear();  // its room stays for a later change
-  } else {
-    _UTF8 = iOther._UTF8;
-  }
-  _PermanentText = iOther._PermanentText;
-  _PermanentLength = iOther._PermanentLength;
-  return *this;
-}
-
-ZORUnicodeString& ZORUnicodeString::MoveAssign(ZORUnicodeString&& iOther) noexcept {
-  if (this == &iOther) return *this;
-  if (iOther._PermanentText != nullptr) {
-    _UTF8.clear();  // its room stays for a later change
-  } else {
-    _UTF8 = std::move(iOther._UTF8);
-  }
-  _PermanentText = iOther._PermanentText;
-  _PermanentLength = iOther._PermanentLength;
-  iOther._PermanentText = nullptr;
-  iOther._PermanentLength = 0;
-  return *this;
-}
-
-inline void ZORUnicodeString::Own(std::size_t iExtra) {
-  if (_PermanentText == nullptr) return;
-  if (_UTF8.capacity() < _PermanentLength + iExtra) _UTF8.reserve(_PermanentLength + iExtra);
-  _UTF8.assign(_PermanentText, _PermanentLength);  // within the room: cannot throw
-  _PermanentText = nullptr;
-  _PermanentLength = 0;
-}
-
-ZORUnicodeString& ZORUnicodeString::Append(const ZORUnicodeString& iOther) {
-  // Read before Own: when iOther is this text, its permanent bytes stay put.
-  const std::string_view other = iOther.View();
-  if (other.empty()) return *this;
-  if (iOther._PermanentText != nullptr && IsEmpty()) {
-    // PermanentText text after nothing: refer to it, as a copy of it would.
-    _UTF8.clear();
-    _PermanentText = iOther._PermanentText;
-    _PermanentLength = iOther._PermanentLength;
-    return *this;
-  }
-  if (_PermanentText != nullptr) Own(other.size());  // room for both: the append cannot throw
-  _UTF8.append(other.data(), other.size());
-  return *this;
-}
-
-namespace {
+char* NewBlock(std::size_t iCapacity) { return static_cast<char*>(::operator new(iCapacity)); }
 
 // Writes the pieces at oAt, which has room for them all.
 void CopyPieces(char* oAt, std::initializer_list<std::string_view> iTexts) noexcept {
@@ -141,94 +73,278 @@ void CopyPieces(char* oAt, std::initializer_list<std::string_view> iTexts) noexc
   }
 }
 
-std::size_t TotalSize(std::initializer_list<std::string_view> iTexts) noexcept {
-  std::size_t total = 0;
-  for (const std::string_view text : iTexts) total += text.size();
-  return total;
+// The size of the pieces together, which must stay within iMax.
+std::size_t TotalSize(std::initializer_list<std::string_view> iTexts, std::size_t iUsed,
+                      std::size_t iMax) {
+  std::size_t total = iUsed;
+  for (const std::string_view text : iTexts) {
+    if (text.size() > iMax - total) ThrowTooLong();
+    total += text.size();
+  }
+  return total - iUsed;
 }
 
-bool Overlaps(std::string_view iText, const std::string& iStorage) noexcept {
+bool Overlaps(std::string_view iText, const char* iBlock, std::size_t iCapacity) noexcept {
   if (iText.empty()) return false;
-  const char* begin = iStorage.data();
-  const char* end = begin + iStorage.capacity();
-  return !(iText.data() + iText.size() <= begin || iText.data() >= end);
+  const auto begin = reinterpret_cast<std::uintptr_t>(iBlock);
+  const auto at = reinterpret_cast<std::uintptr_t>(iText.data());
+  return at < begin + iCapacity && at + iText.size() > begin;
 }
 
 }  // namespace
 
-ZORUnicodeString& ZORUnicodeString::AppendTexts(std::initializer_list<std::string_view> iTexts) {
-  const std::size_t added = TotalSize(iTexts);
-  if (added == 0) return *this;
-  if (_PermanentText == nullptr && _UTF8.capacity() - _UTF8.size() >= added) {
-    // Within the room: nothing moves, so pieces that view this text stay
-    // valid while it grows (the bytes past the end are written last).
-    const std::size_t size = _UTF8.size();
-    _UTF8.resize(size + added);  // cannot throw: within the room
-    CopyPieces(&_UTF8[size], iTexts);
-    return *this;
+std::size_t ZORUnicodeString::OwnedCapacity() const noexcept {
+  std::size_t word;
+  std::memcpy(&word, _Bytes + 2 * kWord, sizeof word);
+#if defined(__BYTE_ORDER__) && __BYTE_ORDER__ == __ORDER_BIG_ENDIAN__
+  return word >> 8;
+#else
+  return word & kMaxSize;
+#endif
+}
+
+void ZORUnicodeString::Free() noexcept { ::operator delete(const_cast<char*>(RemoteData())); }
+
+// The block of iSize bytes and room for iCapacity becomes this text's; what
+// it held before is given back.
+void ZORUnicodeString::Adopt(char* iBlock, std::size_t iSize, std::size_t iCapacity) noexcept {
+  if (Tag() == kOwnedTag) Free();
+  SetRemote(iBlock, iSize, iCapacity, kOwnedTag);
+}
+
+// An owned text with room for iText becomes it, in its own block; iText may
+// lie in that block.
+void ZORUnicodeString::CopyIntoRoom(std::string_view iText) noexcept {
+  char* block = const_cast<char*>(RemoteData());
+  if (!iText.empty()) std::memmove(block, iText.data(), iText.size());
+  SetRemote(block, iText.size(), OwnedCapacity(), kOwnedTag);
+}
+
+// This text becomes a copy of iText, which may be a view of it: in the room
+// of its block when that is large enough (a text keeps its block for later
+// changes), else inline or in a new block of its size.
+void ZORUnicodeString::SetText(std::string_view iText) {
+  if (Tag() == kOwnedTag && OwnedCapacity() >= iText.size()) {
+    CopyIntoRoom(iText);
+    return;
   }
-  // Made at its size in one allocation (a resize of an empty string would
-  // take the general path of a replace), then moved in: a move takes over
-  // the block where a swap would also hand the old room to the result.
-  const std::string_view current = View();
-  std::string result(current.size() + added, '\0');
-  if (!current.empty()) std::memcpy(&result[0], current.data(), current.size());
-  CopyPieces(&result[current.size()], iTexts);
-  _UTF8 = std::move(result);
-  DropPermanentText();
+  if (iText.size() <= kInline) {
+    char bytes[kSize] = {};
+    if (!iText.empty()) std::memcpy(bytes, iText.data(), iText.size());
+    bytes[kSize - 1] = static_cast<char>(iText.size());
+    if (Tag() == kOwnedTag) Free();
+    std::memcpy(_Bytes, bytes, kSize);
+    return;
+  }
+  if (iText.size() > kMaxSize) ThrowTooLong();
+  char* block = NewBlock(iText.size());
+  std::memcpy(block, iText.data(), iText.size());
+  Adopt(block, iText.size(), iText.size());
+}
+
+// SetText of a number's few bytes, iSize at iBytes, which may be read for a
+// whole inline text: a copy of fixed size, with no call.
+void ZORUnicodeString::SetShortText(const char* iBytes, std::size_t iSize) noexcept {
+  static_assert(zor_number::kShortRoom >= kSize, "a number's buffer holds an inline text");
+  if (Tag() == kOwnedTag) {
+    CopyIntoRoom(std::string_view(iBytes, iSize));  // every block has the room
+    return;
+  }
+  std::memcpy(_Bytes, iBytes, kSize);
+  _Bytes[kSize - 1] = static_cast<char>(iSize);
+}
+
+ZORUnicodeString::ZORUnicodeString(const char* iUTF8) : _Bytes{} {
+  if (iUTF8 != nullptr) SetText(std::string_view(iUTF8));
+}
+
+ZORUnicodeString::ZORUnicodeString(const char* iUTF8, std::size_t iLength) : _Bytes{} {
+  SetText(CheckedText(iUTF8, iLength));
+}
+
+ZORUnicodeString::ZORUnicodeString(const ZORUnicodeString& iOther) : _Bytes{} {
+  if (iOther.Tag() != kOwnedTag) {
+    std::memcpy(_Bytes, iOther._Bytes, kSize);  // inline, or the catalog's text referred to
+  } else {
+    SetText(iOther.View());
+  }
+}
+
+ZORUnicodeString& ZORUnicodeString::operator=(const ZORUnicodeString& iOther) {
+  if (this == &iOther) return *this;
+  const std::string_view other = iOther.View();
+  if (Tag() == kOwnedTag && OwnedCapacity() >= other.size()) {
+    CopyIntoRoom(other);
+  } else if (iOther.Tag() != kOwnedTag) {
+    if (Tag() == kOwnedTag) Free();
+    std::memcpy(_Bytes, iOther._Bytes, kSize);
+  } else {
+    SetText(other);
+  }
   return *this;
 }
 
-ZORUnicodeString& ZORUnicodeString::AssignTexts(std::initializer_list<std::string_view> iTexts) {
-  const std::size_t total = TotalSize(iTexts);
-  bool inPlace = _UTF8.capacity() >= total;
-  for (const std::string_view text : iTexts) inPlace = inPlace && !Overlaps(text, _UTF8);
-  if (inPlace) {
-    _UTF8.resize(total);  // cannot throw: within the room
-    CopyPieces(&_UTF8[0], iTexts);
+// The move assignment into a text with a block of its own: a short or
+// permanent text that fits goes into its room, which stays for later
+// changes; anything else is taken over as it is.
+ZORUnicodeString& ZORUnicodeString::MoveIntoOwned(ZORUnicodeString&& iOther) noexcept {
+  if (this == &iOther) return *this;
+  const std::string_view other = iOther.View();
+  if (iOther.Tag() != kOwnedTag && OwnedCapacity() >= other.size()) {
+    CopyIntoRoom(other);
   } else {
-    // As in AppendTexts: made at its size, then moved in.
-    std::string result(total, '\0');
-    CopyPieces(&result[0], iTexts);
-    _UTF8 = std::move(result);
+    Free();
+    std::memcpy(_Bytes, iOther._Bytes, kSize);
   }
-  DropPermanentText();
+  iOther.SetEmpty();
+  return *this;
+}
+
+ZORUnicodeString& ZORUnicodeString::Append(const ZORUnicodeString& iOther) {
+  const std::string_view other = iOther.View();
+  if (other.empty()) return *this;
+  const bool owned = Tag() == kOwnedTag;
+  // A catalog text after nothing: refer to it, as a copy of it would, unless
+  // the text's own block has the room for it.
+  if (iOther.Tag() == kPermanentTag && IsEmpty() && !(owned && OwnedCapacity() >= other.size())) {
+    if (owned) Free();
+    std::memcpy(_Bytes, iOther._Bytes, kSize);
+    return *this;
+  }
+  if (owned) return AppendTexts({other});
+  AppendBeyondRoom({other});
+  return *this;
+}
+
+ZORUnicodeString& ZORUnicodeString::AppendTexts(std::initializer_list<std::string_view> iTexts) {
+  if (Tag() == kOwnedTag) {
+    // Within the room: nothing moves, so pieces that view this text stay
+    // valid while it grows (only bytes past its end are written).
+    const std::size_t size = RemoteSize();
+    const std::size_t room = OwnedCapacity() - size;
+    std::size_t added = 0;
+    for (const std::string_view text : iTexts) {
+      if (text.size() > room - added) {
+        AppendBeyondRoom(iTexts);
+        return *this;
+      }
+      added += text.size();
+    }
+    CopyPieces(const_cast<char*>(RemoteData()) + size, iTexts);
+    SetRemoteSize(size + added);
+    return *this;
+  }
+  AppendBeyondRoom(iTexts);
+  return *this;
+}
+
+// AppendTexts of pieces that do not fit in the text's block, or of a text
+// without one.
+void ZORUnicodeString::AppendBeyondRoom(std::initializer_list<std::string_view> iTexts) {
+  const std::string_view current = View();
+  const std::size_t added = TotalSize(iTexts, current.size(), kMaxSize);
+  if (added == 0) return;
+  const std::size_t total = current.size() + added;
+  const bool owned = Tag() == kOwnedTag;
+  if (total <= kInline) {
+    char bytes[kSize] = {};
+    if (!current.empty()) std::memcpy(bytes, current.data(), current.size());
+    CopyPieces(bytes + current.size(), iTexts);
+    bytes[kSize - 1] = static_cast<char>(total);
+    if (owned) Free();  // not reached: every block has more room than an inline text
+    std::memcpy(_Bytes, bytes, kSize);
+    return;
+  }
+  // A text that had no block gets one of its size: a new report's text is
+  // written once. One that outgrows its block gets at least twice the room,
+  // so that appending again and again costs time in proportion to the text.
+  std::size_t capacity = total;
+  if (owned) {
+    const std::size_t doubled = OwnedCapacity() > kMaxSize / 2 ? kMaxSize : 2 * OwnedCapacity();
+    if (doubled > capacity) capacity = doubled;
+  }
+  char* block = NewBlock(capacity);
+  if (!current.empty()) std::memcpy(block, current.data(), current.size());
+  CopyPieces(block + current.size(), iTexts);
+  Adopt(block, total, capacity);
+}
+
+ZORUnicodeString& ZORUnicodeString::AssignTexts(std::initializer_list<std::string_view> iTexts) {
+  const std::size_t total = TotalSize(iTexts, 0, kMaxSize);
+  if (Tag() == kOwnedTag && OwnedCapacity() >= total) {
+    bool apart = true;
+    for (const std::string_view text : iTexts) {
+      apart = apart && !Overlaps(text, RemoteData(), OwnedCapacity());
+    }
+    if (apart) {
+      char* block = const_cast<char*>(RemoteData());
+      CopyPieces(block, iTexts);
+      SetRemote(block, total, OwnedCapacity(), kOwnedTag);
+      return *this;
+    }
+  }
+  if (total <= kInline) {
+    char bytes[kSize] = {};
+    CopyPieces(bytes, iTexts);
+    bytes[kSize - 1] = static_cast<char>(total);
+    if (Tag() == kOwnedTag) Free();
+    std::memcpy(_Bytes, bytes, kSize);
+    return *this;
+  }
+  char* block = NewBlock(total);
+  CopyPieces(block, iTexts);
+  Adopt(block, total, total);
   return *this;
 }
 
 int ZORUnicodeString::BuildFromNum(double iValue, const char* iFormat) {
-  const bool written = zor_number::Format(iValue, iFormat, _UTF8);
-  if (!written) _UTF8.clear();
-  DropPermanentText();
+  char digits[zor_number::kShortRoom] = {};
+  if (const char* end = zor_number::FormatShort(iValue, iFormat, digits)) {
+    const auto size = static_cast<std::size_t>(end - digits);
+    if (size <= kInline) {
+      SetShortText(digits, size);
+    } else {
+      SetText(std::string_view(digits, size));
+    }
+    return 0;
+  }
+  std::string text;
+  const bool written = zor_number::Format(iValue, iFormat, text);
+  SetText(written ? std::string_view(text) : std::string_view());
   return written ? 0 : -1;
 }
 
 int ZORUnicodeString::BuildFromNum(int iValue, const char* iFormat) {
-  const bool written = zor_number::Format(iValue, iFormat, _UTF8);
-  if (!written) _UTF8.clear();
-  DropPermanentText();
+  char digits[zor_number::kShortRoom] = {};
+  if (const char* end = zor_number::FormatShort(iValue, iFormat, digits)) {
+    const auto size = static_cast<std::size_t>(end - digits);
+    if (size <= kInline) {
+      SetShortText(digits, size);
+    } else {
+      SetText(std::string_view(digits, size));
+    }
+    return 0;
+  }
+  std::string text;
+  const bool written = zor_number::Format(iValue, iFormat, text);
+  SetText(written ? std::string_view(text) : std::string_view());
   return written ? 0 : -1;
 }
 
 void ZORUnicodeString::ReplaceAll(const ZORUnicodeString& iFind,
                                   const ZORUnicodeString& iReplacement) {
   // Either argument may be this text: it is only read until the new text is
-  // complete, then swapped in.
+  // complete, then put in place.
   const std::string_view text = View();
   const std::string_view find = iFind.View();
   const std::string_view replacement = iReplacement.View();
   if (find.empty() || find.size() > text.size()) return;
 
-  if (find.size() == text.size() && iReplacement._PermanentText != nullptr) {
+  if (find.size() == text.size() && iReplacement.Tag() == kPermanentTag) {
     // The whole text is the pattern (a catalog text that a diagnosis swaps
-    // for another): it becomes the replacement, referred to as an
-    // assignment of it would be, with nothing copied.
-    if (find != text) return;
-    if (this != &iReplacement) {
-      _UTF8.clear();  // its room stays for a later change
-      _PermanentText = iReplacement._PermanentText;
-      _PermanentLength = iReplacement._PermanentLength;
-    }
+    // for another): it becomes the replacement, as an assignment of it would
+    // make it, with nothing allocated.
+    if (find == text && this != &iReplacement) *this = iReplacement;
     return;
   }
 
@@ -236,29 +352,35 @@ void ZORUnicodeString::ReplaceAll(const ZORUnicodeString& iFind,
   std::size_t hit = searcher.Find(text, 0);
   if (hit == std::string_view::npos) return;
 
-  // A permanent text is read from the catalog, so the result can go straight
-  // into this text's own room, unless a pattern lives there.
-  const bool intoOwn =
-      _PermanentText != nullptr && !Overlaps(find, _UTF8) && !Overlaps(replacement, _UTF8);
-  std::string result;
-  std::string& out = intoOwn ? _UTF8 : result;
-  try {
-    out.clear();
-    out.reserve(text.size() - find.size() + replacement.size());
-    std::size_t done = 0;
-    while (hit != std::string_view::npos) {
-      out.append(text.data() + done, hit - done);
-      out.append(replacement.data(), replacement.size());
-      done = hit + find.size();
-      hit = searcher.Find(text, done);
-    }
-    out.append(text.data() + done, text.size() - done);
-  } catch (...) {
-    if (intoOwn) _UTF8.clear();  // the text is still the permanent one
-    throw;
+  // Counted first, so that the new text is written once, at its size.
+  std::size_t hits = 0;
+  for (std::size_t at = hit; at != std::string_view::npos; at = searcher.Find(text, at + find.size())) {
+    ++hits;
   }
-  if (!intoOwn) _UTF8.swap(result);
-  DropPermanentText();
+  std::size_t total = text.size() - hits * find.size();
+  if (replacement.size() != 0 && hits > (kMaxSize - total) / replacement.size()) ThrowTooLong();
+  total += hits * replacement.size();
+
+  char bytes[kSize] = {};
+  char* block = total <= kInline ? bytes : NewBlock(total);
+  char* out = block;
+  std::size_t done = 0;
+  while (hit != std::string_view::npos) {
+    std::memcpy(out, text.data() + done, hit - done);
+    out += hit - done;
+    if (!replacement.empty()) std::memcpy(out, replacement.data(), replacement.size());
+    out += replacement.size();
+    done = hit + find.size();
+    hit = searcher.Find(text, done);
+  }
+  std::memcpy(out, text.data() + done, text.size() - done);
+  if (block != bytes) {
+    Adopt(block, total, total);
+    return;
+  }
+  bytes[kSize - 1] = static_cast<char>(total);
+  if (Tag() == kOwnedTag) Free();
+  std::memcpy(_Bytes, bytes, kSize);
 }
 
 std::string ZORUnicodeString::ConvertToUTF8() const { return std::string(View()); }

@@ -10,6 +10,8 @@
 #include <string>
 #include <string_view>
 
+#include "ZORUnicodeString.h"
+
 #include "allocation_hook.h"
 #include "catalog_fixtures.h"
 
@@ -198,6 +200,74 @@ TEST_F(CatalogFolders, ATextSwappedWholeForACatalogTextRefersToIt) {
   ZORUnicodeString same(a);
   same.ReplaceAll(a, same);
   EXPECT_EQ(same.View(), first);
+}
+
+// What texts ask of the heap: nothing up to 23 bytes, one block of the
+// text's size for a text written once, blocks that at least double while a
+// text keeps growing (so that appending costs linear time), and a block
+// kept for later changes when a text is emptied or assigned a shorter one.
+TEST(TextAllocation, OneBlockOfItsSizeThenGeometricGrowth) {
+  using ombrel_test::AllocationCount;
+  using ombrel_test::StartAllocationCount;
+  using ombrel_test::StopAllocationCount;
+  // Made before counting starts; the lambdas use them without capture.
+  static const std::string k23(23, 'a');
+  static const std::string k24(24, 'a');
+  static const std::string k60(60, 'b');
+  static const std::string k90(90, 'c');
+  static const std::string k100(100, 'a');
+  struct Case {
+    const char* name;
+    void (*run)();
+    std::size_t allocations;
+    std::size_t firstSize;  // 0: none asked
+  };
+  const Case cases[] = {
+      {"23 bytes, copied and formatted",
+       [] {
+         const ZORUnicodeString text(k23.c_str());
+         ZORUnicodeString copy(text);
+         copy.BuildFromNum(-1.23457e-300, "%g");
+         copy.AppendTexts({"0123456789"});
+       },
+       0, 0},
+      {"24 bytes", [] { const ZORUnicodeString text(k24.c_str()); }, 1, 24},
+      {"written once from pieces",
+       [] {
+         ZORUnicodeString text;
+         text.AppendTexts({std::string_view("The gap is "), "0.12", ", the tolerance ", "0.01"});
+       },
+       1, 35},
+      {"emptied, then written again within its room",
+       [] {
+         ZORUnicodeString text(k100.c_str());
+         text = ZORUnicodeString();
+         text.AppendTexts({k60});
+         text = ZORUnicodeString("short");
+         text.Append(ZORUnicodeString(k90.c_str()));  // a block of its own, copied in
+       },
+       2, 100},
+  };
+  for (const Case& c : cases) {
+    StartAllocationCount();
+    c.run();
+    const AllocationCount count = StopAllocationCount();
+    EXPECT_EQ(count.Allocations, c.allocations) << c.name;
+    EXPECT_EQ(count.Sizes[0], c.firstSize) << c.name;
+    EXPECT_EQ(count.Frees, count.Allocations) << c.name;
+  }
+
+  // A byte at a time, 100,000 times: about log2 of that many blocks.
+  StartAllocationCount();
+  {
+    ZORUnicodeString text;
+    const ZORUnicodeString byte("x");
+    for (int i = 0; i < 100000; ++i) text.Append(byte);
+    EXPECT_EQ(text.GetLengthInBytes(), 100000u);
+  }
+  const AllocationCount growth = StopAllocationCount();
+  EXPECT_LE(growth.Allocations, 20u);
+  EXPECT_EQ(growth.Frees, growth.Allocations);
 }
 
 }  // namespace

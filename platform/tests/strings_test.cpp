@@ -325,6 +325,49 @@ TEST(UnicodeString, ValueSemantics) {
   EXPECT_THROW(ZORUnicodeString(nullptr, 2), std::invalid_argument);
 }
 
+// A text lives inline up to 23 bytes and in a block of its own beyond:
+// copies, moves and assignments between every pair of forms keep both sides
+// right, and a moved-from text is empty.
+TEST(UnicodeString, CopyMoveAndAssignAcrossTheInlineBoundary) {
+  const std::string texts[] = {"", std::string(23, 's'), std::string(24, 'L'),
+                               std::string(300, 'h')};
+  for (const std::string& from : texts) {
+    for (const std::string& to : texts) {
+      SCOPED_TRACE(testing::Message()
+                   << "from length " << from.size() << " to length " << to.size());
+      ZORUnicodeString source(from.c_str());
+      ZORUnicodeString copied(source);
+      EXPECT_EQ(Text(copied), from);
+
+      ZORUnicodeString assigned(to.c_str());
+      assigned = source;
+      EXPECT_EQ(Text(assigned), from);
+      EXPECT_EQ(Text(source), from);
+
+      ZORUnicodeString moveAssigned(to.c_str());
+      moveAssigned = std::move(copied);
+      EXPECT_EQ(Text(moveAssigned), from);
+      EXPECT_TRUE(copied.IsEmpty());  // moved from
+
+      ZORUnicodeString moved(std::move(moveAssigned));
+      EXPECT_EQ(Text(moved), from);
+      EXPECT_TRUE(moveAssigned.IsEmpty());
+
+      // Each still changes on its own.
+      moved.Append(ZORUnicodeString("+"));
+      assigned.AppendTexts({"-", to});
+      EXPECT_EQ(Text(moved), from + "+");
+      EXPECT_EQ(Text(assigned), from + "-" + to);
+      EXPECT_EQ(Text(source), from);
+    }
+  }
+  ZORUnicodeString self(std::string(40, 'x').c_str());
+  ZORUnicodeString& alias = self;
+  self = alias;
+  self = std::move(alias);
+  EXPECT_EQ(Text(self), std::string(40, 'x'));
+}
+
 // Pieces written at once read as the same pieces appended one by one, with
 // room or without, and pieces may be views of the text they go into.
 TEST(UnicodeString, TextsWrittenFromPieces) {
