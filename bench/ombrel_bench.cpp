@@ -297,6 +297,40 @@ void LimitProbePrehashed(benchmark::State& state) {
   }
 }
 
+// The limit behind use_catalog's signature: the same two ZORString
+// arguments, built by value as use_catalog's callers build them and passed
+// to a function that the compiler cannot see into, which does the limit's
+// probe on the key. What use_catalog costs above this row is its own work
+// (the catalog's name, the calls into the platform, the result); what this
+// row costs above limit_probe is the signature's.
+#if defined(__clang__)
+[[clang::noinline]]
+#else
+[[gnu::noipa]]
+#endif
+std::string_view LimitBehindSignature(ZORString iKey, ZORString iCatalogName) {
+  benchmark::DoNotOptimize(iCatalogName.CastToCharPtr());
+  return gLimit->Find(iKey.View());
+}
+
+void LimitProbeBySignature(benchmark::State& state) {
+  std::size_t i = 0;
+  for (auto _ : state) {
+    const std::string_view text = LimitBehindSignature(kLibraryKeys[i], kCatalogName);
+    benchmark::DoNotOptimize(text);
+    i = Next(i, kLibraryKeyCount);
+  }
+}
+
+// The missing key of use_catalog_missing_key, a literal, given as that row
+// gives it.
+void LimitProbeMissingBySignature(benchmark::State& state) {
+  for (auto _ : state) {
+    const std::string_view text = LimitBehindSignature(kMissingKey, kCatalogName);
+    benchmark::DoNotOptimize(text);
+  }
+}
+
 // The key passes through DoNotOptimize on each call: a literal's hash would
 // otherwise be worked out once, before the loop.
 void LimitProbeMissing(benchmark::State& state) {
@@ -1017,10 +1051,13 @@ void Register(int iThreads) {
   shipped(RegisterBenchmark("lookup/floor_find_view", FloorFindView));
   shipped(RegisterBenchmark("lookup/limit_probe", LimitProbe));
   shipped(RegisterBenchmark("lookup/limit_probe_prehashed", LimitProbePrehashed));
+  shipped(RegisterBenchmark("lookup/limit_probe_by_signature", LimitProbeBySignature));
   shipped(RegisterBenchmark("lookup/use_catalog_copy", UseCatalogCopy));
   shipped(RegisterBenchmark("lookup/floor_find_copy", FloorFindCopy));
   shipped(RegisterBenchmark("lookup/use_catalog_missing_key", UseCatalogMissingKey));
   shipped(RegisterBenchmark("lookup/limit_probe_missing", LimitProbeMissing));
+  shipped(RegisterBenchmark("lookup/limit_probe_missing_by_signature",
+                            LimitProbeMissingBySignature));
   shipped(RegisterBenchmark("lookup/use_catalog_unknown_catalog", UseCatalogUnknownCatalog));
   shipped(RegisterBenchmark("lookup/GetProgressBarComment", ProgressBarComment));
   if (gGettextSkipped.empty()) {
@@ -1255,9 +1292,30 @@ int main(int argc, char** argv) {
   std::vector<Goal> goals = Goals(reporter, threads);
   for (Goal& goal : GrowthGoals(reporter)) goals.push_back(std::move(goal));
   PrintGoals(std::cout, goals);
+  // How the lookup's distance to the limit divides: the signature's part and
+  // the library's own.
+  struct Behind {
+    const char* What;
+    const char* Row;
+    const char* BySignature;
+    const char* Limit;
+  };
+  for (const Behind& behind :
+       {Behind{"present key", "lookup/use_catalog_present", "lookup/limit_probe_by_signature",
+               "lookup/limit_probe"},
+        Behind{"missing key", "lookup/use_catalog_missing_key",
+               "lookup/limit_probe_missing_by_signature", "lookup/limit_probe_missing"}}) {
+    const double bySignature = reporter.Nanoseconds(behind.BySignature);
+    if (std::isnan(bySignature)) continue;
+    std::printf("%s: the limit behind use_catalog's signature / the limit: %.2f; "
+                "use_catalog / the limit behind its signature: %.2f\n",
+                behind.What, bySignature / reporter.Nanoseconds(behind.Limit),
+                reporter.Nanoseconds(behind.Row) / bySignature);
+  }
   // A busy machine lowers the throughput of many threads without any sharing
   // on the path; processor time per call that stays flat shows there is none.
-  for (const char* row : {"threads/use_catalog", "threads/ComputeTooLargeGapInfo"}) {
+  for (const char* row : {"threads/use_catalog", "threads/floor_find_view",
+                          "threads/ComputeTooLargeGapInfo", "threads/floor_gap_info"}) {
     const double flat = reporter.CpuNanoseconds(row, threads) / reporter.CpuNanoseconds(row, 1);
     if (!std::isnan(flat)) {
       std::printf("Processor time per call of %s at %d threads / at 1 thread: %.2f\n", row, threads,
