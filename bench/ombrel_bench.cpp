@@ -308,7 +308,8 @@ void LimitProbePrehashed(benchmark::State& state) {
 #else
 [[gnu::noipa]]
 #endif
-std::string_view LimitBehindSignature(ZORString iKey, ZORString iCatalogName) {
+std::string_view
+LimitBehindSignature(ZORString iKey, ZORString iCatalogName) {
   benchmark::DoNotOptimize(iCatalogName.CastToCharPtr());
   return gLimit->Find(iKey.View());
 }
@@ -1056,8 +1057,8 @@ void Register(int iThreads) {
   shipped(RegisterBenchmark("lookup/floor_find_copy", FloorFindCopy));
   shipped(RegisterBenchmark("lookup/use_catalog_missing_key", UseCatalogMissingKey));
   shipped(RegisterBenchmark("lookup/limit_probe_missing", LimitProbeMissing));
-  shipped(RegisterBenchmark("lookup/limit_probe_missing_by_signature",
-                            LimitProbeMissingBySignature));
+  shipped(
+      RegisterBenchmark("lookup/limit_probe_missing_by_signature", LimitProbeMissingBySignature));
   shipped(RegisterBenchmark("lookup/use_catalog_unknown_catalog", UseCatalogUnknownCatalog));
   shipped(RegisterBenchmark("lookup/GetProgressBarComment", ProgressBarComment));
   if (gGettextSkipped.empty()) {
@@ -1307,10 +1308,11 @@ int main(int argc, char** argv) {
                "lookup/limit_probe_missing_by_signature", "lookup/limit_probe_missing"}}) {
     const double bySignature = reporter.Nanoseconds(behind.BySignature);
     if (std::isnan(bySignature)) continue;
-    std::printf("%s: the limit behind use_catalog's signature / the limit: %.2f; "
-                "use_catalog / the limit behind its signature: %.2f\n",
-                behind.What, bySignature / reporter.Nanoseconds(behind.Limit),
-                reporter.Nanoseconds(behind.Row) / bySignature);
+    std::printf(
+        "%s: the limit behind use_catalog's signature / the limit: %.2f; "
+        "use_catalog / the limit behind its signature: %.2f\n",
+        behind.What, bySignature / reporter.Nanoseconds(behind.Limit),
+        reporter.Nanoseconds(behind.Row) / bySignature);
   }
   // A busy machine lowers the throughput of many threads without any sharing
   // on the path; processor time per call that stays flat shows there is none.

@@ -141,7 +141,9 @@ class ZOR_PLATFORM_API ZORUnicodeString {
     std::memcpy(_Bytes + 2 * kWord, &word, sizeof word);
   }
   void SetEmpty() noexcept { std::memset(_Bytes, 0, kSize); }
-  void SetRemoteSize(std::size_t iSize) noexcept { std::memcpy(_Bytes + kWord, &iSize, sizeof iSize); }
+  void SetRemoteSize(std::size_t iSize) noexcept {
+    std::memcpy(_Bytes + kWord, &iSize, sizeof iSize);
+  }
 
   void Free() noexcept;
   ZORUnicodeString& MoveIntoOwned(ZORUnicodeString&& iOther) noexcept;
@@ -151,6 +153,8 @@ class ZOR_PLATFORM_API ZORUnicodeString {
   ZOR_PLATFORM_LOCAL void CopyIntoRoom(std::string_view iText) noexcept;
   ZOR_PLATFORM_LOCAL void Adopt(char* iBlock, std::size_t iSize, std::size_t iCapacity) noexcept;
   ZOR_PLATFORM_LOCAL void AppendBeyondRoom(std::initializer_list<std::string_view> iTexts);
+  template <typename Number>
+  ZOR_PLATFORM_LOCAL int BuildNumber(Number iValue, const char* iFormat);
 
   static_assert(sizeof(const char*) == kWord, "a pointer and a size take a word each");
   alignas(std::size_t) char _Bytes[kSize];

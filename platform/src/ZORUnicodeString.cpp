@@ -52,9 +52,7 @@ class Searcher {
 
 namespace {
 
-[[noreturn]] void ThrowTooLong() {
-  throw std::length_error("ZORUnicodeString: text too long");
-}
+[[noreturn]] void ThrowTooLong() { throw std::length_error("ZORUnicodeString: text too long"); }
 
 std::string_view CheckedText(const char* iUTF8, std::size_t iLength) {
   if (iUTF8 == nullptr && iLength != 0) {
@@ -297,7 +295,8 @@ ZORUnicodeString& ZORUnicodeString::AssignTexts(std::initializer_list<std::strin
   return *this;
 }
 
-int ZORUnicodeString::BuildFromNum(double iValue, const char* iFormat) {
+template <typename Number>
+int ZORUnicodeString::BuildNumber(Number iValue, const char* iFormat) {
   char digits[zor_number::kShortRoom] = {};
   if (const char* end = zor_number::FormatShort(iValue, iFormat, digits)) {
     const auto size = static_cast<std::size_t>(end - digits);
@@ -314,21 +313,12 @@ int ZORUnicodeString::BuildFromNum(double iValue, const char* iFormat) {
   return written ? 0 : -1;
 }
 
+int ZORUnicodeString::BuildFromNum(double iValue, const char* iFormat) {
+  return BuildNumber(iValue, iFormat);
+}
+
 int ZORUnicodeString::BuildFromNum(int iValue, const char* iFormat) {
-  char digits[zor_number::kShortRoom] = {};
-  if (const char* end = zor_number::FormatShort(iValue, iFormat, digits)) {
-    const auto size = static_cast<std::size_t>(end - digits);
-    if (size <= kInline) {
-      SetShortText(digits, size);
-    } else {
-      SetText(std::string_view(digits, size));
-    }
-    return 0;
-  }
-  std::string text;
-  const bool written = zor_number::Format(iValue, iFormat, text);
-  SetText(written ? std::string_view(text) : std::string_view());
-  return written ? 0 : -1;
+  return BuildNumber(iValue, iFormat);
 }
 
 void ZORUnicodeString::ReplaceAll(const ZORUnicodeString& iFind,
@@ -354,7 +344,8 @@ void ZORUnicodeString::ReplaceAll(const ZORUnicodeString& iFind,
 
   // Counted first, so that the new text is written once, at its size.
   std::size_t hits = 0;
-  for (std::size_t at = hit; at != std::string_view::npos; at = searcher.Find(text, at + find.size())) {
+  for (std::size_t at = hit; at != std::string_view::npos;
+       at = searcher.Find(text, at + find.size())) {
     ++hits;
   }
   std::size_t total = text.size() - hits * find.size();

@@ -11,7 +11,6 @@
 #include <string_view>
 
 #include "ZORUnicodeString.h"
-
 #include "allocation_hook.h"
 #include "catalog_fixtures.h"
 
