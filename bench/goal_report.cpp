@@ -1,5 +1,7 @@
 #include "goal_report.h"
 
+#include <algorithm>
+
 #include <cmath>
 #include <cstdio>
 #include <limits>
@@ -29,22 +31,31 @@ void GoalReporter::ReportRuns(const std::vector<Run>& iRuns) {
   benchmark::ConsoleReporter::ReportRuns(iRuns);
   for (const Run& run : iRuns) {
     if (run.error_occurred) continue;
-    const bool median = run.run_type == Run::RT_Aggregate;
-    if (median && run.aggregate_name != "median") continue;
+    const bool aggregate = run.run_type == Run::RT_Aggregate;
+    int rank = 0;
+    if (aggregate) {
+      if (run.aggregate_name == "min") {
+        rank = 2;
+      } else if (run.aggregate_name == "median") {
+        rank = 1;
+      } else {
+        continue;
+      }
+    }
     std::string name = run.run_name.function_name;
     if (!run.run_name.args.empty()) name += "/" + run.run_name.args;
     const std::string key = KeyOf(name, static_cast<long>(run.threads));
     auto found = _Figures.find(key);
-    if (found != _Figures.end() && found->second.FromMedian && !median) continue;
+    if (found != _Figures.end() && found->second.Rank > rank) continue;
     Figure figure;
     figure.Name = run.benchmark_name();
-    if (median) figure.Name.resize(figure.Name.size() - run.aggregate_name.size() - 1);
+    if (aggregate) figure.Name.resize(figure.Name.size() - run.aggregate_name.size() - 1);
     figure.Nanoseconds =
         run.GetAdjustedRealTime() * 1e9 / benchmark::GetTimeUnitMultiplier(run.time_unit);
     figure.CpuNanoseconds =
         run.GetAdjustedCPUTime() * 1e9 / benchmark::GetTimeUnitMultiplier(run.time_unit);
     for (const auto& counter : run.counters) figure.Counters[counter.first] = counter.second.value;
-    figure.FromMedian = median;
+    figure.Rank = rank;
     if (found == _Figures.end()) _Order.push_back(key);
     _Figures[key] = figure;
   }
@@ -129,6 +140,12 @@ int PrintGoals(std::ostream& iOut, const std::vector<Goal>& iGoals) {
     iOut << " |\n";
   }
   return missed;
+}
+
+void AddLeast(benchmark::internal::Benchmark* iRow) {
+  iRow->ComputeStatistics("min", [](const std::vector<double>& iValues) {
+    return iValues.empty() ? 0.0 : *std::min_element(iValues.begin(), iValues.end());
+  });
 }
 
 }  // namespace ombrel_bench

@@ -22,8 +22,9 @@ class GoalReporter : public benchmark::ConsoleReporter {
 
   void ReportRuns(const std::vector<Run>& iRuns) override;
 
-  // Wall time of one iteration in nanoseconds, the median when the run was
-  // repeated; NaN when the row did not run. iName is the row's name with its
+  // Wall time of one iteration in nanoseconds, the least of the repetitions
+  // when the row has the statistic of AddLeast (else their median); NaN when
+  // the row did not run. iName is the row's name with its
   // argument ("size/use_catalog/51"), without the runner's suffixes.
   double Nanoseconds(const std::string& iName, long iThreads = 1) const;
   // Processor time of one iteration in nanoseconds, all threads added up.
@@ -40,7 +41,7 @@ class GoalReporter : public benchmark::ConsoleReporter {
     double Nanoseconds = 0;
     double CpuNanoseconds = 0;
     std::map<std::string, double> Counters;
-    bool FromMedian = false;
+    int Rank = 0;  // 0: one run, 1: the median of several, 2: the least of several
   };
   const Figure* Find(const std::string& iName, long iThreads) const;
 
@@ -73,6 +74,15 @@ double GrowthPerDoubling(const GoalReporter& iReport, const std::string& iRow,
 
 // Prints the goals as a Markdown table and returns the number missed.
 int PrintGoals(std::ostream& iOut, const std::vector<Goal>& iGoals);
+
+// Gives a row the statistic that the goals read when the row is repeated:
+// the least of the repetitions. Noise on a shared machine only ever adds
+// time, and its speed can change by half for seconds at a time, so the least
+// of samples spread over the run is the figure nearest the machine's own
+// speed, for a row and its floor alike; a median takes whatever state most
+// samples met. Times are the least, and so are counters: a row whose goal
+// reads a rate takes it from the time.
+void AddLeast(benchmark::internal::Benchmark* iRow);
 
 }  // namespace ombrel_bench
 

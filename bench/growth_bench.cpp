@@ -293,10 +293,11 @@ void Sized(benchmark::internal::Benchmark* iRow, const std::vector<long>& iSizes
   iRow->Unit(benchmark::kMillisecond);
 }
 
-// A ratio of two rows takes the noise of both: the median of five runs each.
+// A ratio of two rows takes the noise of both: the least of five runs each.
 void Repeated(benchmark::internal::Benchmark* iRow, const std::vector<long>& iSizes) {
   Sized(iRow, iSizes);
   iRow->Repetitions(5)->ReportAggregatesOnly(true);
+  AddLeast(iRow);
   if (!gBrief) iRow->MinTime(0.2);
 }
 
@@ -339,16 +340,21 @@ void RegisterGrowthRows() {
   auto cache = [](benchmark::internal::Benchmark* iRow, const std::vector<long>& iSizes) {
     Sized(iRow, iSizes);
     iRow->Setup(ShippedCatalogs)->Iterations(3);
+    AddLeast(iRow);
   };
   cache(RegisterBenchmark("growth/distinct_languages", GrowthDistinctLanguages), kLanguageSizes);
   cache(RegisterBenchmark("growth/resets", GrowthResets), kResetSizes);
+  // Once, whatever the repetitions asked for: the growth of memory is that of
+  // one run, which a later run would find already there.
   RegisterBenchmark("growth/rss_after_resets", MemoryAfterResets)
       ->Setup(ShippedCatalogs)
       ->Iterations(1)
+      ->Repetitions(1)
       ->Unit(benchmark::kMillisecond);
   RegisterBenchmark("growth/rss_after_languages", MemoryAfterLanguages)
       ->Setup(ShippedCatalogs)
       ->Iterations(1)
+      ->Repetitions(1)
       ->Unit(benchmark::kMillisecond);
 }
 

@@ -1045,6 +1045,7 @@ void Register(int iThreads) {
   using benchmark::RegisterBenchmark;
   auto shipped = [](benchmark::internal::Benchmark* iRow) {
     iRow->Setup(ShippedSetup);
+    AddLeast(iRow);
     if (gIterations > 0) iRow->Iterations(gIterations);
   };
 
@@ -1100,8 +1101,13 @@ void Register(int iThreads) {
 
   shipped(RegisterBenchmark("record/create_delete", RecordCreateDelete)->Arg(0)->Arg(1)->Arg(100));
   shipped(RegisterBenchmark("record/floor_allocations", RecordFloorAllocations));
-  shipped(RegisterBenchmark("record/heap_per_report", RecordHeapPerReport)->Iterations(100));
-  shipped(RegisterBenchmark("record/heap_with_text", RecordHeapWithText)->Iterations(100));
+  // Counts, not times: one run gives them exactly.
+  shipped(RegisterBenchmark("record/heap_per_report", RecordHeapPerReport)
+              ->Iterations(100)
+              ->Repetitions(1));
+  shipped(RegisterBenchmark("record/heap_with_text", RecordHeapWithText)
+              ->Iterations(100)
+              ->Repetitions(1));
   shipped(RegisterBenchmark("record/copy", RecordCopy));
   shipped(RegisterBenchmark("record/assign", RecordAssign));
   shipped(RegisterBenchmark("record/GetData", RecordGetData));
@@ -1132,6 +1138,7 @@ void Register(int iThreads) {
   // Last, since they point the platform at other catalogs.
   auto sized = [](benchmark::internal::Benchmark* iRow) {
     iRow->Setup(SizedSetup);
+    AddLeast(iRow);
     if (gIterations > 0) iRow->Iterations(gIterations);
   };
   sized(RegisterBenchmark("size/use_catalog", SizeLookup)->Arg(51)->Arg(10000)->Arg(1000000));
@@ -1148,8 +1155,10 @@ double Ratio(double iTop, double iBottom) { return iTop / iBottom; }
 
 std::vector<Goal> Goals(const GoalReporter& iReport, int iThreads) {
   auto ns = [&](const std::string& iName) { return iReport.Nanoseconds(iName); };
+  // Calls a second of all threads together: each thread row processes one
+  // item an iteration, and its wall time is per iteration of all threads.
   auto rate = [&](const char* iName, long iCount) {
-    return iReport.Counter(iName, "items_per_second", iCount);
+    return 1e9 / iReport.Nanoseconds(iName, iCount);
   };
   std::vector<Goal> goals;
   goals.push_back({"use_catalog, present key / limit (hash + probe + view)",
