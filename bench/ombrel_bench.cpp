@@ -12,6 +12,7 @@
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <libintl.h>
+#include <malloc.h>
 #include <sched.h>
 #include <stdlib.h>
 #include <sys/stat.h>
@@ -1255,6 +1256,15 @@ int main(int argc, char** argv) {
     }
   }
   argc = kept;
+#if defined(__GLIBC__)
+  // Fixed thresholds for the whole run: glibc moves them as blocks come and
+  // go, so whether a row's larger blocks come from fresh pages (a page fault
+  // a page, on every call) would depend on the rows that ran before it. A
+  // catalog of 4,000 keys parsed twice as slowly per key as one of 2,000 in
+  // some orders of the rows and not in others.
+  mallopt(M_MMAP_THRESHOLD, 64 << 20);
+  mallopt(M_TRIM_THRESHOLD, 128 << 20);
+#endif
   // The English catalog on both sides, whatever the caller's locale.
   setenv("ZOR_LANGUAGE", "en", 1);
   NoteGrowthArguments(argc, argv);
