@@ -131,7 +131,13 @@ int PrintGoals(std::ostream& iOut, const std::vector<Goal>& iGoals) {
           goal.Passes == Bound::kAtMost ? goal.Measured <= goal.Limit : goal.Measured >= goal.Limit;
       verdict = pass ? "PASS" : "MISS";
       if (!pass) ++missed;
-      measured = Fixed(goal.Measured, goal.Unit == "x" ? 2 : 1) + " " + goal.Unit;
+      // One digit more where the rounded figure would read as the limit.
+      int digits = goal.Unit == "x" ? 2 : 1;
+      while (digits < 4 && Fixed(goal.Measured, digits) == Fixed(goal.Limit, digits) &&
+             goal.Measured != goal.Limit) {
+        ++digits;
+      }
+      measured = Fixed(goal.Measured, digits) + " " + goal.Unit;
     }
     const std::string limit = std::string(goal.Passes == Bound::kAtMost ? "<= " : ">= ") +
                               Fixed(goal.Limit, goal.Unit == "x" ? 2 : 0) + " " + goal.Unit;
