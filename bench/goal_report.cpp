@@ -1,7 +1,6 @@
 #include "goal_report.h"
 
 #include <algorithm>
-
 #include <cmath>
 #include <cstdio>
 #include <limits>

@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <cstring>
 #include <new>
+#include <type_traits>
 #include <utility>
 
 namespace zor_number {
@@ -161,13 +162,6 @@ int FormatChecked(const char* iFormat, const CheckedFormat& iChecked, Number iVa
   return 0;
 }
 
-// oText becomes the few bytes at iBytes: cheaper than assign(), which must
-// allow for the bytes to lie within the string.
-void SetShort(std::string& oText, const char* iBytes, std::size_t iLength) {
-  oText.clear();
-  oText.append(iBytes, iLength);
-}
-
 // Writes iValue as printf's "%g" writes it in the C locale, into oOut (room
 // for 16 characters), and returns the end; returns nullptr, writing nothing
 // of use, when this path cannot be sure of the rounding (the value is
@@ -279,25 +273,23 @@ char* FormatShort(int iValue, const char* iFormat, char* oOut) noexcept {
   return std::to_chars(oOut, oOut + kShortRoom, iValue).ptr;
 }
 
-bool Format(double iValue, const char* iFormat, std::string& oText) {
-  char digits[kShortRoom];
-  if (const char* end = FormatShort(iValue, iFormat, digits)) {
-    SetShort(oText, digits, static_cast<std::size_t>(end - digits));
-    return true;
-  }
+namespace {
+
+template <typename Number>
+bool FormatChecking(Number iValue, const char* iFormat, std::string& oText) {
   CheckedFormat checked;
-  return CheckFormat(iFormat, true, checked) && FormatChecked(iFormat, checked, iValue, oText) == 0;
+  return CheckFormat(iFormat, std::is_same<Number, double>::value, checked) &&
+         FormatChecked(iFormat, checked, iValue, oText) == 0;
+}
+
+}  // namespace
+
+bool Format(double iValue, const char* iFormat, std::string& oText) {
+  return FormatChecking(iValue, iFormat, oText);
 }
 
 bool Format(int iValue, const char* iFormat, std::string& oText) {
-  char digits[kShortRoom];
-  if (const char* end = FormatShort(iValue, iFormat, digits)) {
-    SetShort(oText, digits, static_cast<std::size_t>(end - digits));
-    return true;
-  }
-  CheckedFormat checked;
-  return CheckFormat(iFormat, false, checked) &&
-         FormatChecked(iFormat, checked, iValue, oText) == 0;
+  return FormatChecking(iValue, iFormat, oText);
 }
 
 }  // namespace zor_number

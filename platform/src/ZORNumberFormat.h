@@ -2,7 +2,8 @@
 // in the C locale, whatever locale the host has set. Internal to the platform
 // library; ZORUnicodeString::BuildFromNum is its only caller.
 //
-// Three paths, fastest first:
+// Three paths, fastest first; FormatShort takes the first two, Format the
+// third:
 // - "%g" of a value between 1e-30 and 1e27: written by hand, in integers.
 //   Every diagnosis writes its measured numbers this way, so this path is
 //   what a report costs. printf itself must be run under the C locale
@@ -36,8 +37,9 @@ constexpr std::size_t kShortRoom = 32;
 char* FormatShort(double iValue, const char* iFormat, char* oOut) noexcept;
 char* FormatShort(int iValue, const char* iFormat, char* oOut) noexcept;
 
-// oText becomes iValue written with iFormat; returns false, leaving oText
-// unspecified, when the format is refused.
+// oText becomes iValue written with iFormat by the checked path, for any
+// format (FormatShort is the faster one for those it takes); returns false,
+// leaving oText unspecified, when the format is refused.
 bool Format(double iValue, const char* iFormat, std::string& oText);
 bool Format(int iValue, const char* iFormat, std::string& oText);
 
