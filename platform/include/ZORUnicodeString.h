@@ -14,7 +14,12 @@
 //
 // Threads: none of its own; one thread at a time per text.
 // Failures: allocation failures throw std::bad_alloc and leave the text as it
-// was (strong guarantee), in every operation.
+// was (strong guarantee), in every operation; so does std::length_error for
+// a text that would pass 2^56 - 1 bytes (2^24 - 1 where a pointer takes
+// four bytes), whose size the text could not hold.
+//
+// Moved-from texts are empty. A text of up to 23 bytes (11 where a pointer
+// takes four) lives inside the object, and its View() with it.
 #ifndef ZORUnicodeString_h
 #define ZORUnicodeString_h
 
