@@ -113,9 +113,8 @@ void ZORUnicodeString::Adopt(char* iBlock, std::size_t iSize, std::size_t iCapac
 // An owned text with room for iText becomes it, in its own block; iText may
 // lie in that block.
 void ZORUnicodeString::CopyIntoRoom(std::string_view iText) noexcept {
-  char* block = const_cast<char*>(RemoteData());
-  if (!iText.empty()) std::memmove(block, iText.data(), iText.size());
-  SetRemote(block, iText.size(), OwnedCapacity(), kOwnedTag);
+  if (!iText.empty()) std::memmove(const_cast<char*>(RemoteData()), iText.data(), iText.size());
+  SetRemoteSize(iText.size());
 }
 
 // This text becomes a copy of iText, which may be a view of it: in the room
@@ -277,7 +276,7 @@ ZORUnicodeString& ZORUnicodeString::AssignTexts(std::initializer_list<std::strin
     if (apart) {
       char* block = const_cast<char*>(RemoteData());
       CopyPieces(block, iTexts);
-      SetRemote(block, total, OwnedCapacity(), kOwnedTag);
+      SetRemoteSize(total);
       return *this;
     }
   }
