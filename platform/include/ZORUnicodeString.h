@@ -155,6 +155,7 @@ class ZOR_PLATFORM_API ZORUnicodeString {
   ZOR_PLATFORM_LOCAL std::size_t OwnedCapacity() const noexcept;
   ZOR_PLATFORM_LOCAL void SetText(std::string_view iText);
   ZOR_PLATFORM_LOCAL void SetShortText(const char* iBytes, std::size_t iSize) noexcept;
+  ZOR_PLATFORM_LOCAL void CommitInline(char (&iBytes)[kSize], std::size_t iSize) noexcept;
   ZOR_PLATFORM_LOCAL void CopyIntoRoom(std::string_view iText) noexcept;
   ZOR_PLATFORM_LOCAL void Adopt(char* iBlock, std::size_t iSize, std::size_t iCapacity) noexcept;
   ZOR_PLATFORM_LOCAL void AppendBeyondRoom(std::initializer_list<std::string_view> iTexts);

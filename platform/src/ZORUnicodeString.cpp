@@ -128,15 +128,21 @@ void ZORUnicodeString::SetText(std::string_view iText) {
   if (iText.size() <= kInline) {
     char bytes[kSize] = {};
     if (!iText.empty()) std::memcpy(bytes, iText.data(), iText.size());
-    bytes[kSize - 1] = static_cast<char>(iText.size());
-    if (Tag() == kOwnedTag) Free();
-    std::memcpy(_Bytes, bytes, kSize);
+    CommitInline(bytes, iText.size());
     return;
   }
   if (iText.size() > kMaxSize) ThrowTooLong();
   char* block = NewBlock(iText.size());
   std::memcpy(block, iText.data(), iText.size());
   Adopt(block, iText.size(), iText.size());
+}
+
+// The inline text of iSize bytes built in iBytes becomes this text; a block
+// it had is given back (after the bytes were read from it, if they were).
+void ZORUnicodeString::CommitInline(char (&iBytes)[kSize], std::size_t iSize) noexcept {
+  iBytes[kSize - 1] = static_cast<char>(iSize);
+  if (Tag() == kOwnedTag) Free();
+  std::memcpy(_Bytes, iBytes, kSize);
 }
 
 // SetText of a number's few bytes, iSize at iBytes, which may be read for a
@@ -247,9 +253,7 @@ void ZORUnicodeString::AppendBeyondRoom(std::initializer_list<std::string_view> 
     char bytes[kSize] = {};
     if (!current.empty()) std::memcpy(bytes, current.data(), current.size());
     CopyPieces(bytes + current.size(), iTexts);
-    bytes[kSize - 1] = static_cast<char>(total);
-    if (owned) Free();  // not reached: every block has more room than an inline text
-    std::memcpy(_Bytes, bytes, kSize);
+    CommitInline(bytes, total);
     return;
   }
   // A text that had no block gets one of its size: a new report's text is
@@ -283,9 +287,7 @@ ZORUnicodeString& ZORUnicodeString::AssignTexts(std::initializer_list<std::strin
   if (total <= kInline) {
     char bytes[kSize] = {};
     CopyPieces(bytes, iTexts);
-    bytes[kSize - 1] = static_cast<char>(total);
-    if (Tag() == kOwnedTag) Free();
-    std::memcpy(_Bytes, bytes, kSize);
+    CommitInline(bytes, total);
     return *this;
   }
   char* block = NewBlock(total);
@@ -368,9 +370,7 @@ void ZORUnicodeString::ReplaceAll(const ZORUnicodeString& iFind,
     Adopt(block, total, total);
     return;
   }
-  bytes[kSize - 1] = static_cast<char>(total);
-  if (Tag() == kOwnedTag) Free();
-  std::memcpy(_Bytes, bytes, kSize);
+  CommitInline(bytes, total);
 }
 
 std::string ZORUnicodeString::ConvertToUTF8() const { return std::string(View()); }
