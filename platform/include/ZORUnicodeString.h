@@ -108,7 +108,10 @@ class ZOR_PLATFORM_API ZORUnicodeString {
   // Three words, in one of three forms, told apart by the last byte:
   // - inline: up to kInline bytes of text, the last byte their count;
   // - owned: a pointer to a heap block of the text's own, the size, and the
-  //   block's capacity in the last word, whose last byte is kOwnedTag;
+  //   block's capacity in the last word, whose last byte is kOwnedTag. Every
+  //   block has room for more than kInline bytes (a text that fits inline is
+  //   made inline, and a block never shrinks), so any short text can be
+  //   written into the room of any block;
   // - permanent: a pointer to catalog text, which is never freed nor
   //   changed, and its size; the last byte is kPermanentTag.
   // A text is the size of three pointers, not of a std::string and a view

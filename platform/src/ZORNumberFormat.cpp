@@ -2,6 +2,7 @@
 
 #include <locale.h>
 
+#include <cassert>
 #include <charconv>
 #include <cmath>
 #include <cstdint>
@@ -15,7 +16,10 @@ namespace zor_number {
 namespace {
 
 // What a validated format is made of: literal text before and after one
-// conversion, and the conversion itself, ready for snprintf.
+// conversion, and the conversion itself, ready for snprintf. Outside
+// [specBegin, specEnd) every '%' of the format is the first of a "%%" pair,
+// which the writer steps over as one: a lone '%' there would make it step
+// past the end of the literal text.
 struct CheckedFormat {
   std::size_t specBegin = 0;  // where the conversion starts in the format
   std::size_t specEnd = 0;    // one past its conversion letter
@@ -151,7 +155,10 @@ int FormatChecked(const char* iFormat, const CheckedFormat& iChecked, Number iVa
   auto addLiteral = [&text](const char* iBegin, const char* iEnd) {
     for (const char* p = iBegin; p != iEnd; ++p) {
       text.push_back(*p);
-      if (*p == '%') ++p;  // "%%" stands for one percent sign
+      if (*p == '%') {
+        assert(iEnd - p >= 2 && p[1] == '%' && "literal text holds only %% pairs");
+        ++p;  // "%%" stands for one percent sign
+      }
     }
   };
   addLiteral(iFormat, iFormat + iChecked.specBegin);

@@ -1,5 +1,6 @@
 #include "ZORUnicodeString.h"
 
+#include <cassert>
 #include <cstdint>
 #include <cstring>
 #include <new>
@@ -106,6 +107,7 @@ void ZORUnicodeString::Free() noexcept { ::operator delete(const_cast<char*>(Rem
 // The block of iSize bytes and room for iCapacity becomes this text's; what
 // it held before is given back.
 void ZORUnicodeString::Adopt(char* iBlock, std::size_t iSize, std::size_t iCapacity) noexcept {
+  assert(iCapacity > kInline && iSize <= iCapacity && "a block has room for any inline text");
   if (Tag() == kOwnedTag) Free();
   SetRemote(iBlock, iSize, iCapacity, kOwnedTag);
 }
@@ -150,7 +152,7 @@ void ZORUnicodeString::CommitInline(char (&iBytes)[kSize], std::size_t iSize) no
 void ZORUnicodeString::SetShortText(const char* iBytes, std::size_t iSize) noexcept {
   static_assert(zor_number::kShortRoom >= kSize, "a number's buffer holds an inline text");
   if (Tag() == kOwnedTag) {
-    CopyIntoRoom(std::string_view(iBytes, iSize));  // every block has the room
+    CopyIntoRoom(std::string_view(iBytes, iSize));  // every block has more than kInline
     return;
   }
   std::memcpy(_Bytes, iBytes, kSize);
