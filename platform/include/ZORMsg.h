@@ -24,8 +24,7 @@ class ZOR_PLATFORM_API ZORMsg {
   int IsEmpty() const noexcept { return _Size == 0 ? 1 : 0; }
 
   // The message's text as a new string. Catalog texts take no parameters:
-  // the library passes null, and a non-null argument is ignored. Inline: on
-  // the path of every lookup, and it only wraps the text.
+  // the library passes null, and a non-null argument is ignored.
   ZORUnicodeString BuildMessage(ZORUnicodeString* const /*iParameters*/) const {
     return ZORUnicodeString(ZORUnicodeString::PermanentText{}, GetText());
   }

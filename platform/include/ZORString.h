@@ -6,13 +6,7 @@
 // a heap block that the object owns.
 // The bytes of the text are followed by zeros up to the end of their 16-byte
 // block (the terminator is the first of them), inside the object and in a
-// heap block alike, so that a reader may take the text in whole words: the
-// catalog's lookups hash and compare a key that way, without the overlapping
-// loads that a processor cannot serve from the stores that have just made
-// the string.
-// The constructors from a terminated string and from bytes, the destructor
-// and the accessors are inline: keys are made at every lookup, mostly from
-// literals, whose length the compiler then knows.
+// heap block alike: a reader may load the text in whole 16-byte blocks.
 // Threads: none of its own.
 #ifndef ZORString_h
 #define ZORString_h
@@ -24,9 +18,7 @@
 
 #include "ZORPlatformExport.h"
 
-// Forced inline: a key made from a literal then costs a few stores, with the
-// length worked out by the compiler, even in a host built with little
-// inlining.
+// Inline even where the host's compiler would decline (why: ZORString.cpp).
 #if defined(__GNUC__)
 #define ZOR_STRING_INLINE inline __attribute__((always_inline))
 #else
@@ -98,8 +90,6 @@ ZOR_STRING_INLINE Block TailBlock(const char* iBytes, std::size_t iLength) noexc
 
 class ZOR_PLATFORM_API ZORString {
  public:
-  // Only the first block is cleared: the rest of the inline buffer is left
-  // unset, as clearing it all at every lookup would cost more than the copy.
   ZORString() noexcept : _Data(_Inline), _Length(0) { std::memset(_Inline, 0, 16); }
   // A copy of the terminated string; null gives the empty string.
   ZOR_STRING_INLINE ZORString(const char* iText) : ZORString() {
@@ -143,11 +133,7 @@ class ZOR_PLATFORM_API ZORString {
   void Free() noexcept;
   [[noreturn]] static void ThrowNullText();
 
-  // Fills a new string. Short texts are copied in whole blocks, then the
-  // zero-padded last block, with no loop: a memcpy of a length known only
-  // to be small becomes a `rep movs` or a call, whose start-up costs more
-  // than the whole copy of a key, and a loop of block copies is turned back
-  // into such a call.
+  // Fills a new string.
   ZOR_STRING_INLINE void Init(const char* iText, std::size_t iLength) {
     if (iLength > kInline) {
       Assign(iText, iLength);

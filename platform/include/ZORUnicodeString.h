@@ -46,8 +46,6 @@ class ZOR_PLATFORM_API ZORUnicodeString {
     iOther.SetEmpty();
   }
   ZORUnicodeString& operator=(const ZORUnicodeString& iOther);
-  // Inline for what a diagnosis assigns, a catalog text or a short one into
-  // a text without a block of its own: a few stores.
   ZORUnicodeString& operator=(ZORUnicodeString&& iOther) noexcept {
     if (Tag() == kOwnedTag || this == &iOther) return MoveIntoOwned(std::move(iOther));
     std::memcpy(_Bytes, iOther._Bytes, kSize);

@@ -6,6 +6,23 @@
 #include <stdexcept>
 #include <utility>
 
+// Keys are made at every lookup, mostly from literals: the header's
+// constructors from a terminated string and from bytes, the destructor and
+// the accessors are inline, forced where a compiler may decline, so that a
+// key made from a literal costs a few stores with its length worked out by
+// the compiler, even in a host built with little inlining. For the same
+// reason the default constructor clears only the first block of the inline
+// buffer: clearing it all at every lookup would cost more than the copy.
+//
+// The zero padding after the text lets the catalog's lookups hash and
+// compare a key in whole words, without the overlapping loads that a
+// processor cannot serve from the stores that have just made the string.
+//
+// Init copies a short text in whole blocks, then the zero-padded last block,
+// with no loop: a memcpy of a length known only to be small becomes a
+// `rep movs` or a call, whose start-up costs more than the whole copy of a
+// key, and a loop of block copies is turned back into such a call.
+
 void ZORString::ThrowNullText() {
   throw std::invalid_argument("ZORString: null text of nonzero length");
 }

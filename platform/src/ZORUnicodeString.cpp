@@ -191,7 +191,10 @@ ZORUnicodeString& ZORUnicodeString::operator=(const ZORUnicodeString& iOther) {
 
 // The move assignment into a text with a block of its own: a short or
 // permanent text that fits goes into its room, which stays for later
-// changes; anything else is taken over as it is.
+// changes; anything else is taken over as it is. The rest of the move
+// assignment is inline in the header: what a diagnosis assigns, a catalog
+// text or a short one into a text without a block of its own, then costs a
+// few stores.
 ZORUnicodeString& ZORUnicodeString::MoveIntoOwned(ZORUnicodeString&& iOther) noexcept {
   if (this == &iOther) return *this;
   const std::string_view other = iOther.View();
