@@ -11,11 +11,12 @@ cd "$(dirname "${BASH_SOURCE[0]}")/../.."
 
 seconds=${OMBREL_FUZZ_SECONDS:-60}
 build=build/fuzz
-targets=(catalog_parser unicode_string)
-programs=()
-for target in "${targets[@]}"; do programs+=("ombrel_${target}_fuzzer"); done
 
 cmake --preset fuzz >/dev/null
+# The targets as fuzz/CMakeLists.txt lists them.
+mapfile -t targets <"$build/fuzz/targets.txt"
+programs=()
+for target in "${targets[@]}"; do programs+=("ombrel_${target}_fuzzer"); done
 cmake --build --preset fuzz --target "${programs[@]}"
 
 artifacts=$build/fuzz-artifacts

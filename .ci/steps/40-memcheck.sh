@@ -27,9 +27,12 @@ mapfile -t programs < <(ctest --test-dir "$build" -N -V |
   sed -n 's/^.*Test command: \([^ ]*\) .*--gtest_filter.*$/\1/p' | sort -u)
 commands=()
 for program in "${programs[@]}"; do commands+=("$program"); done
-commands+=("$build/bin/ombrel_catalog_parser_replay fuzz/corpus/catalog_parser"
-           "$build/bin/ombrel_unicode_string_replay fuzz/corpus/unicode_string"
-           "$build/bin/ombrel_reliability_thread_stress 40 4")
+# The corpus replay of each fuzz target that fuzz/CMakeLists.txt lists.
+mapfile -t fuzz_targets <"$build/fuzz/targets.txt"
+for target in "${fuzz_targets[@]}"; do
+  commands+=("$build/bin/ombrel_${target}_replay fuzz/corpus/$target")
+done
+commands+=("$build/bin/ombrel_reliability_thread_stress 40 4")
 if [ ${#programs[@]} -eq 0 ]; then
   echo "memcheck: no test program found in $build"
   exit 1
