@@ -1,7 +1,7 @@
 // The keys of the report library's catalog, without their common prefix,
 // written out by hand apart from the library's and the tool's own tables:
-// tests compare those against this list, so that a key lost from or added
-// to either shows. Sorted.
+// tests compare those and the catalogs against this list, so that a key lost
+// from or added to any of them shows. Sorted.
 #ifndef library_keys_h
 #define library_keys_h
 

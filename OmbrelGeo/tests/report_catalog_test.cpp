@@ -5,11 +5,13 @@
 #include <climits>
 #include <set>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "OmbrelReportServices.h"
 #include "ZORCatalogFile.h"
 #include "ZORMsgCatalog.h"
+#include "library_keys.h"
 #include "report_test_support.h"
 
 namespace {
@@ -90,59 +92,13 @@ TEST(ProgressBarComment, OnlyNumbersZeroToThreeOpenTheCatalog) {
 
 // Every key the library looks up, and no other.
 const std::set<std::string>& LibraryKeys() {
-  static const std::set<std::string> keys = {
-      "OmbrelReportServices.CannotBeClosed",
-      "OmbrelReportServices.CannotBeCreated",
-      "OmbrelReportServices.CannotBeFitted",
-      "OmbrelReportServices.CannotBeJoined",
-      "OmbrelReportServices.CannotBeTranslated",
-      "OmbrelReportServices.DegeneratedVolume",
-      "OmbrelReportServices.FaceOutsideV4ValidDomain",
-      "OmbrelReportServices.GravityGap",
-      "OmbrelReportServices.HasACurveToleranceGap",
-      "OmbrelReportServices.HasTheSameFaceOnBothSides",
-      "OmbrelReportServices.InvalidEdge",
-      "OmbrelReportServices.InvalidFaceDetectedInV4Volume",
-      "OmbrelReportServices.InvalidV4Topology",
-      "OmbrelReportServices.InvalidV4Volume",
-      "OmbrelReportServices.IsATooSmallFaceInInternalEliminatedVolume",
-      "OmbrelReportServices.IsInError",
-      "OmbrelReportServices.LumpCannotBeOriented",
-      "OmbrelReportServices.ManageBodyWithOnlySmallFaces",
-      "OmbrelReportServices.MemoryAllocationFailed",
-      "OmbrelReportServices.NoUnifier",
-      "OmbrelReportServices.NonManifoldConfig",
-      "OmbrelReportServices.NonMigratedFace",
-      "OmbrelReportServices.OpenFace",
-      "OmbrelReportServices.OpenVolumeAndBorderFace",
-      "OmbrelReportServices.PlaneOutsideV4ValidDomain",
-      "OmbrelReportServices.ProgressBarComment0",
-      "OmbrelReportServices.ProgressBarComment1",
-      "OmbrelReportServices.ProgressBarComment2",
-      "OmbrelReportServices.ProgressBarComment3",
-      "OmbrelReportServices.SetErrorInV4ConcatenationStep",
-      "OmbrelReportServices.SetNoFaceInsideShell",
-      "OmbrelReportServices.SetNonMigratedBecauseOfSmallSupport",
-      "OmbrelReportServices.SeveralConnexDomains",
-      "OmbrelReportServices.SeveralConnexDomainsInSkin",
-      "OmbrelReportServices.SimplifCheck",
-      "OmbrelReportServices.SmallInvalidEdge",
-      "OmbrelReportServices.SuccessFaceRate2",
-      "OmbrelReportServices.SuccessRate1",
-      "OmbrelReportServices.SuccessVolumeRate2",
-      "OmbrelReportServices.SuccessVolumeRate3",
-      "OmbrelReportServices.TooLargeEdge",
-      "OmbrelReportServices.TooLargeGap1",
-      "OmbrelReportServices.TooLargeGap2",
-      "OmbrelReportServices.TooSmallEdge",
-      "OmbrelReportServices.TooSmallFace",
-      "OmbrelReportServices.TooSmallSurface",
-      "OmbrelReportServices.VertexOutsideV4ValidDomain",
-      "OmbrelReportServices.VolumeRatio",
-      "OmbrelReportServices.WasSuccessfullyHealed",
-      "OmbrelReportServices.WireMadeOfSmallEdges",
-      "OmbrelReportServices.WrongMathsBlock",
-  };
+  static const std::set<std::string> keys = [] {
+    std::set<std::string> made;
+    for (std::string_view name : ombrel_test::kLibraryKeyNames) {
+      made.insert(std::string(ombrel_test::kLibraryKeyPrefix).append(name));
+    }
+    return made;
+  }();
   return keys;
 }
 
