@@ -1,6 +1,9 @@
 // The typed list of reports, the report context and the library's marker.
+#include <dlfcn.h>
 #include <gtest/gtest.h>
 
+#include <cstddef>
+#include <cstring>
 #include <memory>
 #include <vector>
 
@@ -118,15 +121,20 @@ TEST_F(ReportListTest, PositionsOutsideTheListThrow) {
   EXPECT_EQ(list.Size(), 1);
 }
 
+// Each assignment goes to a context holding another shot, so that a copy
+// that left the target as it was would show.
 TEST(ReportContext, CarriesItsShotThroughCopyAndAssignment) {
   const ErrorShot shots[] = {ErrorShotNone, ErrorShotReadingV5, ErrorShotConvertingToV4,
                              ErrorShotCheckingV4, ErrorShotHealing};
-  for (ErrorShot shot : shots) {
+  const std::size_t count = sizeof shots / sizeof shots[0];
+  for (std::size_t i = 0; i < count; ++i) {
+    const ErrorShot shot = shots[i];
+    const ErrorShot other = shots[(i + 1) % count];
     OmbrelReportContext context(shot);
     EXPECT_EQ(context.GetShot(), shot) << shot;
     OmbrelReportContext copy(context);
     EXPECT_EQ(copy.GetShot(), shot) << shot;
-    OmbrelReportContext assigned(ErrorShotHealing);
+    OmbrelReportContext assigned(other);
     EXPECT_EQ(&(assigned = context), &assigned);
     EXPECT_EQ(assigned.GetShot(), shot) << shot;
     OmbrelReportContext& self = context;
@@ -135,8 +143,23 @@ TEST(ReportContext, CarriesItsShotThroughCopyAndAssignment) {
   }
 }
 
-TEST(ReportLibraryMarker, ReturnsOne) {
+// A host recognises the library by its marker: reached by its plain name
+// among the library's dynamic symbols, as the host finds it, it returns 1.
+TEST(ReportLibraryMarker, AHostFindsItByNameAndItReturnsOne) {
   EXPECT_EQ(VELTRAND_KOB2_INTERNAL_OmbrelReportServices(), 1);
+#if defined(OMBREL_REPORT_LIBRARY)
+  void* library = dlopen(OMBREL_REPORT_LIBRARY, RTLD_NOW | RTLD_LOCAL);
+  ASSERT_NE(library, nullptr) << dlerror();
+  void* symbol = dlsym(library, "VELTRAND_KOB2_INTERNAL_OmbrelReportServices");
+  EXPECT_NE(symbol, nullptr) << OMBREL_REPORT_LIBRARY << " has no marker under its plain name";
+  if (symbol != nullptr) {
+    int (*marker)(void) = nullptr;
+    static_assert(sizeof marker == sizeof symbol, "a function's address fits a data pointer");
+    std::memcpy(&marker, &symbol, sizeof marker);
+    EXPECT_EQ(marker(), 1) << OMBREL_REPORT_LIBRARY;
+  }
+  dlclose(library);
+#endif
 }
 
 }  // namespace

@@ -153,13 +153,41 @@ TEST(Collections, RemoveAllKeepsOrFreesTheStorage) {
   EXPECT_EQ(list.Size(), 0);
 }
 
+// A hint reserves room for that many entries, at most 1024, and nothing for
+// zero or less: the constructors ask for no more than that room, and
+// appending within it asks for nothing.
 TEST(Collections, CapacityHints) {
-  for (int hint : {INT_MIN, -1, 0, 1, 1024, 1025, INT_MAX}) {
-    SCOPED_TRACE(testing::Message() << "hint " << hint);
-    ZORRawCollPV raw(hint);
-    ZORListPtrZORGeometry list(hint);
-    EXPECT_EQ(raw.Size(), 0);
-    EXPECT_EQ(list.Size(), 0);
+  struct Case {
+    int hint;
+    int room;
+  };
+  const Case cases[] = {{INT_MIN, 0}, {-1, 0},      {0, 0},       {1, 1},
+                        {1024, 1024}, {1025, 1024}, {INT_MAX, 1024}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << "hint " << c.hint);
+#if !defined(OMBREL_TEST_NO_ALLOCATION_HOOK)
+    ombrel_test::StartAllocationCount();
+#endif
+    ZORRawCollPV raw(c.hint);
+    ZORListPtrZORGeometry list(c.hint);
+#if !defined(OMBREL_TEST_NO_ALLOCATION_HOOK)
+    const ombrel_test::AllocationCount made = ombrel_test::StopAllocationCount();
+    EXPECT_LE(made.Bytes, 2 * static_cast<std::size_t>(c.room) * sizeof(void*)) << c.hint;
+    if (c.room == 0) {
+      EXPECT_EQ(made.Allocations, 0u) << c.hint;
+    }
+#endif
+    EXPECT_EQ(raw.Size(), 0) << c.hint;
+    EXPECT_EQ(list.Size(), 0) << c.hint;
+#if !defined(OMBREL_TEST_NO_ALLOCATION_HOOK)
+    ombrel_test::StartAllocationCount();
+    for (int i = 0; i < c.room; ++i) {
+      raw.Append(P(i % 8));
+      list.Append(G(i % 8));
+    }
+    EXPECT_EQ(ombrel_test::StopAllocationCount().Allocations, 0u)
+        << c.hint << ": appending within the hinted room allocated";
+#endif
   }
   ZORListPtrZORGeometry list;
   list.Reserve(-5);
