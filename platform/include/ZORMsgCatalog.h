@@ -69,6 +69,7 @@
 #ifndef ZORMsgCatalog_h
 #define ZORMsgCatalog_h
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -88,7 +89,7 @@ struct LoadEntry;
 class ZOR_PLATFORM_API ZORMsgCatalog {
  public:
   ZORMsgCatalog() noexcept : _Loaded(nullptr) {}
-  ~ZORMsgCatalog() = default;
+  ~ZORMsgCatalog();
   ZORMsgCatalog(const ZORMsgCatalog&) = delete;
   ZORMsgCatalog& operator=(const ZORMsgCatalog&) = delete;
 
@@ -144,16 +145,26 @@ class ZOR_PLATFORM_API ZORMsgCatalog {
   // The catalog folders in search order, as the current settings give them.
   static std::vector<std::string> GetSearchPath();
 
+  // For tests that must know which keys share a slot of an index: the
+  // process's hash seed is made from iSeed instead of the system's random
+  // source. Only before anything is hashed; false, with nothing changed,
+  // after. A table that meets a long run of colliding keys still draws a
+  // seed of its own, which nothing outside can set.
+  static bool FixHashSeed(std::uint64_t iSeed);
+
   // The language chain for iLanguage (null: the process settings), before
   // languages that no folder holds are left out.
   static std::vector<std::string> GetLanguageChain(const char* iLanguage);
 
  private:
-  // What LoadMsgCatalog(iName, nullptr) loads: the cache's entry, null when
-  // the load fails.
-  static const zor_catalog::LoadEntry* LoadDefault(std::string_view iName);
+  // The cache's entry for a load of iName under iLanguage (null: the process
+  // settings), null for a name that is not a plain one; only within a read
+  // section of the cache.
+  static const zor_catalog::LoadEntry* FindEntry(std::string_view iName, const char* iLanguage);
 
-  const zor_catalog::LoadEntry* _Loaded;  // the cache's immutable entry for this load, or null
+  // The cache's immutable entry for this load, or null; held, so that the
+  // cache keeps it while this object lives.
+  const zor_catalog::LoadEntry* _Loaded;
 };
 
 #endif

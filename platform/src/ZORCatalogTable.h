@@ -2,9 +2,11 @@
 // reader (ZORCatalogFile) and the catalog cache (ZORMsgCatalog). Internal to
 // the platform library.
 //
-// Every key and text lives in one arena; an open-addressing index maps a key
-// to its entry without building a std::string. Once parsed, a table is never
-// changed, so any number of threads may look keys up at once without a lock.
+// Keys live in one arena and texts in another; an open-addressing index maps
+// a key to its entry without building a std::string. Once parsed, a table is
+// never changed but by ReleaseIndex, so any number of threads may look keys up
+// at once without a lock. Texts are apart from keys because messages refer to
+// them: a table that is no longer used can give back all but its texts.
 #ifndef ZORCatalogTable_h
 #define ZORCatalogTable_h
 
@@ -135,10 +137,10 @@ inline HashSeed SeedFromNumber(std::uint64_t iNumber) noexcept {
   return seed;
 }
 
-// The seed of this process. ZOR_CATALOG_TEST_HASH_SEED (a number) fixes it,
-// for tests that must know which keys collide; that cannot help anyone
-// flood a table, since a table that meets a long run draws a fresh seed of
-// its own from FreshSeed(), which nothing outside sets.
+// The seed of this process, from the system's random source unless a test
+// fixed it with ZORMsgCatalog::FixHashSeed before the first hash. Nothing
+// in the environment can fix it; and a table that meets a long run draws a
+// fresh seed of its own from FreshSeed(), which nothing outside sets.
 HashSeed MakeProcessSeed() noexcept;
 HashSeed FreshSeed() noexcept;
 
@@ -231,12 +233,12 @@ constexpr std::size_t kSparseSlots = 1024;
 constexpr int kMaxReseeds = 8;
 
 struct Table {
-  // Each key is stored right before its text, zero-padded as a ZORString
-  // holds it (PaddedKeySize), so that a lookup reads one place of the arena
-  // for both and compares a key in whole words.
+  // Each key is stored zero-padded as a ZORString holds it (PaddedKeySize),
+  // so that a lookup compares it in whole words.
   struct Entry {
     std::uint32_t keyOffset;
     std::uint32_t keyLength;
+    std::uint32_t textOffset;
     std::uint32_t textLength;
     int line;
     int column;
@@ -248,24 +250,29 @@ struct Table {
     std::uint32_t tag;
     std::uint32_t keyOffset;
     std::uint32_t keyLength;
+    std::uint32_t textOffset;
     std::uint32_t textLength;
     std::uint32_t entry;
   };
 
-  std::string arena;
+  std::string arena;           // the keys
+  std::string texts;           // never moved once parsed: messages refer to it
   std::vector<Entry> entries;  // in file order; grown through Add only
 
   std::string_view KeyOf(const Entry& iEntry) const noexcept {
     return std::string_view(arena.data() + iEntry.keyOffset, iEntry.keyLength);
   }
   std::string_view TextOf(const Entry& iEntry) const noexcept {
-    return std::string_view(arena.data() + iEntry.keyOffset + PaddedKeySize(iEntry.keyLength),
-                            iEntry.textLength);
+    return std::string_view(texts.data() + iEntry.textOffset, iEntry.textLength);
   }
-  std::string_view TextOf(const Slot& iSlot) const noexcept { return TextAt(arena.data(), iSlot); }
-  static std::string_view TextAt(const char* iArena, const Slot& iSlot) noexcept {
-    return std::string_view(iArena + iSlot.keyOffset + PaddedKeySize(iSlot.keyLength),
-                            iSlot.textLength);
+  std::string_view TextOf(const Slot& iSlot) const noexcept { return TextAt(texts.data(), iSlot); }
+  static std::string_view TextAt(const char* iTexts, const Slot& iSlot) noexcept {
+    return std::string_view(iTexts + iSlot.textOffset, iSlot.textLength);
+  }
+  // Whether iSlot holds the key iKey, for a slot known to lie in a table.
+  static bool SlotHolds(const char* iArena, const Slot& iSlot, std::string_view iKey) noexcept {
+    return iSlot.keyLength == iKey.size() &&
+           SameBytes(iArena + iSlot.keyOffset, iKey.data(), iKey.size());
   }
 
   // The hash that Add and Prefetch expect for a key of this table.
@@ -282,6 +289,7 @@ struct Table {
   struct IndexView {
     const Slot* slots = nullptr;
     const char* arena = nullptr;
+    const char* texts = nullptr;
     std::uint32_t mask = 0;
     std::uint32_t probes = 0;  // no key lies further than this from its home slot
   };
@@ -290,15 +298,15 @@ struct Table {
     if (_Slots.empty() || _Reseeded) return view;
     view.slots = _Slots.data();
     view.arena = arena.data();
+    view.texts = texts.data();
     view.mask = static_cast<std::uint32_t>(_Slots.size() - 1);
     view.probes = static_cast<std::uint32_t>(_Farthest + 1);
     return view;
   }
 
-  // Whether iSlot is one of the view's slots (false for an empty view). A
-  // slot of a table that was ever searched stays where it is for the
-  // process, so a slot found once for a key is, if it lies in this view,
-  // this table's slot of that key.
+  // Whether iSlot is one of the view's slots (false for an empty view). The
+  // slots of a released table may be reused by another, so a slot found once
+  // for a key is this table's slot of that key only if SlotHolds says so.
   static bool Holds(const IndexView& iView, const void* iSlot) noexcept {
     const std::uintptr_t offset =
         reinterpret_cast<std::uintptr_t>(iSlot) - reinterpret_cast<std::uintptr_t>(iView.slots);
@@ -359,7 +367,11 @@ struct Table {
         if (slot.keyLength == 0) {
           entries.push_back(iEntry);
           entries.back().hash = hash;
-          slot = Slot{tag, iEntry.keyOffset, iEntry.keyLength, iEntry.textLength,
+          slot = Slot{tag,
+                      iEntry.keyOffset,
+                      iEntry.keyLength,
+                      iEntry.textOffset,
+                      iEntry.textLength,
                       static_cast<std::uint32_t>(entries.size() - 1)};
           if (distance > _Farthest) _Farthest = distance;
           return nullptr;
@@ -373,6 +385,16 @@ struct Table {
       Reseed();
       hash = HashWith(key, _Seed);
     }
+  }
+
+  // Gives back the keys, the entries and the index, keeping the texts where
+  // they are; the table then holds no key. Only once no lookup can reach the
+  // table any more.
+  void ReleaseIndex() noexcept {
+    std::string().swap(arena);
+    std::vector<Entry>().swap(entries);
+    std::vector<Slot>().swap(_Slots);
+    _Farthest = 0;
   }
 
   // The number of times the index was rebuilt under a fresh seed.
@@ -441,8 +463,12 @@ struct Table {
         if (++distance == limit) return false;
         i = (i + 1) & mask;
       }
-      _Slots[i] = Slot{static_cast<std::uint32_t>(entry.hash >> 32), entry.keyOffset,
-                       entry.keyLength, entry.textLength, static_cast<std::uint32_t>(e)};
+      _Slots[i] = Slot{static_cast<std::uint32_t>(entry.hash >> 32),
+                       entry.keyOffset,
+                       entry.keyLength,
+                       entry.textOffset,
+                       entry.textLength,
+                       static_cast<std::uint32_t>(e)};
       if (distance > _Farthest) _Farthest = distance;
     }
     return true;
