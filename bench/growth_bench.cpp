@@ -372,7 +372,8 @@ void MemoryAfterChangedReloads(benchmark::State& state) {
       kept.push_back(catalog.GetCatalogMsg("Reload.Message000000").BuildMessage(nullptr));
       // Twice the goal: past that the row has missed it.
       if (++done % 64 == 0 &&
-          ResidentBytes() - before > 2 * folder.TextBytes() * static_cast<double>(gReloadCount)) {
+          static_cast<double>(ResidentBytes() - before) >
+              2 * folder.TextBytes() * static_cast<double>(gReloadCount)) {
         break;
       }
     }
@@ -560,11 +561,10 @@ std::vector<Goal> GrowthGoals(const GoalReporter& iReport) {
                        iReport.Counter(reloads, "text_bytes"),
                    1.1, Bound::kAtMost, "x",
                    CountNote(iReport, reloads, "reloads", gReloadCount) +
-                       (std::isnan(done) ? "" : " (file / text bytes: " +
+                       (std::isnan(done) ? "" : "file / text bytes: " +
                                                     std::to_string(iReport.Counter(reloads, "file_bytes") /
                                                                    iReport.Counter(reloads, "text_bytes"))
-                                                        .substr(0, 4) +
-                                                    ")")});
+                                                        .substr(0, 4))});
   goals.push_back({"RSS growth after " + std::to_string(gSpellingCount) +
                        " spellings of one catalog folder",
                    iReport.Counter("growth/rss_after_spellings", "rss_growth_bytes") / mb, 1.0,
