@@ -1,6 +1,7 @@
 // Catalog lookup: the language chain and its settings, the search path, how
 // languages and folders combine, names that must open nothing, the cache and
 // its reset, and the shipped English catalog.
+#include <dlfcn.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -9,6 +10,7 @@
 #include <clocale>
 #include <cstdlib>
 #include <filesystem>
+#include <cstdio>
 #include <fstream>
 #include <map>
 #include <optional>
@@ -511,6 +513,31 @@ TEST_F(CatalogSettings, ShippedEnglishCatalogHoldsTheLibraryKeys) {
     EXPECT_EQ(catalog.GetProviderLanguage(entry.Key.c_str()), "en") << entry.Key;
   }
   EXPECT_EQ(AllErrors(), "");
+}
+
+}  // namespace
+
+namespace {
+
+// Only a call can fix the hash seed, and only before the first hash: whoever
+// sets the environment of a host must not be able to turn the flooding
+// defence off.
+TEST(CatalogHashSeed, NoVariableFixesItAndNoCallAfterTheFirstHash) {
+  Dl_info info{};
+  ASSERT_NE(::dladdr(reinterpret_cast<void*>(&ZORMsgCatalog::ResetCache), &info), 0);
+  std::string bytes;
+  if (FILE* library = std::fopen(info.dli_fname, "rb")) {
+    char block[65536];
+    for (std::size_t got; (got = std::fread(block, 1, sizeof block, library)) != 0;) {
+      bytes.append(block, got);
+    }
+    std::fclose(library);
+  }
+  ASSERT_FALSE(bytes.empty()) << info.dli_fname;
+  EXPECT_EQ(bytes.find("ZOR_CATALOG_TEST_HASH_SEED"), std::string::npos) << info.dli_fname;
+
+  ZORMsgCatalog::FindMsg("Test_msg", "T.A");  // hashes the name
+  EXPECT_FALSE(ZORMsgCatalog::FixHashSeed(1));
 }
 
 }  // namespace
