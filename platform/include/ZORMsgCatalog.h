@@ -52,12 +52,16 @@
 // Lookups after the first load of a catalog do no file I/O, take no lock and
 // write nothing shared but what a ZORCatalogKey keeps of its own lookups.
 //
-// Memory of a reset: messages handed out refer to the parsed catalogs, so
-// these live as long as the process. After a reset a file whose identity
-// (device, inode, size, times) or contents did not change reuses its parsed
-// catalog; a changed file adds its new catalog, and the old one stays. So
-// resets cost no memory while nothing changes, and otherwise the size of the
-// changed files.
+// Memory of a reset: files are known by device and inode, whatever the
+// spelling of their folder, and after a reset a file whose identity (size,
+// times) or contents did not change reuses its parsed catalog. A changed
+// file is parsed anew; messages handed out refer to the old catalog's texts,
+// so these stay for the process, and the rest of it (keys, index) is freed
+// once no catalog object loaded before holds it and no lookup still reads
+// it. So resets cost no memory while nothing changes, and each reload of a
+// changed file T + c bytes: T its texts, decoded, c a few hundred bytes.
+// A folder that cannot be listed costs a probe of it for each language a
+// load names that no folder was seen to hold; only languages found are kept.
 //
 // Threads: catalog objects may be created and used on any number of threads
 // at once, one object per thread at a time. ResetCache and the host settings
