@@ -343,6 +343,8 @@ class Parser {
     // large index; asking for it now lets the text be read meanwhile.
     const std::uint64_t hash = _Table.HashOf(key);
     _Table.Prefetch(hash);
+    // Room for the text's length, written once the text is whole.
+    _Table.texts.append(Table::kTextLengthBytes, '\0');
     const std::size_t textOffset = _Table.texts.size();
     do {
       if (!ParseQuoted()) return Recover(false);
@@ -496,6 +498,8 @@ class Parser {
     entry.keyLength = static_cast<std::uint32_t>(iKeyLength);
     entry.textOffset = static_cast<std::uint32_t>(iTextOffset);
     entry.textLength = static_cast<std::uint32_t>(_Table.texts.size() - iTextOffset);
+    std::memcpy(&_Table.texts[iTextOffset - Table::kTextLengthBytes], &entry.textLength,
+                Table::kTextLengthBytes);
     entry.line = ToInt(iLine);
     entry.column = ToInt(iColumn);
     entry.hash = iHash;

@@ -12,7 +12,7 @@
 // barrier (membarrier), which the writer issues: where the system lacks it,
 // OldestReading() says that nothing may be given back.
 //
-// Threads: ReadSection on any thread, nested freely; RetireEpoch and
+// Threads: ReadSection on any thread, one at a time per thread; RetireEpoch and
 // OldestReading under the cache's lock.
 // Ownership: a thread's record is taken at its first section and handed back
 // when the thread ends, for another thread to reuse; records are never freed.
@@ -39,12 +39,12 @@ extern thread_local ReaderRecord* tReader __attribute__((tls_model("initial-exec
 // none can be made.
 ReaderRecord& TakeReaderRecord();
 
+// Not nested: a function that opens one calls none that opens another.
 class ReadSection {
  public:
   ReadSection() {
     ReaderRecord* record = tReader;
     if (record == nullptr) record = &TakeReaderRecord();
-    if (record->epoch.load(std::memory_order_relaxed) != 0) return;  // nested
     _Record = record;
     // Release, so that a writer that reads this epoch also sees every read
     // of the sections before; the writer's barrier orders it before the
@@ -53,16 +53,14 @@ class ReadSection {
     std::atomic_signal_fence(std::memory_order_seq_cst);
   }
   ~ReadSection() {
-    if (_Record != nullptr) {
-      std::atomic_signal_fence(std::memory_order_seq_cst);
-      _Record->epoch.store(0, std::memory_order_release);
-    }
+    std::atomic_signal_fence(std::memory_order_seq_cst);
+    _Record->epoch.store(0, std::memory_order_release);
   }
   ReadSection(const ReadSection&) = delete;
   ReadSection& operator=(const ReadSection&) = delete;
 
  private:
-  ReaderRecord* _Record = nullptr;
+  ReaderRecord* _Record;
 };
 
 // Under the cache's lock, after the thing retired was made unreachable: the

@@ -159,9 +159,10 @@ inline std::uint64_t HashPadded(std::string_view iPadded) noexcept {
 }
 
 // Whether iLength bytes at iA and iB are equal. Keys and names are a few
-// words long: comparing words here costs less than the call to memcmp.
-// Reads only the iLength bytes of each side.
-inline bool SameBytes(const char* iA, const char* iB, std::size_t iLength) noexcept {
+// words long: comparing words here costs less than the call to memcmp, and
+// less than a call at all, so it is always inlined. Reads only the iLength
+// bytes of each side.
+[[gnu::always_inline]] inline bool SameBytes(const char* iA, const char* iB, std::size_t iLength) noexcept {
   if (iLength >= 8) {
     std::uint64_t a;
     std::uint64_t b;
@@ -255,9 +256,14 @@ struct Table {
     std::uint32_t entry;
   };
 
-  std::string arena;           // the keys
-  std::string texts;           // never moved once parsed: messages refer to it
+  std::string arena;  // the keys
+  // Each text behind its length (kTextLengthBytes, native order), so that a
+  // place in the texts tells the text that starts there. Never moved nor
+  // freed once parsed: messages refer to it, and a place found once in a
+  // table's texts names that text for the process.
+  std::string texts;
   std::vector<Entry> entries;  // in file order; grown through Add only
+  static constexpr std::size_t kTextLengthBytes = 4;
 
   std::string_view KeyOf(const Entry& iEntry) const noexcept {
     return std::string_view(arena.data() + iEntry.keyOffset, iEntry.keyLength);
@@ -269,10 +275,9 @@ struct Table {
   static std::string_view TextAt(const char* iTexts, const Slot& iSlot) noexcept {
     return std::string_view(iTexts + iSlot.textOffset, iSlot.textLength);
   }
-  // Whether iSlot holds the key iKey, for a slot known to lie in a table.
-  static bool SlotHolds(const char* iArena, const Slot& iSlot, std::string_view iKey) noexcept {
-    return iSlot.keyLength == iKey.size() &&
-           SameBytes(iArena + iSlot.keyOffset, iKey.data(), iKey.size());
+  // The text that starts at iText, a place of some table's texts.
+  static std::string_view TextStartingAt(const char* iText) noexcept {
+    return std::string_view(iText, static_cast<std::size_t>(Load32(iText - kTextLengthBytes)));
   }
 
   // The hash that Add and Prefetch expect for a key of this table.
@@ -292,6 +297,7 @@ struct Table {
     const char* texts = nullptr;
     std::uint32_t mask = 0;
     std::uint32_t probes = 0;  // no key lies further than this from its home slot
+    std::uint32_t textsSize = 0;
   };
   IndexView View() const noexcept {
     IndexView view;
@@ -299,19 +305,18 @@ struct Table {
     view.slots = _Slots.data();
     view.arena = arena.data();
     view.texts = texts.data();
+    view.textsSize = static_cast<std::uint32_t>(texts.size());
     view.mask = static_cast<std::uint32_t>(_Slots.size() - 1);
     view.probes = static_cast<std::uint32_t>(_Farthest + 1);
     return view;
   }
 
-  // Whether iSlot is one of the view's slots (false for an empty view). The
-  // slots of a released table may be reused by another, so a slot found once
-  // for a key is this table's slot of that key only if SlotHolds says so.
-  static bool Holds(const IndexView& iView, const void* iSlot) noexcept {
+  // Whether iText is a place in the view's texts (false for an empty view):
+  // then it is where a text of this table starts, if it was ever one.
+  static bool HoldsText(const IndexView& iView, const void* iText) noexcept {
     const std::uintptr_t offset =
-        reinterpret_cast<std::uintptr_t>(iSlot) - reinterpret_cast<std::uintptr_t>(iView.slots);
-    return iView.probes != 0 &&
-           offset < (static_cast<std::uintptr_t>(iView.mask) + 1) * sizeof(Slot);
+        reinterpret_cast<std::uintptr_t>(iText) - reinterpret_cast<std::uintptr_t>(iView.texts);
+    return iView.probes != 0 && offset < iView.textsSize;
   }
 
   // The slot of iKey through a view, or null; iHash under the process seed.

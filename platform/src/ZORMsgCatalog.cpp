@@ -54,7 +54,7 @@ struct Provider {
 // and the index of the first provider, so that the probe goes from here
 // straight to the slot.
 struct alignas(64) LoadEntry {
-  static constexpr std::size_t kShortName = 28;
+  static constexpr std::size_t kShortName = 20;
 
   Table::IndexView first;  // of providers[0]; empty when there is none
   std::uint32_t nameLength = 0;
@@ -83,20 +83,20 @@ struct alignas(64) LoadEntry {
   // The same for the bytes of a ZORString (zero-padded to their block): a
   // short name is compared in whole words, its padding included.
   bool NameIsPadded(std::string_view iName) const noexcept {
-    static_assert(kShortName == 28, "a short name is read in three words and a half");
+    static_assert(kShortName == 20, "a short name is read in two words and a half");
     if (iName.size() != nameLength) return false;
     if (iName.size() > kShortName) return SameBytes(name.data(), iName.data(), iName.size());
     // Both sides hold zeros behind the name, to the end of the short name.
     const char* padded = iName.data();
     std::uint64_t differ =
         (Load64(shortName) ^ Load64(padded)) | (Load64(shortName + 8) ^ Load64(padded + 8));
-    if (iName.size() >= 16) {
-      differ |= (Load64(shortName + 16) ^ Load64(padded + 16)) |
-                (Load32(shortName + 24) ^ Load32(padded + 24));
-    }
+    if (iName.size() >= 16) differ |= Load32(shortName + 16) ^ Load32(padded + 16);
     return differ == 0;
   }
 };
+
+static_assert(sizeof(Table::IndexView) + sizeof(std::uint32_t) + LoadEntry::kShortName == 64,
+              "what a lookup reads of an entry fills its first cache line");
 
 }  // namespace zor_catalog
 
@@ -1237,14 +1237,11 @@ const ZORMsg ZORMsgCatalog::FindMsg(std::string_view iName, const ZORCatalogKey&
   if (entry == nullptr) entry = FindEntry(iName, nullptr);
   if (entry == nullptr) return ZORMsg();
   // The entry came from an acquiring load, after its tables were made: the
-  // slot found before reads as it was written. It may be another table's,
-  // made where a released one lay: the key tells.
+  // text found before reads as it was written.
   const void* found = iKey._Found.load(std::memory_order_relaxed);
-  if (Table::Holds(entry->first, found)) {
-    const Table::Slot& slot = *static_cast<const Table::Slot*>(found);
-    if (Table::SlotHolds(entry->first.arena, slot, iKey._Key)) {
-      return ZORMsg(ZORMsg::PermanentText{}, Table::TextAt(entry->first.texts, slot));
-    }
+  if (Table::HoldsText(entry->first, found)) {
+    return ZORMsg(ZORMsg::PermanentText{},
+                  Table::TextStartingAt(static_cast<const char*>(found)));
   }
   std::uint64_t hash = iKey._Hash.load(std::memory_order_relaxed);
   if (hash == 0) {
@@ -1252,8 +1249,9 @@ const ZORMsg ZORMsgCatalog::FindMsg(std::string_view iName, const ZORCatalogKey&
     if (hash != 0) iKey._Hash.store(hash, std::memory_order_relaxed);
   }
   if (const Table::Slot* slot = Table::FindIn(entry->first, iKey._Key, hash)) {
-    iKey._Found.store(slot, std::memory_order_relaxed);
-    return ZORMsg(ZORMsg::PermanentText{}, Table::TextAt(entry->first.texts, *slot));
+    const std::string_view text = Table::TextAt(entry->first.texts, *slot);
+    iKey._Found.store(text.data(), std::memory_order_relaxed);
+    return ZORMsg(ZORMsg::PermanentText{}, text);
   }
   if (entry->first.probes != 0 && entry->providers.size() == 1) return ZORMsg();
   std::string_view text;
