@@ -157,7 +157,9 @@ class ZOR_PLATFORM_API ZORMsgCatalog {
   static bool FixHashSeed(std::uint64_t iSeed);
 
   // The language chain for iLanguage (null: the process settings), before
-  // languages that no folder holds are left out.
+  // languages that no folder holds are left out: a load uses this chain
+  // less those, and no language beyond it (ZOR_CATALOG_DEBUG=1 prints the
+  // chain used).
   static std::vector<std::string> GetLanguageChain(const char* iLanguage);
 
  private:

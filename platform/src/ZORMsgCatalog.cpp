@@ -245,13 +245,19 @@ bool IsCLocale(std::string_view iLocale) noexcept {
 // The chain of a setting (a language, a locale name or a ':' list of them):
 // each entry, then the part of it before '_' or '-', and English last. A
 // list stops at English, which holds every key; entries that are not made of
-// letters, digits, '_' and '-' are skipped. iKeep drops languages that no
-// folder can hold. Returns the number of languages written to oChain.
+// letters, digits, '_' and '-' are skipped, and past 15 languages named the
+// rest are. iKeep then drops languages that no folder can hold. Returns the
+// number of languages written to oChain.
 template <class Keep>
 std::size_t ParseChain(std::string_view iSetting, Keep&& iKeep,
                        std::string_view (&oChain)[kMaxChain]) {
   std::size_t count = 0;
   bool english = false;
+  // The languages named, kept or not: the cut applies to them, so that a
+  // load uses the chain that GetLanguageChain reports, less the languages
+  // that no folder holds, and never probes more than the cut allows.
+  std::string_view named[kMaxChain];
+  std::size_t namedCount = 0;
   const auto add = [&](std::string_view iLanguage) {
     if (english) return;
     if (iLanguage == "en") {
@@ -259,10 +265,11 @@ std::size_t ParseChain(std::string_view iSetting, Keep&& iKeep,
       english = true;
       return;
     }
-    if (count + 1 >= kMaxChain) return;  // room for English
-    for (std::size_t i = 0; i < count; ++i) {
-      if (oChain[i] == iLanguage) return;
+    if (namedCount + 1 >= kMaxChain) return;  // room for English
+    for (std::size_t i = 0; i < namedCount; ++i) {
+      if (named[i] == iLanguage) return;
     }
+    named[namedCount++] = iLanguage;
     if (iKeep(iLanguage)) oChain[count++] = iLanguage;
   };
   // One pass over the bytes: this runs on every load with a language.
