@@ -30,7 +30,8 @@
 //   C, POSIX, "", ../x     en
 // Values 1 to 5 are all read this way: a ':' list of languages or locale
 // names, codeset and modifier dropped, entries not made of letters, digits,
-// '_' and '-' skipped, at most 16 languages, English last.
+// '_' and '-' skipped, at most 16 languages (the 15 first named, English
+// last). A load then leaves out the languages that no folder holds.
 //
 // For each language of the chain the first folder that holds its catalog
 // file provides it; a file with errors provides nothing, and so does
@@ -50,7 +51,8 @@
 // with values that give the same chain share one entry, so the cache grows
 // with the catalogs and languages on disk, not with the values passed.
 // Lookups after the first load of a catalog do no file I/O, take no lock and
-// write nothing shared but what a ZORCatalogKey keeps of its own lookups.
+// write nothing shared but what a ZORCatalogKey keeps of its own lookups and
+// the count of the catalog objects that hold a load.
 //
 // Memory of a reset: files are known by device and inode, whatever the
 // spelling of their folder, and after a reset a file whose identity (size,
@@ -59,9 +61,11 @@
 // so these stay for the process, and the rest of it (keys, index) is freed
 // once no catalog object loaded before holds it and no lookup still reads
 // it. So resets cost no memory while nothing changes, and each reload of a
-// changed file T + c bytes: T its texts, decoded, c a few hundred bytes.
-// A folder that cannot be listed costs a probe of it for each language a
-// load names that no folder was seen to hold; only languages found are kept.
+// changed file of n texts T + 4n + c bytes: T the bytes of its texts,
+// decoded, and c about 200 bytes.
+// A folder that cannot be listed costs a probe of it for each language of a
+// chain that no folder was seen to hold (15 at most); only languages found
+// are kept, so distinct values share the entries of the chains they give.
 //
 // Threads: catalog objects may be created and used on any number of threads
 // at once, one object per thread at a time. ResetCache and the host settings
