@@ -556,15 +556,17 @@ std::vector<Goal> GrowthGoals(const GoalReporter& iReport) {
                    1.5, Bound::kAtMost, "x", ""});
   const char* reloads = "growth/rss_after_changed_reloads";
   const double done = iReport.Counter(reloads, "reloads");
+  std::string reloadNote = CountNote(iReport, reloads, "reloads", gReloadCount);
+  if (!std::isnan(done)) {
+    const std::string share =
+        std::to_string(iReport.Counter(reloads, "file_bytes") / iReport.Counter(reloads, "text_bytes"));
+    reloadNote += (reloadNote.empty() ? "" : "; ") + std::string("file / text bytes: ") +
+                  share.substr(0, 4);
+  }
   goals.push_back({"RSS growth per changed reload of a 1 MiB catalog / its text bytes",
                    iReport.Counter(reloads, "rss_growth_bytes") / done /
                        iReport.Counter(reloads, "text_bytes"),
-                   1.1, Bound::kAtMost, "x",
-                   CountNote(iReport, reloads, "reloads", gReloadCount) +
-                       (std::isnan(done) ? "" : "file / text bytes: " +
-                                                    std::to_string(iReport.Counter(reloads, "file_bytes") /
-                                                                   iReport.Counter(reloads, "text_bytes"))
-                                                        .substr(0, 4))});
+                   1.1, Bound::kAtMost, "x", reloadNote});
   goals.push_back({"RSS growth after " + std::to_string(gSpellingCount) +
                        " spellings of one catalog folder",
                    iReport.Counter("growth/rss_after_spellings", "rss_growth_bytes") / mb, 1.0,
