@@ -321,24 +321,29 @@ class ReloadFolder {
   double FileBytes() const noexcept { return static_cast<double>(_Content.size()); }
   double TextBytes() const noexcept { return static_cast<double>(_TextBytes); }
 
-  // Changes one digit of the first text and writes the file in place.
+  // Changes one digit of the first text and writes the file, in place and
+  // by renaming a new file over it in turn, as editors do.
   void Change() {
     char& digit = _Content[_Content.find("text ") + 5];
     digit = digit == '9' ? '0' : static_cast<char>(digit + 1);
-    Write();
+    Write(++_Changes % 2 == 0);
   }
 
  private:
-  void Write() const {
-    if (FILE* file = std::fopen((_Root + "/en/" + kName + ".catalog").c_str(), "w")) {
+  void Write(bool iInPlace = true) const {
+    const std::string path = _Root + "/en/" + kName + ".catalog";
+    const std::string written = iInPlace ? path : path + ".new";
+    if (FILE* file = std::fopen(written.c_str(), "w")) {
       std::fwrite(_Content.data(), 1, _Content.size(), file);
       std::fclose(file);
     }
+    if (!iInPlace) std::rename(written.c_str(), path.c_str());
   }
 
   std::string _Root = "/tmp/ombrel_bench_reload";
   std::string _Content;
   long _TextBytes = 0;
+  long _Changes = 0;
 };
 
 long gReloadCount = 1000;

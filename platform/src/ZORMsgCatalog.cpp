@@ -603,6 +603,7 @@ class Cache {
   // Under `mutex`: the next load reads settings and files again.
   void Reset() noexcept {
     _Snapshot.reset();
+    _StaleMarked = false;
     gRecentDefaults.Clear();
     index.ForEach([](Slot& ioSlot) { ioSlot.entry.store(nullptr, std::memory_order_release); });
     // No snapshot refers to a record now: those whose file is gone go,
@@ -946,9 +947,13 @@ class Cache {
     }
     _ToRelease.reserve(_ToRelease.size() + 1);
     _Retired.reserve(_Retired.size() + 1);
-    if (old == nullptr) {
-      // A file of a new inode most often replaces another, renamed over it.
+    if (old == nullptr && !_StaleMarked) {
+      // A file of a new inode most often replaces another, renamed over it;
+      // once per reset, as every file renamed meanwhile shows at once.
       MarkStaleRecords();
+      _StaleMarked = true;
+    }
+    if (old == nullptr) {
       FileRecord* made = record.get();
       _Files.emplace(fileKey, std::move(record));
       return made;
@@ -1039,6 +1044,7 @@ class Cache {
 
   std::unique_ptr<Snapshot> _Snapshot;
   std::unordered_map<FileKey, std::unique_ptr<FileRecord>, FileKeyHash> _Files;
+  bool _StaleMarked = false;  // since the last reset
   // Tables that no new load uses, kept for their texts, which messages may
   // refer to for the process; each gives back the rest once no entry uses it.
   std::vector<std::unique_ptr<Table>> _Retired;
