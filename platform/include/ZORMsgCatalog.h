@@ -62,7 +62,9 @@
 // once no catalog object loaded before holds it and no lookup still reads
 // it. So resets cost no memory while nothing changes, and each reload of a
 // changed file of n texts T + 4n + c bytes: T the bytes of its texts,
-// decoded, and c about 200 bytes.
+// decoded, and c about 200 bytes. (Where the system lacks the process-wide
+// memory barrier that tells when no lookup reads a catalog any more, Linux
+// before 4.14 or a sandbox that forbids it, a replaced catalog stays whole.)
 // A folder that cannot be listed costs a probe of it for each language of a
 // chain that no folder was seen to hold (15 at most); only languages found
 // are kept, so distinct values share the entries of the chains they give.
