@@ -997,7 +997,13 @@ class Cache {
   // back all but the texts of the retired tables that no entry uses.
   void GiveBack() noexcept {
     if (_RetiredEntries.empty() && _ToRelease.empty()) return;
-    if (!_RetiredEntries.empty()) {
+    // The barrier costs a signal to every processor the process runs on:
+    // only when an entry that no object holds waits.
+    const bool anyFree = std::any_of(
+        _RetiredEntries.begin(), _RetiredEntries.end(), [](const RetiredEntry& iRetired) {
+          return iRetired.entry->holders.load(std::memory_order_relaxed) == 0;
+        });
+    if (anyFree) {
       const std::uint64_t oldest = zor_catalog::OldestReading();
       for (std::size_t i = 0; i < _RetiredEntries.size();) {
         RetiredEntry& retired = _RetiredEntries[i];
@@ -1009,7 +1015,8 @@ class Cache {
           const auto users = _Users.find(provider.table);
           if (users != _Users.end() && --users->second == 0) _Users.erase(users);
         }
-        retired = std::move(_RetiredEntries.back());
+        // Freed here, or by pop_back when it is the last.
+        if (&retired != &_RetiredEntries.back()) retired = std::move(_RetiredEntries.back());
         _RetiredEntries.pop_back();
       }
     }
