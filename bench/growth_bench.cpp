@@ -288,6 +288,155 @@ void MemoryAfterLanguages(benchmark::State& state) {
   }
 }
 
+// A catalog of about 1 MiB in a folder of its own, which the rows below
+// change, spell and surround; removed with the object.
+class ReloadFolder {
+ public:
+  static constexpr const char* kName = "Reload_msg";
+
+  ReloadFolder() {
+    char pattern[] = "/tmp/ombrel_bench_reload_XXXXXX";
+    if (::mkdtemp(pattern) != nullptr) _Root = pattern;
+    std::filesystem::create_directories(_Root + "/en");
+    char line[160];
+    for (long i = 0; _Content.size() < (1L << 20); ++i) {
+      // A text of some sixty bytes, much as a translated message is.
+      const int length = std::snprintf(line, sizeof line,
+                                       "text %06ld of a message that a translator wrote, in words.", i);
+      _Content += "Reload.Message" + std::to_string(1000000 + i).substr(1) + " = \"";
+      _Content.append(line, static_cast<std::size_t>(length));
+      _Content += "\";\n";
+      _TextBytes += length;
+    }
+    Write();
+  }
+  ~ReloadFolder() {
+    std::error_code ignored;
+    std::filesystem::remove_all(_Root, ignored);
+  }
+  ReloadFolder(const ReloadFolder&) = delete;
+  ReloadFolder& operator=(const ReloadFolder&) = delete;
+
+  const std::string& Root() const noexcept { return _Root; }
+  double FileBytes() const noexcept { return static_cast<double>(_Content.size()); }
+  double TextBytes() const noexcept { return static_cast<double>(_TextBytes); }
+
+  // Changes one digit of the first text and writes the file, in place and
+  // by renaming a new file over it in turn, as editors do.
+  void Change() {
+    char& digit = _Content[_Content.find("text ") + 5];
+    digit = digit == '9' ? '0' : static_cast<char>(digit + 1);
+    Write(++_Changes % 2 == 0);
+  }
+
+ private:
+  void Write(bool iInPlace = true) const {
+    const std::string path = _Root + "/en/" + kName + ".catalog";
+    const std::string written = iInPlace ? path : path + ".new";
+    if (FILE* file = std::fopen(written.c_str(), "w")) {
+      std::fwrite(_Content.data(), 1, _Content.size(), file);
+      std::fclose(file);
+    }
+    if (!iInPlace) std::rename(written.c_str(), path.c_str());
+  }
+
+  std::string _Root = "/tmp/ombrel_bench_reload";
+  std::string _Content;
+  long _TextBytes = 0;
+  long _Changes = 0;
+};
+
+long gReloadCount = 1000;
+long gSpellingCount = 1000;
+long gUnlistedLanguageCount = 200000;
+
+void LoadReloadCatalog() {
+  ZORMsgCatalog catalog;
+  catalog.LoadMsgCatalog(ReloadFolder::kName, "en");
+  benchmark::DoNotOptimize(catalog.GetCatalogMsg("Reload.Message000000"));
+}
+
+// A host that reloads its translations as they are edited: the file changes,
+// the cache is reset, the catalog loaded again, while a message of each
+// version is kept, as a report's text keeps it.
+void MemoryAfterChangedReloads(benchmark::State& state) {
+  const ReloadFolder folder;
+  ReloadFolder& changing = const_cast<ReloadFolder&>(folder);
+  std::vector<ZORUnicodeString> kept;
+  kept.reserve(static_cast<std::size_t>(gReloadCount));
+  for (auto _ : state) {
+    PointAt(folder.Root());
+    LoadReloadCatalog();
+    const long before = ResidentBytes();
+    long done = 0;
+    while (done < gReloadCount) {
+      changing.Change();
+      ZORMsgCatalog::ResetCache();
+      ZORMsgCatalog catalog;
+      catalog.LoadMsgCatalog(ReloadFolder::kName, "en");
+      kept.push_back(catalog.GetCatalogMsg("Reload.Message000000").BuildMessage(nullptr));
+      // Twice the goal: past that the row has missed it.
+      if (++done % 64 == 0 &&
+          static_cast<double>(ResidentBytes() - before) >
+              2 * folder.TextBytes() * static_cast<double>(gReloadCount)) {
+        break;
+      }
+    }
+    const long growth = ResidentBytes() - before;
+    state.counters["rss_growth_bytes"] = static_cast<double>(growth);
+    state.counters["reloads"] = static_cast<double>(done);
+    state.counters["file_bytes"] = folder.FileBytes();
+    state.counters["text_bytes"] = folder.TextBytes();
+  }
+}
+
+// The same folder given again and again, spelt each time another way.
+void MemoryAfterSpellings(benchmark::State& state) {
+  const ReloadFolder folder;
+  for (auto _ : state) {
+    ZORMsgCatalog::SetSearchPath({folder.Root()});
+    LoadReloadCatalog();
+    const long before = ResidentBytes();
+    std::string spelling = folder.Root();
+    long done = 0;
+    while (done < gSpellingCount) {
+      spelling += done % 2 == 0 ? "/." : "/";
+      ZORMsgCatalog::SetSearchPath({spelling});
+      LoadReloadCatalog();
+      if (++done % 64 == 0 && ResidentBytes() - before > kRssCapBytes) break;
+    }
+    state.counters["rss_growth_bytes"] = static_cast<double>(ResidentBytes() - before);
+    state.counters["spellings"] = static_cast<double>(done);
+    ZORMsgCatalog::ClearSearchPath();
+  }
+}
+
+// Distinct languages, none on disk, with a catalog folder that cannot be
+// listed (a symbolic link to itself: the same for root as for anyone).
+void MemoryAfterUnlistedLanguages(benchmark::State& state) {
+  const ReloadFolder folder;
+  const std::string loop = folder.Root() + "/loop";
+  std::filesystem::create_symlink(loop, loop);
+  char value[40];
+  for (auto _ : state) {
+    ZORMsgCatalog::SetSearchPath({loop, folder.Root()});
+    LoadReloadCatalog();
+    const long before = ResidentBytes();
+    const auto start = std::chrono::steady_clock::now();
+    long done = 0;
+    ZORMsgCatalog catalog;
+    while (done < gUnlistedLanguageCount) {
+      std::snprintf(value, sizeof value, "x%ld", done);
+      catalog.LoadMsgCatalog(ReloadFolder::kName, value);
+      if (++done % 4096 != 0) continue;
+      if (ResidentBytes() - before > kRssCapBytes || Seconds(start) > kTimeCapSeconds) break;
+    }
+    state.counters["rss_growth_bytes"] = static_cast<double>(ResidentBytes() - before);
+    state.counters["languages"] = static_cast<double>(done);
+    ZORMsgCatalog::ClearSearchPath();
+  }
+}
+
 void Sized(benchmark::internal::Benchmark* iRow, const std::vector<long>& iSizes) {
   for (const long size : iSizes) iRow->Arg(size);
   iRow->Unit(benchmark::kMillisecond);
@@ -323,6 +472,9 @@ void NoteGrowthArguments(int iArgc, char** iArgv) {
       gBrief = true;
       gResetCount /= 100;
       gLanguageCount /= 100;
+      gReloadCount /= 100;
+      gSpellingCount /= 100;
+      gUnlistedLanguageCount /= 100;
     }
   }
 }
@@ -353,6 +505,18 @@ void RegisterGrowthRows() {
       ->Unit(benchmark::kMillisecond);
   RegisterBenchmark("growth/rss_after_languages", MemoryAfterLanguages)
       ->Setup(ShippedCatalogs)
+      ->Iterations(1)
+      ->Repetitions(1)
+      ->Unit(benchmark::kMillisecond);
+  RegisterBenchmark("growth/rss_after_changed_reloads", MemoryAfterChangedReloads)
+      ->Iterations(1)
+      ->Repetitions(1)
+      ->Unit(benchmark::kMillisecond);
+  RegisterBenchmark("growth/rss_after_spellings", MemoryAfterSpellings)
+      ->Iterations(1)
+      ->Repetitions(1)
+      ->Unit(benchmark::kMillisecond);
+  RegisterBenchmark("growth/rss_after_unlisted_languages", MemoryAfterUnlistedLanguages)
       ->Iterations(1)
       ->Repetitions(1)
       ->Unit(benchmark::kMillisecond);
@@ -395,6 +559,30 @@ std::vector<Goal> GrowthGoals(const GoalReporter& iReport) {
                    iReport.Counter("growth/rss_after_languages", "known_after_ns") /
                        iReport.Counter("growth/rss_after_languages", "known_before_ns"),
                    1.5, Bound::kAtMost, "x", ""});
+  const char* reloads = "growth/rss_after_changed_reloads";
+  const double done = iReport.Counter(reloads, "reloads");
+  std::string reloadNote = CountNote(iReport, reloads, "reloads", gReloadCount);
+  if (!std::isnan(done)) {
+    const std::string share =
+        std::to_string(iReport.Counter(reloads, "file_bytes") / iReport.Counter(reloads, "text_bytes"));
+    reloadNote += (reloadNote.empty() ? "" : "; ") + std::string("file / text bytes: ") +
+                  share.substr(0, 4);
+  }
+  goals.push_back({"RSS growth per changed reload of a 1 MiB catalog / its text bytes",
+                   iReport.Counter(reloads, "rss_growth_bytes") / done /
+                       iReport.Counter(reloads, "text_bytes"),
+                   1.1, Bound::kAtMost, "x", reloadNote});
+  goals.push_back({"RSS growth after " + std::to_string(gSpellingCount) +
+                       " spellings of one catalog folder",
+                   iReport.Counter("growth/rss_after_spellings", "rss_growth_bytes") / mb, 1.0,
+                   Bound::kAtMost, "MB",
+                   CountNote(iReport, "growth/rss_after_spellings", "spellings", gSpellingCount)});
+  goals.push_back({"RSS growth after " + std::to_string(gUnlistedLanguageCount) +
+                       " distinct languages, a folder that cannot be listed",
+                   iReport.Counter("growth/rss_after_unlisted_languages", "rss_growth_bytes") / mb,
+                   1.0, Bound::kAtMost, "MB",
+                   CountNote(iReport, "growth/rss_after_unlisted_languages", "languages",
+                             gUnlistedLanguageCount)});
   return goals;
 }
 

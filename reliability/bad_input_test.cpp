@@ -31,8 +31,7 @@ namespace fs = std::filesystem;
 // The platform draws its hash seed once, at the first hash; nothing hashes
 // before main, so every catalog of this program is indexed under the seed
 // that the flooded keys below were chosen for (until a table draws its own).
-const bool gSeedKnown =
-    setenv("ZOR_CATALOG_TEST_HASH_SEED", ombrel_flood::kKnownSeedSetting, 1) == 0;
+const bool gSeedKnown = ZORMsgCatalog::FixHashSeed(ombrel_flood::kKnownSeed);
 
 enum class Kind {
   File,         // a file with the content given

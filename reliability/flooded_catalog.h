@@ -6,7 +6,7 @@
 // Keys are chosen against a given hash: the unkeyed hash that the index used
 // before it was keyed (which anyone can compute ahead of time), or the keyed
 // hash under a seed that the attacker is assumed to know (which a process
-// only uses when told to by ZOR_CATALOG_TEST_HASH_SEED).
+// only uses when a test fixes it with ZORMsgCatalog::FixHashSeed).
 //
 // Threads: plain functions without shared state.
 #ifndef flooded_catalog_h
@@ -25,9 +25,8 @@ enum class Target {
   kKnownSeed,    // the keyed hash under kKnownSeed
 };
 
-// The seed of kKnownSeed, as ZOR_CATALOG_TEST_HASH_SEED takes it.
+// The seed of kKnownSeed, as ZORMsgCatalog::FixHashSeed takes it.
 constexpr std::uint64_t kKnownSeed = 0x5EED5EED5EED5EEDull;
-constexpr const char* kKnownSeedSetting = "0x5EED5EED5EED5EED";
 
 // The unkeyed hash of earlier releases.
 std::uint64_t UnkeyedHash(std::string_view iBytes) noexcept;

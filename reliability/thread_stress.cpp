@@ -2,7 +2,8 @@
 // copying, assigning and deleting reports of its own, while all of them look
 // texts up in a catalog cache that starts cold, so that the first loads race;
 // one thread drops the cache now and then, so that they race again. Then one
-// thread switches the host's language while the others look a text up.
+// thread switches the host's language while the others look a text up, and
+// last one edits and reloads a catalog while the others read it.
 //
 //   ombrel_reliability_thread_stress [ROUNDS [THREADS]]
 //
@@ -22,7 +23,10 @@
 
 #include "OmbrelReportServices.h"
 #include "ZORCatalogFile.h"
+#include "ZORCatalogKey.h"
+#include "ZORMsg.h"
 #include "ZORMsgCatalog.h"
+#include "ZORUnicodeString.h"
 
 namespace {
 
@@ -288,6 +292,84 @@ long SwitchLanguagesWhileLookingUp(const Texts& iTexts, int iThreads, int iRound
   return wrong.load();
 }
 
+// One thread edits a catalog, in place and by renaming a new file over it,
+// and reloads it, while the others look its texts up through every way in:
+// each text must be wholly one version's (or none, for a file caught half
+// written), and messages and catalog objects kept from before must still
+// read as they did. Returns the texts that were neither.
+long ReloadWhileLookingUp(int iThreads, int iRounds) {
+  char pattern[] = "/tmp/ombrel_stress_XXXXXX";
+  if (::mkdtemp(pattern) == nullptr) return 1;
+  const std::string root = pattern;
+  const std::string folder = root + "/en";
+  const std::string file = folder + "/Stress_msg.catalog";
+  if (std::system(("mkdir -p " + folder).c_str()) != 0) return 1;
+  auto textOf = [](int iVersion) { return "text of version " + std::to_string(iVersion); };
+  auto write = [&](int iVersion) {
+    std::string content;
+    for (int i = 0; i < 200; ++i) content += "Stress.F" + std::to_string(i) + " = \"filler\";\n";
+    content += "Stress.A = \"" + textOf(iVersion) + "\";\n";
+    const std::string path = iVersion % 2 == 0 ? file : file + ".new";
+    if (FILE* out = std::fopen(path.c_str(), "w")) {
+      std::fputs(content.c_str(), out);
+      std::fclose(out);
+    }
+    if (iVersion % 2 != 0) std::rename(path.c_str(), file.c_str());
+  };
+  auto isVersion = [&](const std::string& iText) {
+    return iText.empty() || iText.rfind("text of version ", 0) == 0;
+  };
+  write(0);
+  ZORMsgCatalog::SetSearchPath({root});
+
+  std::atomic<bool> done{false};
+  std::atomic<long> wrong{0};
+  std::atomic<int> started{0};
+  std::vector<std::thread> lookers;
+  for (int t = 1; t < iThreads; ++t) {
+    lookers.emplace_back([&, t] {
+      static const ZORCatalogKey kKey{"Stress.A"};
+      long mine = 0;
+      ++started;
+      ZORMsgCatalog held;  // loaded now and then, read in between
+      std::string heldText;
+      std::vector<std::pair<ZORUnicodeString, std::string>> kept;
+      for (int round = 0; !done.load(); ++round) {
+        const std::string text = use_catalog("Stress.A", "Stress_msg").ConvertToUTF8();
+        const std::string keyed(ZORMsgCatalog::FindMsg("Stress_msg", kKey).GetText());
+        if (!isVersion(text) || !isVersion(keyed)) ++mine;
+        if ((round + t) % 16 == 0) {
+          held.LoadMsgCatalog("Stress_msg", "en");
+          heldText = held.GetCatalogMsg("Stress.A").BuildMessage(nullptr).ConvertToUTF8();
+          if (!isVersion(heldText)) ++mine;
+          if (kept.size() < 64) kept.emplace_back(ZORUnicodeString(text.c_str()), text);
+          if (kept.size() < 64) {
+            const ZORMsg message = ZORMsgCatalog::FindMsg("Stress_msg", kKey);
+            kept.emplace_back(message.BuildMessage(nullptr), std::string(message.GetText()));
+          }
+        }
+        if (held.GetCatalogMsg("Stress.A").BuildMessage(nullptr).ConvertToUTF8() != heldText) {
+          ++mine;
+        }
+      }
+      for (const auto& [message, text] : kept) {
+        if (message.ConvertToUTF8() != text) ++mine;
+      }
+      wrong += mine;
+    });
+  }
+  while (started.load() < iThreads - 1) std::this_thread::yield();
+  for (int i = 1; i <= iRounds / 4; ++i) {
+    write(i);
+    ZORMsgCatalog::ResetCache();
+  }
+  done.store(true);
+  for (std::thread& looker : lookers) looker.join();
+  ZORMsgCatalog::ClearSearchPath();
+  std::system(("rm -rf " + root).c_str());
+  return wrong.load();
+}
+
 int ArgumentOr(int argc, char** argv, int iPosition, int iDefault) {
   if (argc <= iPosition) return iDefault;
   const int value = std::atoi(argv[iPosition]);
@@ -335,10 +417,12 @@ int main(int argc, char** argv) {
   for (ZORBody* b : shared.bodies) check(b);
 
   const long mixed = SwitchLanguagesWhileLookingUp(texts, threads, rounds);
+  const long torn = ReloadWhileLookingUp(threads, rounds);
 
   std::printf(
       "%d threads, %d rounds each: %ld texts not as the catalogs give, %ld counts off, "
-      "%ld texts of no one language while the language changed\n",
-      threads, rounds, mismatches, countsOff, mixed);
-  return mismatches == 0 && countsOff == 0 && mixed == 0 ? 0 : 1;
+      "%ld texts of no one language while the language changed, %ld texts of no one version "
+      "while the catalog was edited and reloaded\n",
+      threads, rounds, mismatches, countsOff, mixed, torn);
+  return mismatches == 0 && countsOff == 0 && mixed == 0 && torn == 0 ? 0 : 1;
 }

@@ -40,8 +40,8 @@ class ZOR_PLATFORM_API ZORCatalogKey {
   std::string_view _Key;
   // 0 until worked out; a key whose hash is 0 is simply hashed every time.
   mutable std::atomic<std::uint64_t> _Hash;
-  // The index slot of a catalog table, never freed, that holds this key;
-  // null until a lookup finds it.
+  // Where this key's text starts in the texts of the catalog table that
+  // last gave it, which are never freed; null until a lookup finds it.
   mutable std::atomic<const void*> _Found;
 };
 

@@ -30,7 +30,8 @@
 //   C, POSIX, "", ../x     en
 // Values 1 to 5 are all read this way: a ':' list of languages or locale
 // names, codeset and modifier dropped, entries not made of letters, digits,
-// '_' and '-' skipped, at most 16 languages, English last.
+// '_' and '-' skipped, at most 16 languages (the 15 first named, English
+// last). A load then leaves out the languages that no folder holds.
 //
 // For each language of the chain the first folder that holds its catalog
 // file provides it; a file with errors provides nothing, and so does
@@ -50,14 +51,23 @@
 // with values that give the same chain share one entry, so the cache grows
 // with the catalogs and languages on disk, not with the values passed.
 // Lookups after the first load of a catalog do no file I/O, take no lock and
-// write nothing shared but what a ZORCatalogKey keeps of its own lookups.
+// write nothing shared but what a ZORCatalogKey keeps of its own lookups and
+// the count of the catalog objects that hold a load.
 //
-// Memory of a reset: messages handed out refer to the parsed catalogs, so
-// these live as long as the process. After a reset a file whose identity
-// (device, inode, size, times) or contents did not change reuses its parsed
-// catalog; a changed file adds its new catalog, and the old one stays. So
-// resets cost no memory while nothing changes, and otherwise the size of the
-// changed files.
+// Memory of a reset: files are known by device and inode, whatever the
+// spelling of their folder, and after a reset a file whose identity (size,
+// times) or contents did not change reuses its parsed catalog. A changed
+// file is parsed anew; messages handed out refer to the old catalog's texts,
+// so these stay for the process, and the rest of it (keys, index) is freed
+// once no catalog object loaded before holds it and no lookup still reads
+// it. So resets cost no memory while nothing changes, and each reload of a
+// changed file of n texts T + 4n + c bytes: T the bytes of its texts,
+// decoded, and c about 200 bytes. (Where the system lacks the process-wide
+// memory barrier that tells when no lookup reads a catalog any more, Linux
+// before 4.14 or a sandbox that forbids it, a replaced catalog stays whole.)
+// A folder that cannot be listed costs a probe of it for each language of a
+// chain that no folder was seen to hold (15 at most); only languages found
+// are kept, so distinct values share the entries of the chains they give.
 //
 // Threads: catalog objects may be created and used on any number of threads
 // at once, one object per thread at a time. ResetCache and the host settings
@@ -69,6 +79,7 @@
 #ifndef ZORMsgCatalog_h
 #define ZORMsgCatalog_h
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -88,7 +99,7 @@ struct LoadEntry;
 class ZOR_PLATFORM_API ZORMsgCatalog {
  public:
   ZORMsgCatalog() noexcept : _Loaded(nullptr) {}
-  ~ZORMsgCatalog() = default;
+  ~ZORMsgCatalog();
   ZORMsgCatalog(const ZORMsgCatalog&) = delete;
   ZORMsgCatalog& operator=(const ZORMsgCatalog&) = delete;
 
@@ -144,16 +155,28 @@ class ZOR_PLATFORM_API ZORMsgCatalog {
   // The catalog folders in search order, as the current settings give them.
   static std::vector<std::string> GetSearchPath();
 
+  // For tests that must know which keys share a slot of an index: the
+  // process's hash seed is made from iSeed instead of the system's random
+  // source. Only before anything is hashed; false, with nothing changed,
+  // after. A table that meets a long run of colliding keys still draws a
+  // seed of its own, which nothing outside can set.
+  static bool FixHashSeed(std::uint64_t iSeed);
+
   // The language chain for iLanguage (null: the process settings), before
-  // languages that no folder holds are left out.
+  // languages that no folder holds are left out: a load uses this chain
+  // less those, and no language beyond it (ZOR_CATALOG_DEBUG=1 prints the
+  // chain used).
   static std::vector<std::string> GetLanguageChain(const char* iLanguage);
 
  private:
-  // What LoadMsgCatalog(iName, nullptr) loads: the cache's entry, null when
-  // the load fails.
-  static const zor_catalog::LoadEntry* LoadDefault(std::string_view iName);
+  // The cache's entry for a load of iName under iLanguage (null: the process
+  // settings), null for a name that is not a plain one; only within a read
+  // section of the cache.
+  static const zor_catalog::LoadEntry* FindEntry(std::string_view iName, const char* iLanguage);
 
-  const zor_catalog::LoadEntry* _Loaded;  // the cache's immutable entry for this load, or null
+  // The cache's immutable entry for this load, or null; held, so that the
+  // cache keeps it while this object lives.
+  const zor_catalog::LoadEntry* _Loaded;
 };
 
 #endif

@@ -111,7 +111,7 @@ class Parser {
       AddError(0, 0, "the file is too large to be a catalog");
       return false;
     }
-    _Table.arena.reserve(_Size);
+    _Table.texts.reserve(_Size);
     if (_Size >= 3 && _Text[0] == 0xEF && _Text[1] == 0xBB && _Text[2] == 0xBF) _Pos = 3;
     _LineStart = _Pos;
     while (!_TooManyErrors) {
@@ -122,6 +122,9 @@ class Parser {
       if (_Pos >= _Size) break;
       ParseEntry();
     }
+    // The texts may be kept for the process: room for the whole file, which
+    // the keys and the syntax do not use, is given back.
+    _Table.texts.shrink_to_fit();
     return !_Failed;
   }
 
@@ -325,9 +328,9 @@ class Parser {
       Unexpected(_Pos, "a quoted text after '=' of the key", key);
       return Recover(_Line != tokenLine);
     }
-    // The key goes first, with its padding; the decoded text follows it.
-    // The padding may make the arena larger than the content, beyond what
-    // its 32-bit offsets reach only for a file of some 4 GB of tiny keys.
+    // The key goes to the arena with its padding, the decoded text to the
+    // texts. The padding may make the arena larger than the content, beyond
+    // what its 32-bit offsets reach only for a file of some 4 GB of tiny keys.
     const std::size_t keyOffset = _Table.arena.size();
     if (keyOffset + zor_catalog::PaddedKeySize(keyLength) + (_Size - _Pos) > kMaxContentBytes) {
       AddError(0, 0, "the file is too large to be a catalog");
@@ -340,6 +343,9 @@ class Parser {
     // large index; asking for it now lets the text be read meanwhile.
     const std::uint64_t hash = _Table.HashOf(key);
     _Table.Prefetch(hash);
+    // Room for the text's length, written once the text is whole.
+    _Table.texts.append(Table::kTextLengthBytes, '\0');
+    const std::size_t textOffset = _Table.texts.size();
     do {
       if (!ParseQuoted()) return Recover(false);
       tokenLine = _Line;
@@ -350,18 +356,18 @@ class Parser {
       return Recover(_Line != tokenLine);
     }
     ++_Pos;
-    AddEntry(keyOffset, keyLength, hash, keyLine, keyColumn);
+    AddEntry(keyOffset, keyLength, textOffset, hash, keyLine, keyColumn);
   }
 
   // From the opening quote at _Pos to past the closing one, decoding into
-  // the arena. False, with the error reported and _Pos on its line, on error.
+  // the texts. False, with the error reported and _Pos on its line, on error.
   bool ParseQuoted() {
     const std::size_t open = _Pos++;
-    std::string& arena = _Table.arena;
+    std::string& texts = _Table.texts;
     for (;;) {
       const std::size_t run = _Pos;
       while (_Pos < _Size && kChars.plain[_Text[_Pos]]) ++_Pos;
-      if (_Pos > run) arena.append(reinterpret_cast<const char*>(_Text + run), _Pos - run);
+      if (_Pos > run) texts.append(reinterpret_cast<const char*>(_Text + run), _Pos - run);
       if (_Pos >= _Size) return Unterminated(open);
       const Byte c = _Text[_Pos];
       if (c == '"') {
@@ -383,7 +389,7 @@ class Parser {
         return false;
       }
       if (code >= 0x80 && code <= 0x9F) return RawControl(code);
-      arena.append(reinterpret_cast<const char*>(_Text + _Pos), length);
+      texts.append(reinterpret_cast<const char*>(_Text + _Pos), length);
       _Pos += length;
     }
   }
@@ -436,7 +442,7 @@ class Parser {
         break;
     }
     if (decoded != 0) {
-      _Table.arena.push_back(decoded);
+      _Table.texts.push_back(decoded);
       _Pos += 2;
       return true;
     }
@@ -480,18 +486,20 @@ class Parser {
                               " is half of a surrogate pair, not a character");
       return false;
     }
-    AppendUTF8(code, _Table.arena);
+    AppendUTF8(code, _Table.texts);
     _Pos = iBackslash + 6;
     return true;
   }
 
-  void AddEntry(std::size_t iKeyOffset, std::size_t iKeyLength, std::uint64_t iHash,
-                std::size_t iLine, std::size_t iColumn) {
+  void AddEntry(std::size_t iKeyOffset, std::size_t iKeyLength, std::size_t iTextOffset,
+                std::uint64_t iHash, std::size_t iLine, std::size_t iColumn) {
     Table::Entry entry{};
     entry.keyOffset = static_cast<std::uint32_t>(iKeyOffset);
     entry.keyLength = static_cast<std::uint32_t>(iKeyLength);
-    entry.textLength = static_cast<std::uint32_t>(_Table.arena.size() - iKeyOffset -
-                                                  zor_catalog::PaddedKeySize(iKeyLength));
+    entry.textOffset = static_cast<std::uint32_t>(iTextOffset);
+    entry.textLength = static_cast<std::uint32_t>(_Table.texts.size() - iTextOffset);
+    std::memcpy(&_Table.texts[iTextOffset - Table::kTextLengthBytes], &entry.textLength,
+                Table::kTextLengthBytes);
     entry.line = ToInt(iLine);
     entry.column = ToInt(iColumn);
     entry.hash = iHash;

@@ -4,10 +4,11 @@
 #include <atomic>
 #include <chrono>
 #include <cstdint>
-#include <cstdlib>
+#include <mutex>
 #include <random>
 
 #include "ZORCatalogTable.h"
+#include "ZORMsgCatalog.h"
 
 namespace zor_catalog {
 namespace {
@@ -45,15 +46,27 @@ std::uint64_t Entropy() noexcept {
   return mixed;
 }
 
+// Whether the process seed was drawn, and the number a test fixed it to.
+// Only touched at the first hash and by FixHashSeed, so a lock costs nothing.
+struct SeedChoice {
+  std::mutex mutex;
+  bool drawn = false;
+  bool fixed = false;
+  std::uint64_t number = 0;
+};
+
+SeedChoice& TheSeedChoice() noexcept {
+  static SeedChoice choice;
+  return choice;
+}
+
 }  // namespace
 
 HashSeed MakeProcessSeed() noexcept {
-  if (const char* fixed = std::getenv("ZOR_CATALOG_TEST_HASH_SEED")) {
-    char* end = nullptr;
-    const unsigned long long value = std::strtoull(fixed, &end, 0);
-    if (end != fixed && *end == '\0') return SeedFromNumber(value);
-  }
-  return SeedFromNumber(Entropy());
+  SeedChoice& choice = TheSeedChoice();
+  const std::lock_guard<std::mutex> lock(choice.mutex);
+  choice.drawn = true;
+  return SeedFromNumber(choice.fixed ? choice.number : Entropy());
 }
 
 HashSeed FreshSeed() noexcept {
@@ -65,3 +78,12 @@ HashSeed FreshSeed() noexcept {
 }
 
 }  // namespace zor_catalog
+
+bool ZORMsgCatalog::FixHashSeed(std::uint64_t iSeed) {
+  zor_catalog::SeedChoice& choice = zor_catalog::TheSeedChoice();
+  const std::lock_guard<std::mutex> lock(choice.mutex);
+  if (choice.drawn) return false;
+  choice.fixed = true;
+  choice.number = iSeed;
+  return true;
+}

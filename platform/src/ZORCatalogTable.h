@@ -2,9 +2,11 @@
 // reader (ZORCatalogFile) and the catalog cache (ZORMsgCatalog). Internal to
 // the platform library.
 //
-// Every key and text lives in one arena; an open-addressing index maps a key
-// to its entry without building a std::string. Once parsed, a table is never
-// changed, so any number of threads may look keys up at once without a lock.
+// Keys live in one arena and texts in another; an open-addressing index maps
+// a key to its entry without building a std::string. Once parsed, a table is
+// never changed but by ReleaseIndex, so any number of threads may look keys up
+// at once without a lock. Texts are apart from keys because messages refer to
+// them: a table that is no longer used can give back all but its texts.
 #ifndef ZORCatalogTable_h
 #define ZORCatalogTable_h
 
@@ -135,10 +137,10 @@ inline HashSeed SeedFromNumber(std::uint64_t iNumber) noexcept {
   return seed;
 }
 
-// The seed of this process. ZOR_CATALOG_TEST_HASH_SEED (a number) fixes it,
-// for tests that must know which keys collide; that cannot help anyone
-// flood a table, since a table that meets a long run draws a fresh seed of
-// its own from FreshSeed(), which nothing outside sets.
+// The seed of this process, from the system's random source unless a test
+// fixed it with ZORMsgCatalog::FixHashSeed before the first hash. Nothing
+// in the environment can fix it; and a table that meets a long run draws a
+// fresh seed of its own from FreshSeed(), which nothing outside sets.
 HashSeed MakeProcessSeed() noexcept;
 HashSeed FreshSeed() noexcept;
 
@@ -157,9 +159,10 @@ inline std::uint64_t HashPadded(std::string_view iPadded) noexcept {
 }
 
 // Whether iLength bytes at iA and iB are equal. Keys and names are a few
-// words long: comparing words here costs less than the call to memcmp.
-// Reads only the iLength bytes of each side.
-inline bool SameBytes(const char* iA, const char* iB, std::size_t iLength) noexcept {
+// words long: comparing words here costs less than the call to memcmp, and
+// less than a call at all, so it is always inlined. Reads only the iLength
+// bytes of each side.
+[[gnu::always_inline]] inline bool SameBytes(const char* iA, const char* iB, std::size_t iLength) noexcept {
   if (iLength >= 8) {
     std::uint64_t a;
     std::uint64_t b;
@@ -231,12 +234,12 @@ constexpr std::size_t kSparseSlots = 1024;
 constexpr int kMaxReseeds = 8;
 
 struct Table {
-  // Each key is stored right before its text, zero-padded as a ZORString
-  // holds it (PaddedKeySize), so that a lookup reads one place of the arena
-  // for both and compares a key in whole words.
+  // Each key is stored zero-padded as a ZORString holds it (PaddedKeySize),
+  // so that a lookup compares it in whole words.
   struct Entry {
     std::uint32_t keyOffset;
     std::uint32_t keyLength;
+    std::uint32_t textOffset;
     std::uint32_t textLength;
     int line;
     int column;
@@ -248,24 +251,33 @@ struct Table {
     std::uint32_t tag;
     std::uint32_t keyOffset;
     std::uint32_t keyLength;
+    std::uint32_t textOffset;
     std::uint32_t textLength;
     std::uint32_t entry;
   };
 
-  std::string arena;
+  std::string arena;  // the keys
+  // Each text behind its length (kTextLengthBytes, native order), so that a
+  // place in the texts tells the text that starts there. Never moved nor
+  // freed once parsed: messages refer to it, and a place found once in a
+  // table's texts names that text for the process.
+  std::string texts;
   std::vector<Entry> entries;  // in file order; grown through Add only
+  static constexpr std::size_t kTextLengthBytes = 4;
 
   std::string_view KeyOf(const Entry& iEntry) const noexcept {
     return std::string_view(arena.data() + iEntry.keyOffset, iEntry.keyLength);
   }
   std::string_view TextOf(const Entry& iEntry) const noexcept {
-    return std::string_view(arena.data() + iEntry.keyOffset + PaddedKeySize(iEntry.keyLength),
-                            iEntry.textLength);
+    return std::string_view(texts.data() + iEntry.textOffset, iEntry.textLength);
   }
-  std::string_view TextOf(const Slot& iSlot) const noexcept { return TextAt(arena.data(), iSlot); }
-  static std::string_view TextAt(const char* iArena, const Slot& iSlot) noexcept {
-    return std::string_view(iArena + iSlot.keyOffset + PaddedKeySize(iSlot.keyLength),
-                            iSlot.textLength);
+  std::string_view TextOf(const Slot& iSlot) const noexcept { return TextAt(texts.data(), iSlot); }
+  static std::string_view TextAt(const char* iTexts, const Slot& iSlot) noexcept {
+    return std::string_view(iTexts + iSlot.textOffset, iSlot.textLength);
+  }
+  // The text that starts at iText, a place of some table's texts.
+  static std::string_view TextStartingAt(const char* iText) noexcept {
+    return std::string_view(iText, static_cast<std::size_t>(Load32(iText - kTextLengthBytes)));
   }
 
   // The hash that Add and Prefetch expect for a key of this table.
@@ -282,28 +294,29 @@ struct Table {
   struct IndexView {
     const Slot* slots = nullptr;
     const char* arena = nullptr;
+    const char* texts = nullptr;
     std::uint32_t mask = 0;
     std::uint32_t probes = 0;  // no key lies further than this from its home slot
+    std::uint32_t textsSize = 0;
   };
   IndexView View() const noexcept {
     IndexView view;
     if (_Slots.empty() || _Reseeded) return view;
     view.slots = _Slots.data();
     view.arena = arena.data();
+    view.texts = texts.data();
+    view.textsSize = static_cast<std::uint32_t>(texts.size());
     view.mask = static_cast<std::uint32_t>(_Slots.size() - 1);
     view.probes = static_cast<std::uint32_t>(_Farthest + 1);
     return view;
   }
 
-  // Whether iSlot is one of the view's slots (false for an empty view). A
-  // slot of a table that was ever searched stays where it is for the
-  // process, so a slot found once for a key is, if it lies in this view,
-  // this table's slot of that key.
-  static bool Holds(const IndexView& iView, const void* iSlot) noexcept {
+  // Whether iText is a place in the view's texts (false for an empty view):
+  // then it is where a text of this table starts, if it was ever one.
+  static bool HoldsText(const IndexView& iView, const void* iText) noexcept {
     const std::uintptr_t offset =
-        reinterpret_cast<std::uintptr_t>(iSlot) - reinterpret_cast<std::uintptr_t>(iView.slots);
-    return iView.probes != 0 &&
-           offset < (static_cast<std::uintptr_t>(iView.mask) + 1) * sizeof(Slot);
+        reinterpret_cast<std::uintptr_t>(iText) - reinterpret_cast<std::uintptr_t>(iView.texts);
+    return iView.probes != 0 && offset < iView.textsSize;
   }
 
   // The slot of iKey through a view, or null; iHash under the process seed.
@@ -359,7 +372,11 @@ struct Table {
         if (slot.keyLength == 0) {
           entries.push_back(iEntry);
           entries.back().hash = hash;
-          slot = Slot{tag, iEntry.keyOffset, iEntry.keyLength, iEntry.textLength,
+          slot = Slot{tag,
+                      iEntry.keyOffset,
+                      iEntry.keyLength,
+                      iEntry.textOffset,
+                      iEntry.textLength,
                       static_cast<std::uint32_t>(entries.size() - 1)};
           if (distance > _Farthest) _Farthest = distance;
           return nullptr;
@@ -373,6 +390,16 @@ struct Table {
       Reseed();
       hash = HashWith(key, _Seed);
     }
+  }
+
+  // Gives back the keys, the entries and the index, keeping the texts where
+  // they are; the table then holds no key. Only once no lookup can reach the
+  // table any more.
+  void ReleaseIndex() noexcept {
+    std::string().swap(arena);
+    std::vector<Entry>().swap(entries);
+    std::vector<Slot>().swap(_Slots);
+    _Farthest = 0;
   }
 
   // The number of times the index was rebuilt under a fresh seed.
@@ -441,8 +468,12 @@ struct Table {
         if (++distance == limit) return false;
         i = (i + 1) & mask;
       }
-      _Slots[i] = Slot{static_cast<std::uint32_t>(entry.hash >> 32), entry.keyOffset,
-                       entry.keyLength, entry.textLength, static_cast<std::uint32_t>(e)};
+      _Slots[i] = Slot{static_cast<std::uint32_t>(entry.hash >> 32),
+                       entry.keyOffset,
+                       entry.keyLength,
+                       entry.textOffset,
+                       entry.textLength,
+                       static_cast<std::uint32_t>(e)};
       if (distance > _Farthest) _Farthest = distance;
     }
     return true;

@@ -3,6 +3,7 @@
 #include <dirent.h>
 #include <dlfcn.h>
 #include <limits.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -24,6 +25,7 @@
 
 #include "ZORCatalogDisk.h"
 #include "ZORCatalogParser.h"
+#include "ZORCatalogReaders.h"
 #include "ZORCatalogTable.h"
 
 #ifndef ZOR_CATALOG_RELATIVE_DIR
@@ -42,16 +44,17 @@ struct Provider {
 };
 
 // The outcome of one load: what a catalog object refers to. Immutable once
-// published and never freed, since objects and messages refer to it; loads
-// with the same name and chain share it, across resets too while its files
-// stay the same.
+// published but for `holders`; loads with the same name and chain share it,
+// across resets too while its files stay the same. Freed once a load of the
+// same name and chain made another, no catalog object holds it and no lookup
+// can still be reading it; messages refer to the tables' texts only.
 //
 // A lookup reads the entry's first cache line only, unless the first
 // provider lacks the key: the name, to tell that the entry is the one named,
 // and the index of the first provider, so that the probe goes from here
 // straight to the slot.
 struct alignas(64) LoadEntry {
-  static constexpr std::size_t kShortName = 36;
+  static constexpr std::size_t kShortName = 20;
 
   Table::IndexView first;  // of providers[0]; empty when there is none
   std::uint32_t nameLength = 0;
@@ -60,6 +63,8 @@ struct alignas(64) LoadEntry {
 
   std::string name;
   std::vector<Provider> providers;  // in chain order; only languages that have a catalog
+  // The catalog objects that loaded it.
+  mutable std::atomic<std::uint32_t> holders{0};
 
   // Sets every member from iName and iProviders.
   void Fill(std::string_view iName, std::vector<Provider> iProviders) {
@@ -78,19 +83,20 @@ struct alignas(64) LoadEntry {
   // The same for the bytes of a ZORString (zero-padded to their block): a
   // short name is compared in whole words, its padding included.
   bool NameIsPadded(std::string_view iName) const noexcept {
-    static_assert(kShortName >= 32, "a name of up to 31 bytes fits with its padding");
+    static_assert(kShortName == 20, "a short name is read in two words and a half");
     if (iName.size() != nameLength) return false;
-    if (iName.size() >= 32) return SameBytes(name.data(), iName.data(), iName.size());
+    if (iName.size() > kShortName) return SameBytes(name.data(), iName.data(), iName.size());
+    // Both sides hold zeros behind the name, to the end of the short name.
     const char* padded = iName.data();
     std::uint64_t differ =
         (Load64(shortName) ^ Load64(padded)) | (Load64(shortName + 8) ^ Load64(padded + 8));
-    if (iName.size() >= 16) {
-      differ |= (Load64(shortName + 16) ^ Load64(padded + 16)) |
-                (Load64(shortName + 24) ^ Load64(padded + 24));
-    }
+    if (iName.size() >= 16) differ |= Load32(shortName + 16) ^ Load32(padded + 16);
     return differ == 0;
   }
 };
+
+static_assert(sizeof(Table::IndexView) + sizeof(std::uint32_t) + LoadEntry::kShortName == 64,
+              "what a lookup reads of an entry fills its first cache line");
 
 }  // namespace zor_catalog
 
@@ -239,13 +245,19 @@ bool IsCLocale(std::string_view iLocale) noexcept {
 // The chain of a setting (a language, a locale name or a ':' list of them):
 // each entry, then the part of it before '_' or '-', and English last. A
 // list stops at English, which holds every key; entries that are not made of
-// letters, digits, '_' and '-' are skipped. iKeep drops languages that no
-// folder can hold. Returns the number of languages written to oChain.
+// letters, digits, '_' and '-' are skipped, and past 15 languages named the
+// rest are. iKeep then drops languages that no folder can hold. Returns the
+// number of languages written to oChain.
 template <class Keep>
 std::size_t ParseChain(std::string_view iSetting, Keep&& iKeep,
-                       std::string_view (&oChain)[kMaxChain]) noexcept {
+                       std::string_view (&oChain)[kMaxChain]) {
   std::size_t count = 0;
   bool english = false;
+  // The languages named, kept or not: the cut applies to them, so that a
+  // load uses the chain that GetLanguageChain reports, less the languages
+  // that no folder holds, and never probes more than the cut allows.
+  std::string_view named[kMaxChain];
+  std::size_t namedCount = 0;
   const auto add = [&](std::string_view iLanguage) {
     if (english) return;
     if (iLanguage == "en") {
@@ -253,10 +265,11 @@ std::size_t ParseChain(std::string_view iSetting, Keep&& iKeep,
       english = true;
       return;
     }
-    if (count + 1 >= kMaxChain) return;  // room for English
-    for (std::size_t i = 0; i < count; ++i) {
-      if (oChain[i] == iLanguage) return;
+    if (namedCount + 1 >= kMaxChain) return;  // room for English
+    for (std::size_t i = 0; i < namedCount; ++i) {
+      if (named[i] == iLanguage) return;
     }
+    named[namedCount++] = iLanguage;
     if (iKeep(iLanguage)) oChain[count++] = iLanguage;
   };
   // One pass over the bytes: this runs on every load with a language.
@@ -299,6 +312,28 @@ std::vector<std::string> ChainFor(std::string_view iSetting) {
   const std::size_t count = ParseChain(
       iSetting, [](std::string_view) { return true; }, chain);
   return std::vector<std::string>(chain, chain + count);
+}
+
+// Appends to ioKey the chain of iSetting as a chain key ("fr_CA:fr:en").
+template <class Keep>
+void AppendChain(std::string_view iSetting, KeyBuilder& ioKey, Keep&& iKeep) {
+  std::string_view chain[kMaxChain];
+  const std::size_t count = ParseChain(iSetting, iKeep, chain);
+  for (std::size_t i = 0; i < count; ++i) {
+    if (i > 0) ioKey.Append(":");
+    ioKey.Append(chain[i]);
+  }
+}
+
+// The languages of a chain key ("fr_CA:fr:en").
+std::vector<std::string> LanguagesOf(std::string_view iChainKey) {
+  std::vector<std::string> languages;
+  while (!iChainKey.empty()) {
+    const std::size_t colon = iChainKey.find(':');
+    languages.emplace_back(iChainKey.substr(0, colon));
+    iChainKey = colon == std::string_view::npos ? std::string_view() : iChainKey.substr(colon + 1);
+  }
+  return languages;
 }
 
 const char* GetSetting(const char* iName) noexcept {
@@ -396,6 +431,8 @@ bool IsBlank(std::string_view iContent) noexcept {
 // referred to by messages, and an unchanged file reuses it after a reset.
 struct FileRecord {
   zor_catalog::FileIdentity identity;
+  std::string path;    // that last reached it
+  bool stale = false;  // no longer at that path: dropped at the next reset
   std::int64_t readAtNs = 0;
   std::uint64_t contentHash = 0;
   bool blank = false;
@@ -430,6 +467,7 @@ struct Snapshot {
   std::vector<std::string> folders;
   std::string languageSetting;  // what the chain under the process settings comes from
   std::string chainKey;         // that chain, languages that no folder holds left out
+  std::vector<std::string> unlistable;  // folders whose languages cannot be listed
   bool debug = false;
   // "language/name" to its file, null when no usable file provides it.
   std::unordered_map<std::string, const FileRecord*> resolved;
@@ -507,24 +545,53 @@ class Cache {
  public:
   PublishedIndex<Slot> index;
   PublishedIndex<KnownLanguage> known;
-  // Set when a folder could not be listed, so that its languages are unknown.
+  // Set when a folder could not be listed: a language that `known` lacks may
+  // still lie there, which only a probe under the lock tells.
   std::atomic<bool> anyLanguage{false};
 
   std::mutex mutex;
 
-  bool KeepLanguage(std::string_view iLanguage) const noexcept {
-    return anyLanguage.load(std::memory_order_relaxed) ||
-           known.Find(iLanguage, zor_catalog::Hash(iLanguage)) != nullptr;
+  bool IsKnown(std::string_view iLanguage) const noexcept {
+    return known.Find(iLanguage, zor_catalog::Hash(iLanguage)) != nullptr;
   }
 
-  void AppendChainKey(std::string_view iSetting, KeyBuilder& ioKey) const {
-    std::string_view chain[kMaxChain];
-    const std::size_t count = ParseChain(
-        iSetting, [this](std::string_view iLanguage) { return KeepLanguage(iLanguage); }, chain);
-    for (std::size_t i = 0; i < count; ++i) {
-      if (i > 0) ioKey.Append(":");
-      ioKey.Append(chain[i]);
-    }
+  // The chain key of a setting, without a lock; false when a language of it
+  // could only be told by probing a folder that cannot be listed.
+  bool AppendChainKey(std::string_view iSetting, KeyBuilder& ioKey) const {
+    bool decided = true;
+    AppendChain(iSetting, ioKey, [this, &decided](std::string_view iLanguage) {
+      if (IsKnown(iLanguage)) return true;
+      if (anyLanguage.load(std::memory_order_relaxed)) decided = false;
+      return false;
+    });
+    return decided;
+  }
+
+  // Under `mutex`: the same, probing the folders that cannot be listed for
+  // the languages that `known` lacks; those found are learnt, those not
+  // found are not kept, so that memory grows only with what lies on disk.
+  void AppendProbedChainKey(const Snapshot& iSnapshot, std::string_view iSetting,
+                            KeyBuilder& ioKey) {
+    AppendChain(iSetting, ioKey, [this, &iSnapshot](std::string_view iLanguage) {
+      if (IsKnown(iLanguage)) return true;
+      for (const std::string& folder : iSnapshot.unlistable) {
+        const std::string path = folder + "/" + std::string(iLanguage);
+        struct stat status {};
+        if (::stat(path.c_str(), &status) == 0 && S_ISDIR(status.st_mode)) {
+          Learn(iLanguage);
+          return true;
+        }
+      }
+      return false;
+    });
+  }
+
+  // Under `mutex`, for a language not known yet.
+  void Learn(std::string_view iLanguage) {
+    auto language = std::make_unique<KnownLanguage>();
+    language->key.assign(iLanguage.data(), iLanguage.size());
+    language->hash = zor_catalog::Hash(iLanguage);
+    known.Insert(std::move(language));
   }
 
   // Under `mutex`.
@@ -536,21 +603,40 @@ class Cache {
   // Under `mutex`: the next load reads settings and files again.
   void Reset() noexcept {
     _Snapshot.reset();
+    _StaleMarked = false;
     gRecentDefaults.Clear();
     index.ForEach([](Slot& ioSlot) { ioSlot.entry.store(nullptr, std::memory_order_release); });
+    // No snapshot refers to a record now: those whose file is gone go,
+    // unless there is no room to keep their tables' texts.
+    try {
+      _ToRelease.reserve(_ToRelease.size() + _Files.size());
+      _Retired.reserve(_Retired.size() + _Files.size());
+    } catch (const std::bad_alloc&) {
+      return;
+    }
+    for (auto record = _Files.begin(); record != _Files.end();) {
+      if (record->second->stale) {
+        if (record->second->table) RetireTable(std::move(record->second->table));
+        record = _Files.erase(record);
+      } else {
+        ++record;
+      }
+    }
+    GiveBack();
   }
 
   HostSettings host;  // under `mutex`
 
   // Under `mutex`: the entry for iName under iLanguage (null: the settings).
   const LoadEntry& Load(std::string_view iName, const char* iLanguage) {
+    GiveBack();
     Snapshot& snapshot = Current();
     std::string chainKey;
     if (iLanguage == nullptr) {
       chainKey = snapshot.chainKey;
     } else {
       KeyBuilder key;
-      AppendChainKey(iLanguage, key);
+      AppendProbedChainKey(snapshot, iLanguage, key);
       chainKey.assign(key.View());
     }
     const std::string key = std::string(iName) + "\n" + chainKey;
@@ -583,8 +669,13 @@ class Cache {
         auto made = std::make_unique<LoadEntry>();
         made->Fill(iName, std::move(providers));
         _Entries.reserve(_Entries.size() + 1);
+        _RetiredEntries.reserve(_RetiredEntries.size() + 1);
+        for (const Provider& provider : made->providers) _Users[provider.table] += 0;
+        // Nothing below throws.
+        for (const Provider& provider : made->providers) ++_Users[provider.table];
         entry = made.get();
         _Entries.push_back(std::move(made));
+        if (slot->last != nullptr) RetireEntry(slot->last);
       }
       slot->last = entry;
       slot->entry.store(entry, std::memory_order_release);
@@ -636,21 +727,21 @@ class Cache {
     snapshot->languageSetting = LanguageSetting(languageOrigin);
 
     std::string note;
-    bool anyLanguageNow = false;
     for (const std::string& folder : snapshot->folders) {
-      if (!ListLanguages(folder, snapshot->debug ? &note : nullptr)) anyLanguageNow = true;
+      if (!ListLanguages(folder, snapshot->debug ? &note : nullptr)) {
+        snapshot->unlistable.push_back(folder);
+      }
     }
-    anyLanguage.store(anyLanguageNow, std::memory_order_relaxed);
+    anyLanguage.store(!snapshot->unlistable.empty(), std::memory_order_relaxed);
     KeyBuilder key;
-    AppendChainKey(snapshot->languageSetting, key);
+    AppendProbedChainKey(*snapshot, snapshot->languageSetting, key);
     snapshot->chainKey.assign(key.View());
 
     if (snapshot->debug) {
       std::string folders;
       for (const std::string& folder : snapshot->folders) folders += " " + folder;
       std::string chain;
-      for (const std::string& language : ChainFor(snapshot->languageSetting))
-        chain += " " + language;
+      for (const std::string& language : LanguagesOf(snapshot->chainKey)) chain += " " + language;
       note = "ZORMsgCatalog: catalog folders (" + folderOrigin +
              "):" + (folders.empty() ? std::string(" none") : folders) + "\n" + note +
              "ZORMsgCatalog: language chain (" + languageOrigin + "):" + chain + "\n";
@@ -720,12 +811,7 @@ class Cache {
       bool valid = !name.empty() && name.size() <= kMaxLanguageLength;
       for (const char c : name) valid = valid && IsLanguageChar(c);
       if (!valid) continue;
-      const std::uint64_t hash = zor_catalog::Hash(name);
-      if (known.Find(name, hash) != nullptr) continue;
-      auto language = std::make_unique<KnownLanguage>();
-      language->key.assign(name);
-      language->hash = hash;
-      known.Insert(std::move(language));
+      if (!IsKnown(name)) Learn(name);
     }
     return true;
   }
@@ -816,13 +902,19 @@ class Cache {
   }
 
   // The record of an opened file, read and parsed again only when the file
-  // may have changed since it was last read. Errors of reading go to
-  // ioErrors (the file then provides nothing: null).
+  // may have changed since it was last read. Files are known by device and
+  // inode, so that every spelling of a folder reaches one record. Errors of
+  // reading go to ioErrors (the file then provides nothing: null).
   const FileRecord* Refresh(const std::string& iPath, zor_catalog::OpenedFile& ioFile,
                             std::vector<ZORCatalogDiagnostic>& ioErrors, std::string* ioNote) {
-    const auto stored = _Files.find(iPath);
-    FileRecord* old = stored != _Files.end() ? stored->second.get() : nullptr;
     const zor_catalog::FileIdentity& identity = ioFile.Identity();
+    const FileKey fileKey{identity.device, identity.inode};
+    const auto stored = _Files.find(fileKey);
+    FileRecord* old = stored != _Files.end() ? stored->second.get() : nullptr;
+    if (old != nullptr) {
+      old->stale = false;
+      old->path = iPath;
+    }
     if (old != nullptr && old->identity == identity &&
         identity.changedNs + kSettledNs < old->readAtNs) {
       if (ioNote != nullptr) *ioNote += "ZORMsgCatalog: " + iPath + ": unchanged\n";
@@ -844,6 +936,7 @@ class Cache {
     record->readAtNs = readAt;
     record->contentHash = contentHash;
     record->blank = IsBlank(content);
+    record->path = iPath;
     auto table = std::make_unique<Table>();
     if (zor_catalog::ParseInto(content, iPath, *table, record->diagnostics)) {
       record->table = std::move(table);
@@ -852,22 +945,120 @@ class Cache {
       *ioNote += "ZORMsgCatalog: " + iPath + ": " + std::to_string(record->table->entries.size()) +
                  " messages\n";
     }
+    _ToRelease.reserve(_ToRelease.size() + 1);
+    _Retired.reserve(_Retired.size() + 1);
+    if (old == nullptr && !_StaleMarked) {
+      // A file of a new inode most often replaces another, renamed over it;
+      // once per reset, as every file renamed meanwhile shows at once.
+      MarkStaleRecords();
+      _StaleMarked = true;
+    }
     if (old == nullptr) {
       FileRecord* made = record.get();
-      _Files.emplace(iPath, std::move(record));
+      _Files.emplace(fileKey, std::move(record));
       return made;
     }
-    // Messages may still refer to the old table: it stays for the process.
-    _Retired.reserve(_Retired.size() + 1);
-    if (old->table) _Retired.push_back(std::move(old->table));
+    if (old->table) RetireTable(std::move(old->table));
     *old = std::move(*record);
     return old;
   }
 
+  // Marks the records whose file no longer stands at the path that last
+  // reached it; a reset drops them.
+  void MarkStaleRecords() noexcept {
+    for (auto& [key, record] : _Files) {
+      struct stat status {};
+      if (::stat(record->path.c_str(), &status) != 0 ||
+          static_cast<std::uint64_t>(status.st_dev) != key.device ||
+          static_cast<std::uint64_t>(status.st_ino) != key.inode) {
+        record->stale = true;
+      }
+    }
+  }
+
+  // A table that no new load will use. Room in _ToRelease is reserved.
+  void RetireTable(std::unique_ptr<Table> iTable) noexcept {
+    _ToRelease.push_back(iTable.get());
+    _Retired.push_back(std::move(iTable));
+  }
+
+  // An entry that no slot holds any more. Room in _RetiredEntries is reserved.
+  void RetireEntry(const LoadEntry* iEntry) noexcept {
+    for (std::size_t i = 0; i < _Entries.size(); ++i) {
+      if (_Entries[i].get() != iEntry) continue;
+      _RetiredEntries.push_back(RetiredEntry{std::move(_Entries[i]), zor_catalog::RetireEpoch()});
+      _Entries[i] = std::move(_Entries.back());
+      _Entries.pop_back();
+      return;
+    }
+  }
+
+  // Frees the retired entries that nothing can reach any more, and gives
+  // back all but the texts of the retired tables that no entry uses.
+  void GiveBack() noexcept {
+    if (_RetiredEntries.empty() && _ToRelease.empty()) return;
+    // The barrier costs a signal to every processor the process runs on:
+    // only when an entry that no object holds waits.
+    const bool anyFree = std::any_of(
+        _RetiredEntries.begin(), _RetiredEntries.end(), [](const RetiredEntry& iRetired) {
+          return iRetired.entry->holders.load(std::memory_order_relaxed) == 0;
+        });
+    if (anyFree) {
+      const std::uint64_t oldest = zor_catalog::OldestReading();
+      for (std::size_t i = 0; i < _RetiredEntries.size();) {
+        RetiredEntry& retired = _RetiredEntries[i];
+        if (retired.epoch >= oldest || retired.entry->holders.load(std::memory_order_acquire) != 0) {
+          ++i;
+          continue;
+        }
+        for (const Provider& provider : retired.entry->providers) {
+          const auto users = _Users.find(provider.table);
+          if (users != _Users.end() && --users->second == 0) _Users.erase(users);
+        }
+        // Freed here, or by pop_back when it is the last.
+        if (&retired != &_RetiredEntries.back()) retired = std::move(_RetiredEntries.back());
+        _RetiredEntries.pop_back();
+      }
+    }
+    for (std::size_t i = 0; i < _ToRelease.size();) {
+      const auto users = _Users.find(_ToRelease[i]);
+      if (users != _Users.end() && users->second != 0) {
+        ++i;
+        continue;
+      }
+      const_cast<Table*>(_ToRelease[i])->ReleaseIndex();
+      _ToRelease[i] = _ToRelease.back();
+      _ToRelease.pop_back();
+    }
+  }
+
+  struct FileKey {
+    std::uint64_t device;
+    std::uint64_t inode;
+    bool operator==(const FileKey& iOther) const noexcept {
+      return device == iOther.device && inode == iOther.inode;
+    }
+  };
+  struct FileKeyHash {
+    std::size_t operator()(const FileKey& iKey) const noexcept {
+      return static_cast<std::size_t>(iKey.inode * 0x9E3779B97F4A7C15ull ^ iKey.device);
+    }
+  };
+  struct RetiredEntry {
+    std::unique_ptr<LoadEntry> entry;
+    std::uint64_t epoch;  // of its retirement
+  };
+
   std::unique_ptr<Snapshot> _Snapshot;
-  std::unordered_map<std::string, std::unique_ptr<FileRecord>> _Files;  // by path
+  std::unordered_map<FileKey, std::unique_ptr<FileRecord>, FileKeyHash> _Files;
+  bool _StaleMarked = false;  // since the last reset
+  // Tables that no new load uses, kept for their texts, which messages may
+  // refer to for the process; each gives back the rest once no entry uses it.
   std::vector<std::unique_ptr<Table>> _Retired;
-  std::vector<std::unique_ptr<LoadEntry>> _Entries;
+  std::vector<const Table*> _ToRelease;  // retired, still whole
+  std::unordered_map<const Table*, std::size_t> _Users;  // entries not freed that use a table
+  std::vector<std::unique_ptr<LoadEntry>> _Entries;  // those that slots hold
+  std::vector<RetiredEntry> _RetiredEntries;
 };
 
 // Never destroyed: objects and messages of other static objects may still
@@ -879,29 +1070,41 @@ Cache& TheCache() {
 
 }  // namespace
 
+ZORMsgCatalog::~ZORMsgCatalog() {
+  if (_Loaded != nullptr) _Loaded->holders.fetch_sub(1, std::memory_order_release);
+}
+
 int ZORMsgCatalog::LoadMsgCatalog(const ZORString& iName, const char* iLanguage) {
+  if (_Loaded != nullptr) _Loaded->holders.fetch_sub(1, std::memory_order_release);
   _Loaded = nullptr;
-  const std::string_view name = iName.View();
+  const zor_catalog::ReadSection reading;
+  const LoadEntry* entry = FindEntry(iName.View(), iLanguage);
+  if (entry == nullptr || entry->providers.empty()) return 0;
+  // Inside the section: the entry cannot be freed before it is held.
+  entry->holders.fetch_add(1, std::memory_order_relaxed);
+  _Loaded = entry;
+  return 1;
+}
+
+const zor_catalog::LoadEntry* ZORMsgCatalog::FindEntry(std::string_view iName,
+                                                      const char* iLanguage) {
   Cache& cache = TheCache();
   if (iLanguage == nullptr) {
     // Only valid names are ever cached, so a match needs no check.
-    const LoadEntry* latest = gRecentDefaults.FindPadded(name);
-    if (latest != nullptr) {
-      if (latest->providers.empty()) return 0;
-      _Loaded = latest;
-      return 1;
-    }
+    const LoadEntry* latest = gRecentDefaults.FindPadded(iName);
+    if (latest != nullptr) return latest;
   }
-  if (!ZORCatalogFile::IsValidCatalogName(name)) return 0;
+  if (!ZORCatalogFile::IsValidCatalogName(iName)) return nullptr;
   KeyBuilder key;
-  key.Append(name);
+  key.Append(iName);
   key.Append("\n");
-  if (iLanguage != nullptr) cache.AppendChainKey(iLanguage, key);
-  const Slot* slot = cache.index.Find(key.View(), zor_catalog::Hash(key.View()));
+  const bool decided = iLanguage == nullptr || cache.AppendChainKey(iLanguage, key);
+  const Slot* slot =
+      decided ? cache.index.Find(key.View(), zor_catalog::Hash(key.View())) : nullptr;
   const LoadEntry* entry = slot != nullptr ? slot->entry.load(std::memory_order_acquire) : nullptr;
   if (entry == nullptr) {
     const std::lock_guard<std::mutex> lock(cache.mutex);
-    entry = &cache.Load(name, iLanguage);
+    entry = &cache.Load(iName, iLanguage);
   } else if (iLanguage == nullptr) {
     // Pushed out of the recent loads by others: put back, or every later
     // load of this catalog would take this longer way. Only under the lock,
@@ -912,9 +1115,7 @@ int ZORMsgCatalog::LoadMsgCatalog(const ZORString& iName, const char* iLanguage)
       gRecentDefaults.Remember(entry);
     }
   }
-  if (entry->providers.empty()) return 0;
-  _Loaded = entry;
-  return 1;
+  return entry;
 }
 
 namespace {
@@ -942,7 +1143,7 @@ inline bool FindIn(const LoadEntry& iEntry, std::string_view iKey, std::uint64_t
   const Table::Slot* found = kPadded ? Table::FindPaddedIn(iEntry.first, iKey, iHash)
                                      : Table::FindIn(iEntry.first, iKey, iHash);
   if (found != nullptr) {
-    oText = Table::TextAt(iEntry.first.arena, *found);
+    oText = Table::TextAt(iEntry.first.texts, *found);
     return true;
   }
   if (iEntry.first.probes != 0 && iEntry.providers.size() == 1) return false;
@@ -1029,8 +1230,9 @@ std::vector<std::string> ZORMsgCatalog::GetLanguageChain(const char* iLanguage) 
 // loads under the process settings, found by its name alone; anything else
 // goes through LoadMsgCatalog, so the outcome is the same in every case.
 const ZORMsg ZORMsgCatalog::FindMsg(std::string_view iName, std::string_view iKey) {
+  const zor_catalog::ReadSection reading;
   const LoadEntry* entry = gRecentDefaults.Find(iName);
-  if (entry == nullptr) entry = LoadDefault(iName);
+  if (entry == nullptr) entry = FindEntry(iName, nullptr);
   std::string_view text;
   if (entry == nullptr || !FindIn(*entry, iKey, zor_catalog::Hash(iKey), text)) return ZORMsg();
   return ZORMsg(ZORMsg::PermanentText{}, text);
@@ -1038,8 +1240,9 @@ const ZORMsg ZORMsgCatalog::FindMsg(std::string_view iName, std::string_view iKe
 
 const ZORMsg ZORMsgCatalog::FindStringMsg(const ZORString& iName, const ZORString& iKey) {
   const std::string_view name = iName.View();
+  const zor_catalog::ReadSection reading;
   const LoadEntry* entry = gRecentDefaults.FindPadded(name);
-  if (entry == nullptr) entry = LoadDefault(name);
+  if (entry == nullptr) entry = FindEntry(name, nullptr);
   const std::string_view key = iKey.View();
   std::string_view text;
   if (entry == nullptr || !FindIn<true>(*entry, key, zor_catalog::HashPadded(key), text)) {
@@ -1049,15 +1252,16 @@ const ZORMsg ZORMsgCatalog::FindStringMsg(const ZORString& iName, const ZORStrin
 }
 
 const ZORMsg ZORMsgCatalog::FindMsg(std::string_view iName, const ZORCatalogKey& iKey) {
+  const zor_catalog::ReadSection reading;
   const LoadEntry* entry = gRecentDefaults.Find(iName);
-  if (entry == nullptr) entry = LoadDefault(iName);
+  if (entry == nullptr) entry = FindEntry(iName, nullptr);
   if (entry == nullptr) return ZORMsg();
   // The entry came from an acquiring load, after its tables were made: the
-  // slot found before reads as it was written.
+  // text found before reads as it was written.
   const void* found = iKey._Found.load(std::memory_order_relaxed);
-  if (Table::Holds(entry->first, found)) {
+  if (Table::HoldsText(entry->first, found)) {
     return ZORMsg(ZORMsg::PermanentText{},
-                  Table::TextAt(entry->first.arena, *static_cast<const Table::Slot*>(found)));
+                  Table::TextStartingAt(static_cast<const char*>(found)));
   }
   std::uint64_t hash = iKey._Hash.load(std::memory_order_relaxed);
   if (hash == 0) {
@@ -1065,8 +1269,9 @@ const ZORMsg ZORMsgCatalog::FindMsg(std::string_view iName, const ZORCatalogKey&
     if (hash != 0) iKey._Hash.store(hash, std::memory_order_relaxed);
   }
   if (const Table::Slot* slot = Table::FindIn(entry->first, iKey._Key, hash)) {
-    iKey._Found.store(slot, std::memory_order_relaxed);
-    return ZORMsg(ZORMsg::PermanentText{}, Table::TextAt(entry->first.arena, *slot));
+    const std::string_view text = Table::TextAt(entry->first.texts, *slot);
+    iKey._Found.store(text.data(), std::memory_order_relaxed);
+    return ZORMsg(ZORMsg::PermanentText{}, text);
   }
   if (entry->first.probes != 0 && entry->providers.size() == 1) return ZORMsg();
   std::string_view text;
@@ -1074,8 +1279,3 @@ const ZORMsg ZORMsgCatalog::FindMsg(std::string_view iName, const ZORCatalogKey&
   return ZORMsg(ZORMsg::PermanentText{}, text);
 }
 
-const zor_catalog::LoadEntry* ZORMsgCatalog::LoadDefault(std::string_view iName) {
-  ZORMsgCatalog catalog;
-  catalog.LoadMsgCatalog(ZORString(iName.data(), iName.size()), nullptr);
-  return catalog._Loaded;
-}

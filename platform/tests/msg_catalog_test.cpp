@@ -1,22 +1,27 @@
 // Catalog lookup: the language chain and its settings, the search path, how
 // languages and folders combine, names that must open nothing, the cache and
 // its reset, and the shipped English catalog.
+#include <dlfcn.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <clocale>
 #include <cstdlib>
 #include <filesystem>
+#include <cstdio>
 #include <fstream>
 #include <map>
 #include <optional>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "ZORCatalogFile.h"
+#include "ZORCatalogKey.h"
 #include "ZORMsg.h"
 #include "ZORMsgCatalog.h"
 #include "ZORString.h"
@@ -511,6 +516,168 @@ TEST_F(CatalogSettings, ShippedEnglishCatalogHoldsTheLibraryKeys) {
     EXPECT_EQ(catalog.GetProviderLanguage(entry.Key.c_str()), "en") << entry.Key;
   }
   EXPECT_EQ(AllErrors(), "");
+}
+
+}  // namespace
+
+namespace {
+
+// Only a call can fix the hash seed, and only before the first hash: whoever
+// sets the environment of a host must not be able to turn the flooding
+// defence off.
+TEST(CatalogHashSeed, NoVariableFixesItAndNoCallAfterTheFirstHash) {
+  Dl_info info{};
+  ASSERT_NE(::dladdr(reinterpret_cast<void*>(&ZORMsgCatalog::ResetCache), &info), 0);
+  std::string bytes;
+  if (FILE* library = std::fopen(info.dli_fname, "rb")) {
+    char block[65536];
+    for (std::size_t got; (got = std::fread(block, 1, sizeof block, library)) != 0;) {
+      bytes.append(block, got);
+    }
+    std::fclose(library);
+  }
+  ASSERT_FALSE(bytes.empty()) << info.dli_fname;
+  EXPECT_EQ(bytes.find("ZOR_CATALOG_TEST_HASH_SEED"), std::string::npos) << info.dli_fname;
+
+  ZORMsgCatalog::FindMsg("Test_msg", "T.A");  // hashes the name
+  EXPECT_FALSE(ZORMsgCatalog::FixHashSeed(1));
+}
+
+}  // namespace
+
+namespace {
+
+std::string ListOf(int iFirst, int iCount) {
+  std::string list;
+  for (int i = iFirst; i < iFirst + iCount; ++i) list += "x" + std::to_string(i) + ":";
+  return list;
+}
+
+Chain Unknowns(int iCount) {
+  Chain chain;
+  for (int i = 0; i < iCount; ++i) chain.push_back("x" + std::to_string(i));
+  return chain;
+}
+
+// A load uses the chain reported, less the languages that no folder holds,
+// and nothing beyond it, however long the list and wherever its known
+// languages stand; the debug output names the chain used.
+TEST_F(CatalogFolders, LongListsUseNoLanguageBeyondTheReportedChain) {
+  Write("a", "fr", "T.A = \"fr\";");
+  Write("a", "en", "T.A = \"en\";");
+  UsePath({"a"});
+  Chain fifteen = Unknowns(15);
+  fifteen.push_back("en");
+  Chain fourteen = Unknowns(14);
+  fourteen.insert(fourteen.end(), {"fr", "en"});
+  const struct {
+    std::string value;
+    Chain reported;
+    std::string used;  // as the debug output prints it
+    std::string text;
+  } cases[] = {
+      {ListOf(0, 1000) + "fr", fifteen, " en", "en"},
+      {ListOf(0, 15) + "fr", fifteen, " en", "en"},
+      {ListOf(0, 14) + "fr", fourteen, " fr en", "fr"},
+      {"x0:fr:" + ListOf(1, 1000), {"x0", "fr", "x1", "x2", "x3", "x4", "x5", "x6", "x7", "x8",
+                                    "x9", "x10", "x11", "x12", "x13", "en"},
+       " fr en", "fr"},
+      {"x0:x0:x0:x0:x0:x0:x0:x0:x0:x0:x0:x0:x0:x0:x0:x0:fr", {"x0", "fr", "en"}, " fr en", "fr"},
+  };
+  for (const auto& c : cases) {
+    const std::string input = c.value.substr(0, 40) + "... (" + std::to_string(c.value.size()) + ")";
+    EXPECT_EQ(ZORMsgCatalog::GetLanguageChain(c.value.c_str()), c.reported) << input;
+    EXPECT_EQ(Lookup("T.A", c.value.c_str()), c.text) << input;
+
+    Set("ZOR_LANGUAGE", c.value);
+    Set("ZOR_CATALOG_DEBUG", "1");
+    ZORMsgCatalog::ResetCache();
+    testing::internal::CaptureStderr();
+    const std::string text = Lookup("T.A");
+    const std::string debug = testing::internal::GetCapturedStderr();
+    ::unsetenv("ZOR_CATALOG_DEBUG");
+    EXPECT_EQ(text, c.text) << input;
+    EXPECT_NE(debug.find("language chain (ZOR_LANGUAGE):" + c.used + "\n"), std::string::npos)
+        << input << "\n" << debug;
+    EXPECT_EQ(ZORMsgCatalog::GetLanguageChain(nullptr), c.reported) << input;
+  }
+}
+
+// Any spelling of a folder, a symbolic link to it included, reaches the one
+// catalog parsed from its file: the texts handed out are the same bytes.
+TEST_F(CatalogFolders, EverySpellingOfAFolderSharesOneCatalog) {
+  Write("a", "en", "T.A = \"the text\";");
+  std::filesystem::create_directory_symlink(Folder("a"), Folder("link"));
+  const std::string folder = Folder("a");
+  const std::string spellings[] = {folder,         folder + "/",         folder + "//",
+                                   folder + "/.",  folder + "/./.",      folder + "/../a",
+                                   Folder("link"), Folder("link") + "/."};
+  ZORMsgCatalog::SetSearchPath({folder});
+  const char* first = ZORMsgCatalog::FindMsg("Test_msg", "T.A").GetText().data();
+  ASSERT_NE(first, nullptr);
+  for (const std::string& spelling : spellings) {
+    ZORMsgCatalog::SetSearchPath({spelling});
+    const std::string_view text = ZORMsgCatalog::FindMsg("Test_msg", "T.A").GetText();
+    EXPECT_EQ(text, "the text") << spelling;
+    EXPECT_EQ(static_cast<const void*>(text.data()), static_cast<const void*>(first)) << spelling;
+  }
+  ZORMsgCatalog::ClearSearchPath();
+}
+
+// A catalog changed in place or replaced by a rename, then reloaded again
+// and again: messages and objects of before keep their texts, and a key
+// looked up through a ZORCatalogKey follows each version.
+TEST_F(CatalogFolders, ReloadsKeepWhatWasHandedOut) {
+  static const ZORCatalogKey kKey{"T.A"};
+  const std::string path = Write("a", "en", "T.A = \"version 0\";");
+  UsePath({"a"});
+  ZORMsgCatalog first;
+  ASSERT_NE(first.LoadMsgCatalog("Test_msg", nullptr), 0);
+  std::vector<std::pair<ZORMsg, std::string>> kept;
+  for (int version = 1; version <= 40; ++version) {
+    const std::string content = "T.A = \"version " + std::to_string(version) + "\";";
+    if (version % 2 == 0) {
+      Write("a", "en", content);
+    } else {
+      std::ofstream(path + ".new", std::ios::binary | std::ios::trunc) << content;
+      std::filesystem::rename(path + ".new", path);
+    }
+    ZORMsgCatalog::ResetCache();
+    const std::string expected = "version " + std::to_string(version);
+    const ZORMsg message = ZORMsgCatalog::FindMsg("Test_msg", kKey);
+    EXPECT_EQ(message.GetText(), expected) << version;
+    EXPECT_EQ(Lookup("T.A"), expected) << version;
+    kept.emplace_back(message, expected);
+  }
+  EXPECT_EQ(first.GetCatalogMsg("T.A").BuildMessage(nullptr).ConvertToUTF8(), "version 0");
+  for (const auto& [message, expected] : kept) EXPECT_EQ(message.GetText(), expected);
+}
+
+// A folder that cannot be listed (searchable only) still provides the
+// languages it holds: they are probed, as a process without root's rights
+// meets it. Run in a child that gives those rights up.
+TEST_F(CatalogFolders, AFolderThatCannotBeListedStillProvidesItsLanguages) {
+  Write("locked", "de", "T.A = \"de from locked\";");
+  Write("open", "fr", "T.A = \"fr from open\";");
+  Write("open", "en", "T.A = \"en from open\";");
+  const pid_t child = ::fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    int failed = 0;
+    const std::string root = Folder("");
+    if (::chmod(root.c_str(), 0711) != 0 || ::chmod(Folder("locked").c_str(), 0311) != 0) _exit(2);
+    if (::getuid() == 0 && (::setgid(65534) != 0 || ::setuid(65534) != 0)) _exit(3);
+    ZORMsgCatalog::SetSearchPath({Folder("locked"), Folder("open")});
+    if (Lookup("T.A", "de") != "de from locked") failed |= 4;
+    if (Lookup("T.A", "x1:fr") != "fr from open") failed |= 8;
+    if (Lookup("T.A", "x2") != "en from open") failed |= 16;
+    if (ZORMsgCatalog::GetLanguageChain("x3:de") != Chain{"x3", "de", "en"}) failed |= 32;
+    _exit(failed);
+  }
+  int status = 0;
+  ASSERT_EQ(::waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 0) << "4: probed language, 8: listed one, 16: English, 32: chain";
 }
 
 }  // namespace
