@@ -8,6 +8,10 @@
 #                     installed tree through find_package and pkg-config --static
 #   add_subdirectory  the source tree inside a host project
 #   FetchContent      a source archive of the tree, fetched by a host project
+#   add_subdirectory_static, FetchContent_static
+#                     the same with static libraries (BUILD_SHARED_LIBS=OFF),
+#                     the host installing them with its program (OMBREL_INSTALL):
+#                     its program run in its build tree, then installed
 #   deb               the packages of cpack -G DEB, unpacked into a scratch root
 # In a host project the library must build without GoogleTest, CLI11 and
 # nlohmann_json, add no test, program or installed file of its own and leave
@@ -16,7 +20,7 @@
 #   tests/consumer/run.sh WORKDIR [ROW...]     (default: every row)
 set -euo pipefail
 
-rows=(shared static add_subdirectory FetchContent deb)
+rows=(shared static add_subdirectory FetchContent add_subdirectory_static FetchContent_static deb)
 if [ $# -lt 1 ]; then
   echo "usage: tests/consumer/run.sh WORKDIR [${rows[*]}]" >&2
   exit 2
@@ -83,49 +87,78 @@ cache_entries() {
 }
 
 # A host project (this folder's CMakeLists.txt) that gets the library from
-# $2 by way $1.
+# $3 by way $2 (add_subdirectory or FetchContent), as row $1; $4 is shared,
+# or static for a host with static libraries that installs them with its
+# program.
 row_host() {
-  local how=$1 from=$2 build=$work/$1/build
-  rm -rf "$work/$how"
-  mkdir -p "$work/$how"
+  local row=$1 how=$2 from=$3 kind=$4 build=$work/$1/build
+  rm -rf "$work/$row"
+  mkdir -p "$work/$row"
   # No build type: a subproject must not choose one for the host.
   local host=(-G Ninja -DCMAKE_CXX_FLAGS="${warnings[*]}" -DCMAKE_DISABLE_FIND_PACKAGE_GTest=ON
               -DCMAKE_DISABLE_FIND_PACKAGE_CLI11=ON -DCMAKE_DISABLE_FIND_PACKAGE_nlohmann_json=ON
               -DCMAKE_DISABLE_FIND_PACKAGE_benchmark=ON --log-level=WARNING)
+  [ "$kind" = static ] && host+=(-DBUILD_SHARED_LIBS=OFF -DOMBREL_INSTALL=ON -DOMBREL_INSTALL_CONSUMER=ON)
   # Alone, the host does not read the variables that tell us what not to look for.
-  cmake -S "$here" -B "$build" "${host[@]}" -DOMBREL_CONSUME=none >"$work/$how/alone.log" 2>&1 ||
-    { cat "$work/$how/alone.log"; fail "$how: the host alone does not configure"; }
-  cache_entries "$build" >"$work/$how/cache-alone"
-  echo "== the library by $how, from $from"
+  cmake -S "$here" -B "$build" "${host[@]}" -DOMBREL_CONSUME=none >"$work/$row/alone.log" 2>&1 ||
+    { cat "$work/$row/alone.log"; fail "$row: the host alone does not configure"; }
+  cache_entries "$build" >"$work/$row/cache-alone"
+  echo "== the library by $how, from $from ($kind)"
   cmake -S "$here" -B "$build" "${host[@]}" -DOMBREL_CONSUME="$how" -DOMBREL_SOURCE="$from"
-  cache_entries "$build" >"$work/$how/cache-with-library"
-  changed=$(comm -23 "$work/$how/cache-alone" "$work/$how/cache-with-library")
-  [ -z "$changed" ] || fail "$how changed the host's cache entries, which were: $changed"
+  cache_entries "$build" >"$work/$row/cache-with-library"
+  changed=$(comm -23 "$work/$row/cache-alone" "$work/$row/cache-with-library")
+  [ -z "$changed" ] || fail "$row changed the host's cache entries, which were: $changed"
   cmake --build "$build"
+  # A second build has nothing to do.
+  local again
+  again=$(ninja -C "$build" -n -d explain 2>&1 | grep -v '^ninja: Entering' || true)
+  [ "$again" = "ninja: no work to do." ] || fail "$row: a second build would do work: $again"
 
   local tests programs installed
   tests=$(ctest --test-dir "$build" -N | sed -n 's/^ *Test *#[0-9]*: //p' | tr '\n' ' ')
-  [ "$tests" = "host.tool " ] || fail "$how: the host's ctest lists $tests; only host.tool is its own"
+  [ "$tests" = "host.tool " ] || fail "$row: the host's ctest lists $tests; only host.tool is its own"
   programs=$(find "$build" -path "$build/_deps/*-src" -prune -o -type f -perm -u+x ! -name '*.so*' \
                ! -path '*/CMakeFiles/*' -printf '%f\n' | sort | tr '\n' ' ')
-  [ "$programs" = "host-tool report-consumer " ] || fail "$how: the host built the programs $programs"
-  cmake --install "$build" --prefix "$work/$how/prefix" >/dev/null
-  installed=$(cd "$work/$how/prefix" && find . -type f | sort | tr '\n' ' ')
-  [ "$installed" = "./bin/host-tool " ] || fail "$how: the host's install holds $installed"
-
-  run_bare "$build/report-consumer" | tee "$work/$how/output"
+  [ "$programs" = "host-tool report-consumer " ] || fail "$row: the host built the programs $programs"
+  if [ "$kind" = static ]; then
+    [ -z "$(find "$build" -name '*.so*' -print -quit)" ] || fail "$row: BUILD_SHARED_LIBS=OFF built a shared library"
+  fi
+  echo "== $row: the host's program in its build tree"
+  run_bare "$build/report-consumer" | tee "$work/$row/output"
+  cmake --install "$build" --prefix "$work/$row/prefix" >/dev/null
+  installed=$(cd "$work/$row/prefix" && find . -type f | sort | tr '\n' ' ')
+  if [ "$kind" = shared ]; then
+    [ "$installed" = "./bin/host-tool " ] || fail "$row: the host's install holds $installed"
+    return
+  fi
+  for file in ./bin/report-consumer ./share/OmbrelReportServices/catalog/fr/OmbrelReport_msg.catalog; do
+    [[ " $installed " == *" $file "* ]] || fail "$row: the host's install lacks $file: $installed"
+  done
+  # Installed, the program must do without the build tree.
+  mv "$build" "$build.away"
+  echo "== $row: the host's program installed"
+  run_bare "$work/$row/prefix/bin/report-consumer" | tee "$work/$row/installed-output"
+  mv "$build.away" "$build"
+  cmp -s "$work/$row/output" "$work/$row/installed-output" ||
+    fail "$row: the installed program prints other texts than in the build tree"
 }
 
-row_add_subdirectory() { row_host add_subdirectory "$source_dir"; }
-
-row_FetchContent() {
-  # The tree as a source archive would hold it: the files git knows of, as
-  # they are on disk now, and no build folder.
-  local archive=$work/OmbrelReportServices-source.tar.gz
+# The tree as a source archive would hold it: the files git knows of, as
+# they are on disk now, and no build folder. Made once per run.
+archive=
+make_source_archive() {
+  [ -z "$archive" ] || return 0
+  archive=$work/OmbrelReportServices-source.tar.gz
   (cd "$source_dir" && git ls-files -z --cached --others --exclude-standard |
      while IFS= read -r -d '' f; do [ -e "$f" ] && printf '%s\0' "$f"; done |
      tar --null -T - --transform 's,^,OmbrelReportServices/,' -czf "$archive")
-  row_host FetchContent "$archive"
+}
+
+row_add_subdirectory() { row_host add_subdirectory add_subdirectory "$source_dir" shared; }
+row_FetchContent() { make_source_archive && row_host FetchContent FetchContent "$archive" shared; }
+row_add_subdirectory_static() { row_host add_subdirectory_static add_subdirectory "$source_dir" static; }
+row_FetchContent_static() {
+  make_source_archive && row_host FetchContent_static FetchContent "$archive" static
 }
 
 row_deb() {
