@@ -12,7 +12,11 @@
 #                     the same with static libraries (BUILD_SHARED_LIBS=OFF),
 #                     the host installing them with its program (OMBREL_INSTALL):
 #                     its program run in its build tree, then installed
-#   deb               the packages of cpack -G DEB, unpacked into a scratch root
+#   deb               the packages of cpack -G DEB, checked by lintian and
+#                     unpacked into a scratch root
+#   apt               the same packages installed for real with apt-get install
+#                     (root only), consumers built against /usr with no path,
+#                     run with no variable; purged again whatever happens
 # In a host project the library must build without GoogleTest, CLI11 and
 # nlohmann_json, add no test, program or installed file of its own and leave
 # the host's cache entries as they were. Every row must print the same texts.
@@ -20,7 +24,7 @@
 #   tests/consumer/run.sh WORKDIR [ROW...]     (default: every row)
 set -euo pipefail
 
-rows=(shared static add_subdirectory FetchContent add_subdirectory_static FetchContent_static deb)
+rows=(shared static add_subdirectory FetchContent add_subdirectory_static FetchContent_static deb apt)
 if [ $# -lt 1 ]; then
   echo "usage: tests/consumer/run.sh WORKDIR [${rows[*]}]" >&2
   exit 2
@@ -161,16 +165,29 @@ row_FetchContent_static() {
   make_source_archive && row_host FetchContent_static FetchContent "$archive" static
 }
 
-row_deb() {
+# The packages of the /usr build, made once per run: $runtime and $dev.
+runtime= dev=
+make_packages() {
+  [ -z "$runtime" ] || return 0
   build_for_usr
-  local root=$work/deb/root
-  rm -rf "$work/deb" "$usr_build"/*.deb
-  mkdir -p "$root"
+  rm -f "$usr_build"/*.deb
   (cd "$usr_build" && cpack -G DEB >/dev/null)
-  local runtime dev
   runtime=$(find "$usr_build" -maxdepth 1 -name 'libombrelreportservices1_*.deb')
   dev=$(find "$usr_build" -maxdepth 1 -name 'libombrelreportservices-dev_*.deb')
   [ -n "$runtime" ] && [ -n "$dev" ] || fail "cpack made $(ls "$usr_build"/*.deb 2>/dev/null)"
+}
+
+row_deb() {
+  make_packages
+  local root=$work/deb/root
+  rm -rf "$work/deb"
+  mkdir -p "$root"
+  echo "== lintian"
+  command -v lintian >/dev/null || fail "lintian is not installed (./dev deps installs it)"
+  lintian --pedantic --display-info "$runtime" "$dev" 2>&1 | grep -v 'running with root privileges' |
+    tee "$work/deb/lintian" || true
+  # Information may stay (the README says which and why); no error, no warning.
+  ! grep -E '^[EW]: ' "$work/deb/lintian" >/dev/null || fail "lintian finds errors or warnings in the packages"
   for deb in "$runtime" "$dev"; do
     echo "== $(basename "$deb")"
     dpkg-deb -f "$deb" Package Version Depends
@@ -205,13 +222,69 @@ row_deb() {
   bash "$here/check_installed.sh" "$root/usr" "$work/deb"
 }
 
+# Installing into /usr changes the machine: only as root, only when no
+# version of the packages is installed already (it would be replaced, then
+# removed), one run at a time, and purged on every way out of the row.
+apt_packages=(libombrelreportservices1 libombrelreportservices-dev)
+purge_packages() {
+  echo "== apt-get purge ${apt_packages[*]}"
+  apt-get purge -y -qq -o DPkg::Lock::Timeout=300 "${apt_packages[@]}" >/dev/null 2>&1 ||
+    echo "consumer: apt: apt-get purge ${apt_packages[*]} failed: purge them by hand" >&2
+}
+row_apt() {
+  mkdir -p "$work/apt"
+  local why=
+  if [ "$(id -u)" -ne 0 ]; then
+    why="not root"
+  elif ! command -v dpkg >/dev/null || ! command -v apt-get >/dev/null; then
+    why="no dpkg or apt-get"
+  fi
+  if [ -n "$why" ]; then
+    echo "consumer: apt: skipped, $why: the packages are not installed for real"
+    touch "$work/apt/skipped"
+    return 0
+  fi
+  make_packages
+  exec 9>/tmp/ombrel-report-services-apt.lock
+  flock -w 900 9 || fail "apt: another run holds /tmp/ombrel-report-services-apt.lock"
+  local package
+  for package in "${apt_packages[@]}"; do
+    if dpkg-query -W -f='${db:Status-Status}' "$package" 2>/dev/null | grep -qv '^not-installed$'; then
+      fail "apt: $package is on this machine already ($(dpkg-query -W -f='${Version} ${db:Status-Status}' "$package")); this row installs and purges it, so it leaves such a machine alone"
+    fi
+  done
+  trap 'purge_packages' EXIT
+  trap 'exit 130' INT TERM
+  echo "== apt-get install $(basename "$runtime") $(basename "$dev")"
+  apt-get install -y -qq --no-install-recommends -o DPkg::Lock::Timeout=300 "$runtime" "$dev" \
+    >"$work/apt/install.log" 2>&1 || { cat "$work/apt/install.log"; fail "apt: apt-get install failed"; }
+
+  echo "== man -w ombrel-report"
+  env -i man -w ombrel-report || fail "apt: man finds no page of ombrel-report"
+  [ -n "$(env -i /usr/bin/ombrel-report get --raw ProgressBarComment0)" ] ||
+    fail "apt: the installed ombrel-report finds no text"
+  bash "$here/check_installed.sh" /usr "$work/apt"
+  local program
+  for program in "$work/apt/cmake/report-consumer" "$work/apt/pkg-config/report-consumer"; do
+    ! readelf -d "$program" | grep -E 'RPATH|RUNPATH' || fail "apt: $program has a run path"
+  done
+
+  purge_packages
+  trap - EXIT INT TERM
+  exec 9>&-
+  for package in "${apt_packages[@]}"; do
+    ! dpkg-query -W -f='${db:Status-Status}' "$package" 2>/dev/null | grep -qv '^not-installed$' ||
+      fail "apt: $package is still installed after the purge"
+  done
+}
+
 outputs=()
 for row in "${rows[@]}"; do
   declare -F "row_$row" >/dev/null || fail "no row $row; the rows are ${rows[*]}"
   printf '\n==== consumer: %s\n' "$row"
   start=$SECONDS
   "row_$row"
-  outputs+=("$work/$row/output")
+  [ -f "$work/$row/skipped" ] || outputs+=("$work/$row/output")
   echo "==== consumer: $row passed in $((SECONDS - start))s"
 done
 for output in "${outputs[@]}"; do
