@@ -108,7 +108,10 @@ row_host() {
     { cat "$work/$row/alone.log"; fail "$row: the host alone does not configure"; }
   cache_entries "$build" >"$work/$row/cache-alone"
   echo "== the library by $how, from $from ($kind)"
-  cmake -S "$here" -B "$build" "${host[@]}" -DOMBREL_CONSUME="$how" -DOMBREL_SOURCE="$from"
+  cmake -S "$here" -B "$build" "${host[@]}" -DOMBREL_CONSUME="$how" -DOMBREL_SOURCE="$from" 2>&1 |
+    tee "$work/$row/configure.log"
+  # The host's CMakeLists.txt is the README's snippet: it must raise no warning.
+  ! grep -q 'CMake Warning' "$work/$row/configure.log" || fail "$row: the configuration warns"
   cache_entries "$build" >"$work/$row/cache-with-library"
   changed=$(comm -23 "$work/$row/cache-alone" "$work/$row/cache-with-library")
   [ -z "$changed" ] || fail "$row changed the host's cache entries, which were: $changed"
