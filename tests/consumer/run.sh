@@ -42,6 +42,13 @@ fail() {
   exit 1
 }
 warnings=(-Wall -Wextra -Wpedantic -Werror)
+# A second build of the Ninja build folder $1 has nothing to do.
+check_no_op_build() {
+  local again
+  again=$(ninja -C "$1" -n -d explain 2>&1 | grep -v '^ninja: Entering' || true)
+  [ "$again" = "ninja: no work to do." ] || fail "a second build of $1 would do work: $again"
+}
+
 # Our own builds: the libraries (and the tool where a row ships it), no tests.
 build_ours() {
   local build=$1
@@ -49,6 +56,7 @@ build_ours() {
   cmake -S "$source_dir" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DOMBREL_BUILD_TESTS=OFF \
     -DOMBREL_WERROR=ON --log-level=WARNING "$@"
   cmake --build "$build"
+  check_no_op_build "$build"
 }
 
 # Configured for /usr, as a system package is; the shared and deb rows use it.
@@ -116,10 +124,7 @@ row_host() {
   changed=$(comm -23 "$work/$row/cache-alone" "$work/$row/cache-with-library")
   [ -z "$changed" ] || fail "$row changed the host's cache entries, which were: $changed"
   cmake --build "$build"
-  # A second build has nothing to do.
-  local again
-  again=$(ninja -C "$build" -n -d explain 2>&1 | grep -v '^ninja: Entering' || true)
-  [ "$again" = "ninja: no work to do." ] || fail "$row: a second build would do work: $again"
+  check_no_op_build "$build"
 
   local tests programs installed
   tests=$(ctest --test-dir "$build" -N | sed -n 's/^ *Test *#[0-9]*: //p' | tr '\n' ' ')
