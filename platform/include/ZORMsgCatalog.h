@@ -10,8 +10,9 @@
 //      ../share/OmbrelReportServices/catalog from the library's real file,
 //      its symbolic links resolved, then from the path the loader gave it;
 //      for the static library, the same from the program's folder, then,
-//      built inside another project, that project's build tree. Both end
-//      with the folder the build installs to.
+//      built inside another project, that project's build tree for the
+//      programs that lie in it. Both end with the folder the build installs
+//      to.
 // 1 and 2 replace the shipped folders, they do not come in front of them:
 // a host that adds its own folder and keeps the shipped texts passes
 // GetShippedFolders() behind it. Empty and relative entries are skipped in

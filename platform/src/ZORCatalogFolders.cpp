@@ -54,6 +54,12 @@ std::string FromFolderOf(std::string_view iFile, std::string_view iRelative) {
   return NormalizePath(folder);
 }
 
+// iPath with every symbolic link resolved; empty when it cannot be.
+std::string RealPath(const char* iPath) {
+  const std::unique_ptr<char, void (*)(void*)> real(::realpath(iPath, nullptr), std::free);
+  return real ? std::string(real.get()) : std::string();
+}
+
 void AddOnce(std::string iFolder, std::vector<std::string>& ioFolders) {
   if (iFolder.empty()) return;
   if (std::find(ioFolders.begin(), ioFolders.end(), iFolder) == ioFolders.end()) {
@@ -68,9 +74,7 @@ const char kLibraryAnchor = 0;
 }  // namespace
 
 std::string FolderFromRealFile(const std::string& iFile, std::string_view iRelative) {
-  const std::unique_ptr<char, void (*)(void*)> real(::realpath(iFile.c_str(), nullptr), std::free);
-  if (!real) return std::string();
-  return FromFolderOf(real.get(), iRelative);
+  return FromFolderOf(RealPath(iFile.c_str()), iRelative);
 }
 
 std::vector<std::string> ShippedFolders() {
@@ -79,13 +83,15 @@ std::vector<std::string> ShippedFolders() {
   // Linked into the program: the kernel names it with every link resolved.
   char program[PATH_MAX];
   const ssize_t length = ::readlink("/proc/self/exe", program, sizeof program - 1);
-  if (length > 0) {
-    AddOnce(FromFolderOf(std::string_view(program, static_cast<std::size_t>(length)),
-                         ZOR_CATALOG_FROM_EXECUTABLE),
-            folders);
-  }
+  const std::string_view path(program, length > 0 ? static_cast<std::size_t>(length) : 0);
+  AddOnce(FromFolderOf(path, ZOR_CATALOG_FROM_EXECUTABLE), folders);
 #if defined(ZOR_CATALOG_BUILD_TREE_DIR)
-  AddOnce(NormalizePath(ZOR_CATALOG_BUILD_TREE_DIR), folders);
+  // Only for a program of that build tree: installed, or copied to another
+  // machine, the program must not read whatever lies at that path there.
+  const std::string root = RealPath(ZOR_CATALOG_BUILD_TREE_ROOT) + "/";
+  if (root.size() > 1 && path.substr(0, root.size()) == root) {
+    AddOnce(NormalizePath(ZOR_CATALOG_BUILD_TREE_DIR), folders);
+  }
 #endif
 #else
   // The loader names the library as it found it, through whatever links

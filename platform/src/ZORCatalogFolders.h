@@ -17,9 +17,10 @@ namespace zor_catalog {
 // first with every symbolic link resolved (the loader may have reached it
 // through a link such as /lib -> usr/lib), then as the loader names it,
 // then in the folder that the build installs to. The static library looks
-// beside the program, then in the host's build tree when it is built inside
-// another project, then in the folder that the build installs to. Folders
-// that do not exist are kept: a missing folder simply holds no catalog.
+// beside the program, then, built inside another project and linked into a
+// program of that project's build tree, in that tree, then in the folder
+// that the build installs to. Folders that do not exist are kept: a missing
+// folder simply holds no catalog.
 std::vector<std::string> ShippedFolders();
 
 // The folder ../iRelative from the folder of iFile once every symbolic link
