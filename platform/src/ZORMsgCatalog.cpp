@@ -941,7 +941,9 @@ std::vector<std::string> ZORMsgCatalog::GetSearchPath() {
   return cache.Current().folders;
 }
 
-std::vector<std::string> ZORMsgCatalog::GetShippedFolders() { return zor_catalog::ShippedFolders(); }
+std::vector<std::string> ZORMsgCatalog::GetShippedFolders() {
+  return zor_catalog::ShippedFolders();
+}
 
 std::vector<std::string> ZORMsgCatalog::GetLanguageChain(const char* iLanguage) {
   if (iLanguage != nullptr) return ChainFor(iLanguage);

@@ -78,6 +78,19 @@ TEST_F(CatalogSettings, LanguageSettingsAndTheirPrecedence) {
     Chain chain;
   } cases[] = {
       {nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, {"en"}},
+      // A host that set the C locale on purpose reads back as one that never
+      // set any: the environment decides for both; SetLanguage("en") is the
+      // way to English.
+      {nullptr,
+       nullptr,
+       nullptr,
+       "C",
+       nullptr,
+       nullptr,
+       nullptr,
+       "fr_FR.UTF-8",
+       {"fr_FR", "fr", "en"}},
+      {nullptr, "en", nullptr, "C", nullptr, nullptr, nullptr, "fr_FR.UTF-8", {"en"}},
       // A host that never set its locale: the environment.
       {nullptr,
        nullptr,
@@ -222,7 +235,8 @@ TEST_F(CatalogSettings, SearchPathEntriesThatAreSkipped) {
 }
 
 TEST_F(CatalogSettings, DebugOutputNamesEachSkippedFolderEntry) {
-  const std::string relative = "ZORMsgCatalog: catalog folder \"%\" is skipped: not an absolute path\n";
+  const std::string relative =
+      "ZORMsgCatalog: catalog folder \"%\" is skipped: not an absolute path\n";
   const std::string empty = "ZORMsgCatalog: an empty catalog folder entry is skipped\n";
   const auto skipped = [&](const char* iEntry) {
     std::string line = relative;
