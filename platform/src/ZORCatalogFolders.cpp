@@ -54,12 +54,6 @@ std::string FromFolderOf(std::string_view iFile, std::string_view iRelative) {
   return NormalizePath(folder);
 }
 
-// iPath with every symbolic link resolved; empty when it cannot be.
-std::string RealPath(const char* iPath) {
-  const std::unique_ptr<char, void (*)(void*)> real(::realpath(iPath, nullptr), std::free);
-  return real ? std::string(real.get()) : std::string();
-}
-
 void AddOnce(std::string iFolder, std::vector<std::string>& ioFolders) {
   if (iFolder.empty()) return;
   if (std::find(ioFolders.begin(), ioFolders.end(), iFolder) == ioFolders.end()) {
@@ -74,7 +68,9 @@ const char kLibraryAnchor = 0;
 }  // namespace
 
 std::string FolderFromRealFile(const std::string& iFile, std::string_view iRelative) {
-  return FromFolderOf(RealPath(iFile.c_str()), iRelative);
+  const std::unique_ptr<char, void (*)(void*)> real(::realpath(iFile.c_str(), nullptr), std::free);
+  if (!real) return std::string();
+  return FromFolderOf(real.get(), iRelative);
 }
 
 std::vector<std::string> ShippedFolders() {
@@ -85,12 +81,17 @@ std::vector<std::string> ShippedFolders() {
   const ssize_t length = ::readlink("/proc/self/exe", program, sizeof program - 1);
   const std::string_view path(program, length > 0 ? static_cast<std::size_t>(length) : 0);
   AddOnce(FromFolderOf(path, ZOR_CATALOG_FROM_EXECUTABLE), folders);
-#if defined(ZOR_CATALOG_BUILD_TREE_DIR)
-  // Only for a program of that build tree: installed, or copied to another
-  // machine, the program must not read whatever lies at that path there.
-  const std::string root = RealPath(ZOR_CATALOG_BUILD_TREE_ROOT) + "/";
-  if (root.size() > 1 && path.substr(0, root.size()) == root) {
-    AddOnce(NormalizePath(ZOR_CATALOG_BUILD_TREE_DIR), folders);
+#if defined(ZOR_CATALOG_IN_BUILD_TREE)
+  // A program of the host's build tree: the nearest folder above it that
+  // holds a CMakeCache.txt is the root of that tree, and the catalogs lie at
+  // their place in it. Installed, the program has no such folder above it.
+  std::string root = FromFolderOf(path, "");
+  while (root.size() > 1) {
+    if (::access((root + "/CMakeCache.txt").c_str(), F_OK) == 0) {
+      AddOnce(NormalizePath(root + "/" ZOR_CATALOG_IN_BUILD_TREE), folders);
+      break;
+    }
+    root.resize(root.rfind('/'));
   }
 #endif
 #else
