@@ -3,7 +3,7 @@
 #ifndef OmbrelReportServices_h
 #define OmbrelReportServices_h
 
-// The platform: texts, geometries, lists, errors.
+// The platform: texts, message catalogs, geometries, lists, errors.
 #include "OmbrelGeometryInternalError.h"
 #include "ZORBaseUnknown.h"
 #include "ZORBody.h"
@@ -12,6 +12,7 @@
 #include "ZORError.h"
 #include "ZORGeometry.h"
 #include "ZORListPtrZORGeometry.h"
+#include "ZORMsgCatalog.h"
 #include "ZORRawCollPV.h"
 #include "ZORString.h"
 #include "ZORUnicodeString.h"

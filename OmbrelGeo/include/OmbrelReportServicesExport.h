@@ -3,6 +3,8 @@
 #ifndef OmbrelReportServicesExport_h
 #define OmbrelReportServicesExport_h
 
+#include "ZORRequirements.h"
+
 #if defined(_WIN32)
 #if defined(OMBREL_REPORT_SERVICES_BUILDING)
 #define ExportedByOmbrelReportServices __declspec(dllexport)

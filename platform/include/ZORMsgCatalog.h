@@ -6,21 +6,31 @@
 //   1. those given to SetSearchPath (any character, ':' included);
 //   2. those of ZOR_CATALOG_PATH, separated by ':', when it is set and not
 //      empty;
-//   3. the shipped folder: for the shared library, found from the library's
-//      own place on disk; for the static library, ../share/OmbrelReportServices
-//      /catalog beside the program, then the folder the build installs to.
-// Empty and relative entries are skipped in 1 and 2: the host's current
-// folder must not decide which file is opened.
+//   3. the shipped folders (GetShippedFolders()): for the shared library,
+//      ../share/OmbrelReportServices/catalog from the library's real file,
+//      its symbolic links resolved, then from the path the loader gave it;
+//      for the static library, the same from the program's folder, then,
+//      built inside another project, that project's build tree for the
+//      programs that lie in it. Both end with the folder the build installs
+//      to.
+// 1 and 2 replace the shipped folders, they do not come in front of them:
+// a host that adds its own folder and keeps the shipped texts passes
+// GetShippedFolders() behind it. Empty and relative entries are skipped in
+// 1 and 2, so that the host's current folder never decides which file is
+// opened; ZOR_CATALOG_DEBUG names each one.
 //
 // Language, the first that applies; the value gives a chain of languages:
 //   1. the argument of LoadMsgCatalog, when not null;
 //   2. the value given to SetLanguage;
 //   3. ZOR_LANGUAGE;
-//   4. when the host set a messages locale other than C or POSIX with
-//      setlocale (it is only queried, never set): LANGUAGE, else that locale;
-//   5. otherwise, for a host that never set its locale, the environment:
-//      LANGUAGE, unless the first of LC_ALL, LC_MESSAGES and LANG that is
-//      set says C or POSIX, else that first one.
+//   4. when the messages locale (only queried, never set) is other than C
+//      or POSIX: LANGUAGE, else that locale;
+//   5. otherwise the environment: LANGUAGE, unless the first of LC_ALL,
+//      LC_MESSAGES and LANG that is set says C or POSIX, else that first
+//      one. A host that set the C locale on purpose cannot be told from one
+//      that never set any (both read back C), so this applies to both: a
+//      host that wants English whatever the environment says calls
+//      SetLanguage("en").
 //   Variables set but empty count as not set.
 //
 //   value                  chain
@@ -141,7 +151,14 @@ class ZOR_PLATFORM_API ZORMsgCatalog {
   // ':' list too); ahead of every environment variable. Null: back to the
   // environment and the locale.
   static void SetLanguage(const char* iLanguage);
-  // The catalog folders, in search order, ahead of ZOR_CATALOG_PATH.
+  // The catalog folders, in search order, instead of ZOR_CATALOG_PATH and
+  // the shipped folders. To search a folder of the host's first:
+  //   std::vector<std::string> folders = ZORMsgCatalog::GetShippedFolders();
+  //   folders.insert(folders.begin(), "/opt/app/catalogs");
+  //   ZORMsgCatalog::SetSearchPath(folders);
+  // A language's catalog then comes from the host's folder when it holds
+  // one, whole: the shipped file of that language is not read, and English
+  // fills what it lacks.
   static void SetSearchPath(const std::vector<std::string>& iFolders);
   // Back to ZOR_CATALOG_PATH or the shipped folder.
   static void ClearSearchPath();
@@ -154,6 +171,8 @@ class ZOR_PLATFORM_API ZORMsgCatalog {
 
   // The catalog folders in search order, as the current settings give them.
   static std::vector<std::string> GetSearchPath();
+  // The shipped folders in search order, whatever the settings.
+  static std::vector<std::string> GetShippedFolders();
 
   // For tests that must know which keys share a slot of an index: the
   // process's hash seed is made from iSeed instead of the system's random

@@ -4,6 +4,8 @@
 #ifndef ZORPlatformExport_h
 #define ZORPlatformExport_h
 
+#include "ZORRequirements.h"
+
 #if defined(_WIN32)
 #if defined(ZOR_PLATFORM_BUILDING)
 #define ZOR_PLATFORM_API __declspec(dllexport)

@@ -27,7 +27,9 @@
 
 namespace zor_text {
 
-// Two little-endian words: 16 bytes of a text.
+// 16 bytes of a text as two words loaded from memory: `low` holds the first
+// eight bytes, `high` the next eight, in the machine's own byte order, so
+// that storing them gives the bytes back.
 struct Block {
   std::uint64_t low;
   std::uint64_t high;
@@ -41,6 +43,15 @@ ZOR_STRING_INLINE Block TailBlock(const char* iBytes, std::size_t iLength) noexc
   const char* tail = iBytes + (iLength - rest);
   std::uint64_t low = 0;
   std::uint64_t high = 0;
+#if defined(__BYTE_ORDER__) && __BYTE_ORDER__ == __ORDER_BIG_ENDIAN__
+  // The shifts of the other branch move bytes towards the start of a
+  // little-endian word only. Here the bytes are copied into a cleared block:
+  // the same result, without their speed.
+  unsigned char padded[16] = {};
+  std::memcpy(padded, tail, rest);
+  std::memcpy(&low, padded, 8);
+  std::memcpy(&high, padded + 8, 8);
+#else
   if (iLength >= 16) {
     // The last 16 bytes, shifted down past those of the block before; all of
     // it dropped when the text ends at a block's end.
@@ -83,6 +94,7 @@ ZOR_STRING_INLINE Block TailBlock(const char* iBytes, std::size_t iLength) noexc
         static_cast<std::uint64_t>(static_cast<unsigned char>(tail[rest / 2])) << (8 * (rest / 2)) |
         static_cast<std::uint64_t>(static_cast<unsigned char>(tail[rest - 1])) << (8 * (rest - 1));
   }
+#endif
   return Block{low, high};
 }
 

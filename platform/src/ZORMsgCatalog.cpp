@@ -1,7 +1,6 @@
 #include "ZORMsgCatalog.h"
 
 #include <dirent.h>
-#include <dlfcn.h>
 #include <limits.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -24,16 +23,10 @@
 #include <utility>
 
 #include "ZORCatalogDisk.h"
+#include "ZORCatalogFolders.h"
 #include "ZORCatalogParser.h"
 #include "ZORCatalogReaders.h"
 #include "ZORCatalogTable.h"
-
-#ifndef ZOR_CATALOG_RELATIVE_DIR
-#define ZOR_CATALOG_RELATIVE_DIR "../share/OmbrelReportServices/catalog"
-#endif
-#ifndef ZOR_CATALOG_FROM_EXECUTABLE
-#define ZOR_CATALOG_FROM_EXECUTABLE "../share/OmbrelReportServices/catalog"
-#endif
 
 namespace zor_catalog {
 
@@ -341,73 +334,6 @@ const char* GetSetting(const char* iName) noexcept {
   return value != nullptr && value[0] != '\0' ? value : nullptr;
 }
 
-// Folds "." and ".." of an absolute path, as a reader of the path expects
-// (the folder of the library may be reached through a symbolic link).
-std::string NormalizePath(const std::string& iPath) {
-  std::vector<std::string_view> parts;
-  std::string_view rest(iPath);
-  while (!rest.empty()) {
-    const std::size_t slash = rest.find('/');
-    const std::string_view part = rest.substr(0, slash);
-    rest = slash == std::string_view::npos ? std::string_view() : rest.substr(slash + 1);
-    if (part.empty() || part == ".") continue;
-    if (part == "..") {
-      if (!parts.empty()) parts.pop_back();
-      continue;
-    }
-    parts.push_back(part);
-  }
-  std::string normalized;
-  for (const std::string_view part : parts) {
-    normalized += '/';
-    normalized += part;
-  }
-  return normalized.empty() ? std::string("/") : normalized;
-}
-
-std::string FolderOf(std::string iFile) {
-  if (iFile.empty()) return std::string();
-  if (iFile[0] != '/') {
-    char cwd[4096];
-    if (::getcwd(cwd, sizeof cwd) == nullptr) return std::string();
-    iFile = std::string(cwd) + "/" + iFile;
-  }
-  return iFile.substr(0, iFile.rfind('/'));
-}
-
-#if defined(ZOR_PLATFORM_STATIC)
-// Linked into the program: the catalogs lie beside the program, as in the
-// build tree and in an installed tree, else where the build installs them.
-std::vector<std::string> ShippedFolders() {
-  std::vector<std::string> folders;
-  char program[PATH_MAX];
-  const ssize_t length = ::readlink("/proc/self/exe", program, sizeof program - 1);
-  if (length > 0) {
-    const std::string folder = FolderOf(std::string(program, static_cast<std::size_t>(length)));
-    if (!folder.empty()) folders.push_back(NormalizePath(folder + "/" ZOR_CATALOG_FROM_EXECUTABLE));
-  }
-#if defined(ZOR_CATALOG_INSTALLED_DIR)
-  const std::string installed = NormalizePath(ZOR_CATALOG_INSTALLED_DIR);
-  if (std::find(folders.begin(), folders.end(), installed) == folders.end()) {
-    folders.push_back(installed);
-  }
-#endif
-  return folders;
-}
-#else
-const char kLibraryAnchor = 0;
-
-// A shared library: the catalogs lie at the same place relative to it in the
-// build tree and in an installed tree.
-std::vector<std::string> ShippedFolders() {
-  Dl_info info{};
-  if (dladdr(&kLibraryAnchor, &info) == 0 || info.dli_fname == nullptr) return {};
-  const std::string folder = FolderOf(info.dli_fname);
-  if (folder.empty()) return {};
-  return {NormalizePath(folder + "/" + ZOR_CATALOG_RELATIVE_DIR)};
-}
-#endif
-
 std::int64_t NowNs() noexcept {
   timespec now{};
   ::clock_gettime(CLOCK_REALTIME, &now);
@@ -703,23 +629,24 @@ class Cache {
     snapshot->debug = debugSetting != nullptr && std::string_view(debugSetting) != "0";
 
     std::string folderOrigin;
+    std::string skipped;
+    std::string* const skippedNote = snapshot->debug ? &skipped : nullptr;
     if (host.folders) {
-      snapshot->folders = *host.folders;
+      for (const std::string& folder : *host.folders) {
+        zor_catalog::AddFolder(folder, snapshot->folders, skippedNote);
+      }
       folderOrigin = "set by the host";
     } else if (const char* path = GetSetting("ZOR_CATALOG_PATH")) {
       std::string_view rest(path);
       for (;;) {
         const std::size_t colon = rest.find(':');
-        const std::string_view entry = rest.substr(0, colon);
-        // A relative entry would depend on the current folder of the host:
-        // outside input must not choose which file is opened.
-        if (!entry.empty() && entry[0] == '/') snapshot->folders.emplace_back(entry);
+        zor_catalog::AddFolder(rest.substr(0, colon), snapshot->folders, skippedNote);
         if (colon == std::string_view::npos) break;
         rest = rest.substr(colon + 1);
       }
       folderOrigin = "from ZOR_CATALOG_PATH";
     } else {
-      snapshot->folders = ShippedFolders();
+      snapshot->folders = zor_catalog::ShippedFolders();
       folderOrigin = "shipped";
     }
 
@@ -743,7 +670,7 @@ class Cache {
       std::string chain;
       for (const std::string& language : LanguagesOf(snapshot->chainKey)) chain += " " + language;
       note = "ZORMsgCatalog: catalog folders (" + folderOrigin +
-             "):" + (folders.empty() ? std::string(" none") : folders) + "\n" + note +
+             "):" + (folders.empty() ? std::string(" none") : folders) + "\n" + skipped + note +
              "ZORMsgCatalog: language chain (" + languageOrigin + "):" + chain + "\n";
       std::fputs(note.c_str(), stderr);
     }
@@ -1188,11 +1115,8 @@ void ZORMsgCatalog::SetLanguage(const char* iLanguage) {
 }
 
 void ZORMsgCatalog::SetSearchPath(const std::vector<std::string>& iFolders) {
-  std::optional<std::vector<std::string>> folders(std::in_place);
-  for (const std::string& folder : iFolders) {
-    // As for ZOR_CATALOG_PATH: the host's current folder must not decide.
-    if (!folder.empty() && folder[0] == '/') folders->push_back(folder);
-  }
+  // Kept whole: the entries that are skipped are told at the next load.
+  std::optional<std::vector<std::string>> folders(iFolders);
   Cache& cache = TheCache();
   const std::lock_guard<std::mutex> lock(cache.mutex);
   cache.host.folders.swap(folders);
@@ -1217,6 +1141,10 @@ std::vector<std::string> ZORMsgCatalog::GetSearchPath() {
   Cache& cache = TheCache();
   const std::lock_guard<std::mutex> lock(cache.mutex);
   return cache.Current().folders;
+}
+
+std::vector<std::string> ZORMsgCatalog::GetShippedFolders() {
+  return zor_catalog::ShippedFolders();
 }
 
 std::vector<std::string> ZORMsgCatalog::GetLanguageChain(const char* iLanguage) {

@@ -83,6 +83,19 @@ TEST_F(CatalogSettings, LanguageSettingsAndTheirPrecedence) {
     Chain chain;
   } cases[] = {
       {nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, {"en"}},
+      // A host that set the C locale on purpose reads back as one that never
+      // set any: the environment decides for both; SetLanguage("en") is the
+      // way to English.
+      {nullptr,
+       nullptr,
+       nullptr,
+       "C",
+       nullptr,
+       nullptr,
+       nullptr,
+       "fr_FR.UTF-8",
+       {"fr_FR", "fr", "en"}},
+      {nullptr, "en", nullptr, "C", nullptr, nullptr, nullptr, "fr_FR.UTF-8", {"en"}},
       // A host that never set its locale: the environment.
       {nullptr,
        nullptr,
@@ -223,6 +236,47 @@ TEST_F(CatalogSettings, SearchPathEntriesThatAreSkipped) {
     Set("ZOR_CATALOG_PATH", c.path);
     ZORMsgCatalog::ResetCache();
     EXPECT_EQ(ZORMsgCatalog::GetSearchPath(), c.folders) << c.path;
+  }
+}
+
+TEST_F(CatalogSettings, DebugOutputNamesEachSkippedFolderEntry) {
+  const std::string relative =
+      "ZORMsgCatalog: catalog folder \"%\" is skipped: not an absolute path\n";
+  const std::string empty = "ZORMsgCatalog: an empty catalog folder entry is skipped\n";
+  const auto skipped = [&](const char* iEntry) {
+    std::string line = relative;
+    return line.replace(line.find('%'), 1, iEntry);
+  };
+  const struct {
+    bool fromHost;  // SetSearchPath, else ZOR_CATALOG_PATH
+    Chain entries;
+    std::string folders;  // as the debug output lists them
+    std::string notes;
+  } cases[] = {
+      {false, {"relative", "/a"}, " /a", skipped("relative")},
+      {false, {"", "./x", "../y"}, " none", empty + skipped("./x") + skipped("../y")},
+      {true, {"relative/folder"}, " none", skipped("relative/folder")},
+      {true, {"/a", "", "b:c"}, " /a", empty + skipped("b:c")},
+      {true, {"/a", "/b"}, " /a /b", ""},
+  };
+  for (const auto& c : cases) {
+    std::string path;
+    for (std::size_t i = 0; i < c.entries.size(); ++i) path += (i == 0 ? "" : ":") + c.entries[i];
+    const std::string input = path + (c.fromHost ? " (host)" : " (ZOR_CATALOG_PATH)");
+    ZORMsgCatalog::ClearSearchPath();
+    Set("ZOR_CATALOG_PATH", c.fromHost ? "" : path);
+    Set("ZOR_CATALOG_DEBUG", "1");
+    if (c.fromHost) ZORMsgCatalog::SetSearchPath(c.entries);
+    ZORMsgCatalog::ResetCache();
+    testing::internal::CaptureStderr();
+    ZORMsgCatalog::GetSearchPath();
+    const std::string written = testing::internal::GetCapturedStderr();
+    const std::string origin = c.fromHost ? "set by the host" : "from ZOR_CATALOG_PATH";
+    EXPECT_EQ(written.find("ZORMsgCatalog: catalog folders (" + origin + "):" + c.folders + "\n" +
+                           c.notes),
+              0u)
+        << input << "\n"
+        << written;
   }
 }
 
@@ -491,8 +545,10 @@ TEST_F(CatalogSettings, ShippedEnglishCatalogHoldsTheLibraryKeys) {
   if (!std::filesystem::exists(file)) GTEST_SKIP() << "no shipped catalog at " << file;
 
   // Found from the platform library's own place, with no setting at all.
-  EXPECT_EQ(ZORMsgCatalog::GetSearchPath(),
-            (Chain{std::filesystem::path(shipped).lexically_normal().string()}));
+  const Chain folders = ZORMsgCatalog::GetSearchPath();
+  ASSERT_FALSE(folders.empty());
+  EXPECT_EQ(folders.front(), std::filesystem::path(shipped).lexically_normal().string());
+  EXPECT_EQ(folders, ZORMsgCatalog::GetShippedFolders());
   std::vector<ZORCatalogEntry> entries;
   std::vector<ZORCatalogDiagnostic> errors;
   ASSERT_TRUE(ZORCatalogFile::Read(file, entries, errors))
@@ -516,6 +572,36 @@ TEST_F(CatalogSettings, ShippedEnglishCatalogHoldsTheLibraryKeys) {
     EXPECT_EQ(catalog.GetProviderLanguage(entry.Key.c_str()), "en") << entry.Key;
   }
   EXPECT_EQ(AllErrors(), "");
+}
+
+TEST_F(CatalogFolders, HostFolderInFrontOfTheShippedOnes) {
+  const std::string shipped = ZOR_SHIPPED_CATALOG_DIR;
+  if (!std::filesystem::exists(shipped + "/fr/OmbrelReport_msg.catalog")) {
+    GTEST_SKIP() << "no shipped catalogs at " << shipped;
+  }
+  const char* const kOwn = "OmbrelReportServices.ProgressBarComment0";
+  const char* const kOther = "OmbrelReportServices.ProgressBarComment1";
+  Write("host", "fr", std::string(kOwn) + " = \"du hôte\";", "OmbrelReport_msg");
+  ZORMsgCatalog catalog;
+  ASSERT_NE(catalog.LoadMsgCatalog("OmbrelReport_msg", "en"), 0);
+  const std::string english(catalog.GetCatalogMsg(kOther).GetText());
+  ASSERT_FALSE(english.empty());
+
+  // The host's folder alone: no shipped text at all.
+  ZORMsgCatalog::SetSearchPath({Folder("host")});
+  EXPECT_EQ(Lookup(kOwn, "fr", "OmbrelReport_msg"), "du hôte");
+  EXPECT_EQ(Lookup(kOther, "fr", "OmbrelReport_msg"), "");
+
+  // In front of the shipped folders: its French whole, English for the rest.
+  Chain folders = ZORMsgCatalog::GetShippedFolders();
+  folders.insert(folders.begin(), Folder("host"));
+  ZORMsgCatalog::SetSearchPath(folders);
+  EXPECT_EQ(ZORMsgCatalog::GetSearchPath(), folders);
+  EXPECT_EQ(Lookup(kOwn, "fr", "OmbrelReport_msg"), "du hôte");
+  EXPECT_EQ(Lookup(kOther, "fr", "OmbrelReport_msg"), english);
+  ZORMsgCatalog french;
+  ASSERT_NE(french.LoadMsgCatalog("OmbrelReport_msg", "fr"), 0);
+  EXPECT_EQ(french.GetProviderLanguage(kOther), "en");
 }
 
 }  // namespace

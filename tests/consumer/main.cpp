@@ -6,7 +6,6 @@
 // missing or comes from another catalog than the one expected, so that a
 // tree whose catalogs cannot be found does not pass for a working one.
 #include <OmbrelReportServices.h>
-#include <ZORMsgCatalog.h>
 
 #include <cstdio>
 #include <string>

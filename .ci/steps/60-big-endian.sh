@@ -1,0 +1,32 @@
+#!/usr/bin/env bash
+# The byte order check: the libraries and their tests cross-built for s390x,
+# a big-endian machine, with Debian's cross compiler, and the tests run under
+# qemu-user. GoogleTest is built for the target from Debian's sources of it
+# (libgtest-dev). Left out: the checks that run host tools on the target's
+# files or start its programs without the emulator (exported symbols, the
+# installed package, the README's outputs, the linked library folder).
+set -euo pipefail
+cd "$(dirname "${BASH_SOURCE[0]}")/../.."
+
+toolchain=$PWD/cmake/toolchains/s390x-linux-gnu.cmake
+root=build/s390x
+for tool in s390x-linux-gnu-g++ qemu-s390x; do
+  command -v "$tool" >/dev/null || { echo "big-endian: $tool is missing (./dev deps installs it)" >&2; exit 1; }
+done
+
+if [ ! -f "$root/gtest/lib/cmake/GTest/GTestConfig.cmake" ]; then
+  cmake -S /usr/src/googletest -B "$root/googletest" -G Ninja -DCMAKE_BUILD_TYPE=Release \
+    -DCMAKE_TOOLCHAIN_FILE="$toolchain" -DCMAKE_INSTALL_PREFIX="$PWD/$root/gtest" --log-level=WARNING
+  cmake --build "$root/googletest"
+  cmake --install "$root/googletest" >/dev/null
+fi
+
+cmake -S . -B "$root/tree" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_TOOLCHAIN_FILE="$toolchain" \
+  -DGTest_DIR="$PWD/$root/gtest/lib/cmake/GTest" -DOMBREL_BUILD_TOOLS=OFF -DOMBREL_WERROR=ON \
+  --log-level=WARNING
+cmake --build "$root/tree"
+# The build must be for the big-endian machine, not the host.
+file -L "$root/tree/lib/libZORPlatform.so" | grep -q 'MSB.*S/390' ||
+  { file -L "$root/tree/lib/libZORPlatform.so"; echo "big-endian: not an s390x build" >&2; exit 1; }
+ctest --test-dir "$root/tree" --output-on-failure --timeout 600 \
+  -E '^(abi|package|readme)\.|^build\.catalogs_beside_the_real_library$'

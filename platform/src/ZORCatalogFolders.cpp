@@ -1,0 +1,129 @@
+#include "ZORCatalogFolders.h"
+
+#include <dlfcn.h>
+#include <limits.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <memory>
+
+// Relative to the folder of the shared library, and to that of the program
+// for the static one; the same in the build tree and in an installed tree.
+#ifndef ZOR_CATALOG_RELATIVE_DIR
+#define ZOR_CATALOG_RELATIVE_DIR "../share/OmbrelReportServices/catalog"
+#endif
+#ifndef ZOR_CATALOG_FROM_EXECUTABLE
+#define ZOR_CATALOG_FROM_EXECUTABLE "../share/OmbrelReportServices/catalog"
+#endif
+
+namespace zor_catalog {
+
+namespace {
+
+// Folds "." and ".." of an absolute path, as a reader of the path expects.
+std::string NormalizePath(std::string_view iPath) {
+  std::vector<std::string_view> parts;
+  std::string_view rest(iPath);
+  while (!rest.empty()) {
+    const std::size_t slash = rest.find('/');
+    const std::string_view part = rest.substr(0, slash);
+    rest = slash == std::string_view::npos ? std::string_view() : rest.substr(slash + 1);
+    if (part.empty() || part == ".") continue;
+    if (part == "..") {
+      if (!parts.empty()) parts.pop_back();
+      continue;
+    }
+    parts.push_back(part);
+  }
+  std::string normalized;
+  for (const std::string_view part : parts) {
+    normalized += '/';
+    normalized += part;
+  }
+  return normalized.empty() ? std::string("/") : normalized;
+}
+
+// iRelative from the folder of iFile, an absolute path; empty when iFile is
+// not absolute.
+std::string FromFolderOf(std::string_view iFile, std::string_view iRelative) {
+  if (iFile.empty() || iFile[0] != '/') return std::string();
+  std::string folder(iFile.substr(0, iFile.rfind('/')));
+  folder += '/';
+  folder += iRelative;
+  return NormalizePath(folder);
+}
+
+void AddOnce(std::string iFolder, std::vector<std::string>& ioFolders) {
+  if (iFolder.empty()) return;
+  if (std::find(ioFolders.begin(), ioFolders.end(), iFolder) == ioFolders.end()) {
+    ioFolders.push_back(std::move(iFolder));
+  }
+}
+
+#if !defined(ZOR_PLATFORM_STATIC)
+const char kLibraryAnchor = 0;
+#endif
+
+}  // namespace
+
+std::string FolderFromRealFile(const std::string& iFile, std::string_view iRelative) {
+  const std::unique_ptr<char, void (*)(void*)> real(::realpath(iFile.c_str(), nullptr), std::free);
+  if (!real) return std::string();
+  return FromFolderOf(real.get(), iRelative);
+}
+
+std::vector<std::string> ShippedFolders() {
+  std::vector<std::string> folders;
+#if defined(ZOR_PLATFORM_STATIC)
+  // Linked into the program: the kernel names it with every link resolved.
+  char program[PATH_MAX];
+  const ssize_t length = ::readlink("/proc/self/exe", program, sizeof program - 1);
+  const std::string_view path(program, length > 0 ? static_cast<std::size_t>(length) : 0);
+  AddOnce(FromFolderOf(path, ZOR_CATALOG_FROM_EXECUTABLE), folders);
+#if defined(ZOR_CATALOG_IN_BUILD_TREE)
+  // A program of the host's build tree: the nearest folder above it that
+  // holds a CMakeCache.txt is the root of that tree, and the catalogs lie at
+  // their place in it. Installed, the program has no such folder above it.
+  std::string root = FromFolderOf(path, "");
+  while (root.size() > 1) {
+    if (::access((root + "/CMakeCache.txt").c_str(), F_OK) == 0) {
+      AddOnce(NormalizePath(root + "/" ZOR_CATALOG_IN_BUILD_TREE), folders);
+      break;
+    }
+    root.resize(root.rfind('/'));
+  }
+#endif
+#else
+  // The loader names the library as it found it, through whatever links
+  // stand on its search path; the catalogs lie beside the real file.
+  Dl_info info{};
+  if (dladdr(&kLibraryAnchor, &info) != 0 && info.dli_fname != nullptr) {
+    const std::string library(info.dli_fname);
+    AddOnce(FolderFromRealFile(library, ZOR_CATALOG_RELATIVE_DIR), folders);
+    AddOnce(FromFolderOf(library, ZOR_CATALOG_RELATIVE_DIR), folders);
+  }
+#endif
+#if defined(ZOR_CATALOG_INSTALLED_DIR)
+  AddOnce(NormalizePath(ZOR_CATALOG_INSTALLED_DIR), folders);
+#endif
+  return folders;
+}
+
+void AddFolder(std::string_view iEntry, std::vector<std::string>& ioFolders,
+               std::string* ioSkipped) {
+  if (!iEntry.empty() && iEntry[0] == '/') {
+    ioFolders.emplace_back(iEntry);
+    return;
+  }
+  if (ioSkipped == nullptr) return;
+  if (iEntry.empty()) {
+    *ioSkipped += "ZORMsgCatalog: an empty catalog folder entry is skipped\n";
+  } else {
+    *ioSkipped += "ZORMsgCatalog: catalog folder \"";
+    *ioSkipped += iEntry;
+    *ioSkipped += "\" is skipped: not an absolute path\n";
+  }
+}
+
+}  // namespace zor_catalog
