@@ -88,6 +88,13 @@ const CLI::Validator kLanguage(
     },
     "");
 
+// A file to write: "-" is the standard output, and an empty name none.
+const CLI::Validator kOutputFile(
+    [](std::string& ioValue) -> std::string {
+      return ioValue.empty() ? "must name a file (- for standard output)" : std::string();
+    },
+    "");
+
 // An existing folder (or file), told in the user's words.
 CLI::Validator ExistingPath(bool iFolder) {
   return CLI::Validator(
@@ -224,6 +231,7 @@ int ParseAndRun(int iArgc, const char* const* iArgv, Streams& ioStreams) {
       "use it and the sentence it reads in");
   templateCommand
       ->add_option("-o,--output", poTemplate.Output, "the file to write (default: standard output)")
+      ->check(kOutputFile)
       ->type_name("FILE");
   AddFolders(*templateCommand, poTemplate.Folders);
   PoExportOptions poExport;
@@ -236,6 +244,7 @@ int ParseAndRun(int iArgc, const char* const* iArgv, Streams& ioStreams) {
       ->type_name("LANG");
   exportCommand
       ->add_option("-o,--output", poExport.Output, "the file to write (default: standard output)")
+      ->check(kOutputFile)
       ->type_name("FILE");
   AddFolders(*exportCommand, poExport.Folders);
   PoImportOptions poImport;
@@ -255,7 +264,14 @@ int ParseAndRun(int iArgc, const char* const* iArgv, Streams& ioStreams) {
       ->add_option("-o,--output", poImport.Output,
                    "the catalog file to write; - for standard output (default: "
                    "LANG/OmbrelReport_msg.catalog, in the current folder)")
+      ->check(kOutputFile)
       ->type_name("FILE");
+  importCommand->add_flag("--strict", poImport.Strict,
+                          "warnings fail too (blanks, newlines and tabs that differ from "
+                          "English, a changed English text), and nothing is written");
+  importCommand->add_flag("--force", poImport.Force,
+                          "write the catalog even when the Language header, --lang and the "
+                          "folder of -o name different languages");
   AddFolders(*importCommand, poImport.Folders);
 
   PseudoOptions pseudo;

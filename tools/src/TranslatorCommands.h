@@ -31,6 +31,8 @@ struct PoImportOptions {
   std::optional<std::string> Language;  // default: the PO file's Language header
   std::string Output;  // default: LANG/OmbrelReport_msg.catalog; "-": standard output
   CatalogFolders Folders;
+  bool Strict = false;  // warnings fail too, and nothing is written
+  bool Force = false;   // languages that disagree are a warning, not an error
 };
 int RunPoImport(const PoImportOptions& iOptions, Streams& ioStreams);
 
