@@ -144,10 +144,10 @@ TEST_F(CheckTest, MissingAndUnknownKeysAreFound) {
   EXPECT_TRUE(HasLine(o.Out, "checked 1 catalog file: 1 error, 1 warning")) << o.Out;
 }
 
-TEST_F(CheckTest, TranslationBlanksAndGapsAreWarningsThatStrictFails) {
-  // A French file that is the English one with three faults: the blank that
-  // a number needs is lost, an appended text has no separator, a key is left
-  // out. Beside the English file of the same folder.
+TEST_F(CheckTest, TranslationBlanksAreWarningsThatStrictFailsAndGapsAreNone) {
+  // A French file that is the English one with two faults (the blank that a
+  // number needs is lost, an appended text has no separator) and a key left
+  // out, which English serves. Beside the English file of the same folder.
   WriteCatalog("en", ReadFile(SourceCatalog("en")));
   std::string content =
       EnglishWith("OmbrelReportServices.TooLargeGap2", ", plus que la tolérance de");
@@ -170,9 +170,6 @@ TEST_F(CheckTest, TranslationBlanksAndGapsAreWarningsThatStrictFails) {
   const Outcome o = RunTool({"check", file});
   EXPECT_EQ(o.Status, 0) << o.Out;
   const std::vector<std::string> expected = {
-      file +
-          ":1:1: warning: key OmbrelReportServices.CannotBeFitted is missing: the English "
-          "text is used",
       file + ":" + std::to_string(unifier) +
           ":1: warning: the text of OmbrelReportServices.NoUnifier starts with no blank where "
           "the English text starts with \" \"",
@@ -182,7 +179,7 @@ TEST_F(CheckTest, TranslationBlanksAndGapsAreWarningsThatStrictFails) {
       file + ":" + std::to_string(gap) +
           ":1: warning: the text of OmbrelReportServices.TooLargeGap2 ends with no blank where "
           "the English text ends with \" \"",
-      "checked 1 catalog file: 0 errors, 4 warnings"};
+      "checked 1 catalog file: 0 errors, 3 warnings"};
   std::vector<std::string> lines = Lines(o.Out);
   std::sort(lines.begin(), lines.end() - 1);
   std::vector<std::string> sorted = expected;

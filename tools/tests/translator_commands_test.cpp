@@ -39,19 +39,6 @@ std::vector<std::string> EnglishKeys() {
   return keys;
 }
 
-// Runs a shell command; its status, and what it wrote to standard output.
-Outcome Shell(const std::string& iCommand) {
-  Outcome o;
-  FILE* pipe = ::popen((iCommand + " 2>&1").c_str(), "r");
-  if (pipe == nullptr) return o;
-  char buffer[4096];
-  for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0;)
-    o.Out.append(buffer, n);
-  const int status = ::pclose(pipe);
-  o.Status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  return o;
-}
-
 bool HaveGettextTools() { return Shell("msgfmt --version && msgmerge --version").Status == 0; }
 
 // The keys that a PO file's entries name in msgctxt, in file order.
