@@ -418,6 +418,17 @@ int RunPoImport(const PoImportOptions& iOptions, Streams& ioStreams) {
   std::map<std::string, int> lines;
   int untranslated = 0;
   int fuzzy = 0;
+  // A catalog over the size that the library reads would be refused by it:
+  // told at the text that takes it over, which is most likely pasted wrong.
+  std::size_t textBytes = 0;
+  auto tooLarge = [&](std::size_t iBytes, const std::string& iKey) {
+    problems.Add({lines[iKey], 0, true,
+                  "the catalog would be at least " + std::to_string(iBytes) +
+                      " bytes, more than the " + std::to_string(iOptions.MaxCatalogBytes) +
+                      " that a catalog may hold; the text of " + iKey + " is " +
+                      std::to_string(texts[iKey].size()) + " bytes"});
+    return refuse(" has errors");
+  };
   for (const PoMessage& m : po.Messages) {
     auto tell = [&](bool iError, std::string iMessage) {
       problems.Add({m.Line, 0, iError, std::move(iMessage)});
@@ -458,6 +469,8 @@ int RunPoImport(const PoImportOptions& iOptions, Streams& ioStreams) {
     }
     texts[m.Context] = m.Str;
     lines[m.Context] = m.Line;
+    textBytes += m.Str.size();
+    if (textBytes > iOptions.MaxCatalogBytes) return tooLarge(textBytes, m.Context);
   }
   // The rules between texts, on the texts that the library would find.
   std::map<std::string, std::string> found = texts;
@@ -474,18 +487,13 @@ int RunPoImport(const PoImportOptions& iOptions, Streams& ioStreams) {
                                ", imported from a PO file by ombrel-report po import.",
                            "A key that is left out takes its English text."},
                           english, texts);
-  if (catalog.size() > ZORCatalogFile::kMaxFileBytes) {
-    // Told at the largest text, which is most likely the one pasted wrong.
+  if (catalog.size() > iOptions.MaxCatalogBytes) {
+    // Quoting made it so: told at the largest text.
     auto largest = texts.begin();
     for (auto t = texts.begin(); t != texts.end(); ++t) {
       if (t->second.size() > largest->second.size()) largest = t;
     }
-    problems.Add({lines[largest->first], 0, true,
-                  "the catalog would be " + std::to_string(catalog.size()) +
-                      " bytes, more than the " + std::to_string(ZORCatalogFile::kMaxFileBytes >> 20) +
-                      " MiB that a catalog may hold; the text of " + largest->first + " alone is " +
-                      std::to_string(largest->second.size()) + " bytes"});
-    return refuse(" has errors");
+    return tooLarge(catalog.size(), largest->first);
   }
   TellProblems(shown, problems, ioStreams);
 

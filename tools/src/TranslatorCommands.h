@@ -9,6 +9,7 @@
 #include <string>
 
 #include "Commands.h"
+#include "ZORCatalogFile.h"
 
 namespace ombrel_report_tool {
 
@@ -33,6 +34,9 @@ struct PoImportOptions {
   CatalogFolders Folders;
   bool Strict = false;  // warnings fail too, and nothing is written
   bool Force = false;   // languages that disagree are a warning, not an error
+  // The largest catalog written: the most that the library reads. A test
+  // lowers it to try the bound without a file of that size.
+  std::size_t MaxCatalogBytes = ZORCatalogFile::kMaxFileBytes;
 };
 int RunPoImport(const PoImportOptions& iOptions, Streams& ioStreams);
 

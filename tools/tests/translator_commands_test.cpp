@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <iterator>
 #include <map>
 #include <set>
 
@@ -215,53 +216,262 @@ TEST_F(PoTest, MsgattribListsExactlyTheKeysAPartialTranslationLacks) {
   EXPECT_EQ(listed.size(), lacking.size());
 }
 
+// A PO file of language iLanguage: its header (lines 1 to 5), then iEntries.
+std::string PoWith(const std::string& iLanguage, const std::string& iEntries) {
+  return "msgid \"\"\n"
+         "msgstr \"\"\n" +
+         (iLanguage.empty() ? std::string("\"X-Nothing: \\n\"\n")
+                            : "\"Language: " + iLanguage + "\\n\"\n") +
+         "\"Content-Type: text/plain; charset=UTF-8\\n\"\n"
+         "\n" +
+         iEntries;
+}
+
+// One entry of three lines and a blank one after.
+std::string PoEntryOf(const std::string& iKey, const std::string& iId, const std::string& iStr) {
+  return "msgctxt \"OmbrelReportServices." + iKey + "\"\nmsgid \"" + iId + "\"\nmsgstr \"" + iStr +
+         "\"\n\n";
+}
+
+// Lines 6 to 9.
+const std::string kGoodEntry = PoEntryOf("OpenFace", "The face is open.", "La face est ouverte.");
+
 TEST_F(PoTest, ImportErrorsAreToldAtTheirLineAndNothingIsWritten) {
-  const std::string header =
-      "msgid \"\"\n"
-      "msgstr \"\"\n"
-      "\"Language: fr\\n\"\n"
-      "\"Content-Type: text/plain; charset=UTF-8\\n\"\n"
-      "\n";
-  const std::string good =
-      "msgctxt \"OmbrelReportServices.OpenFace\"\n"
-      "msgid \"The face is open.\"\n"
-      "msgstr \"La face est ouverte.\"\n"
-      "\n";
+  const std::string others = "OmbrelReportServices.OpenFace";
   const struct {
     std::string Name;
     std::string Po;
-    std::string Told;  // after the file's name
+    std::vector<std::string> Options;  // beside the file and -o
+    std::string Told;                  // after the file's name
   } cases[] = {
       {"unknown key",
-       header + good + "msgctxt \"OmbrelReportServices.NoSuchKey\"\nmsgid \"x\"\nmsgstr \"y\"\n",
-       ":10: error: unknown key \"OmbrelReportServices.NoSuchKey\""},
-      {"syntax error", header + good + "msgctxt \"OmbrelReportServices.IsInError\"\nmsgid \"x\n",
+       PoWith("fr", kGoodEntry + "msgctxt \"OmbrelReportServices.NoSuchKey\"\nmsgid \"x\"\nmsgstr \"y\"\n"),
+       {}, ":10: error: unknown key \"OmbrelReportServices.NoSuchKey\""},
+      {"syntax error",
+       PoWith("fr", kGoodEntry + "msgctxt \"OmbrelReportServices.IsInError\"\nmsgid \"x\n"), {},
        ":11:"},
-      {"no msgctxt", header + good + "msgid \"x\"\nmsgstr \"y\"\n",
+      {"no msgctxt", PoWith("fr", kGoodEntry + "msgid \"x\"\nmsgstr \"y\"\n"), {},
        ":10: error: an entry without msgctxt"},
       {"not UTF-8",
-       header + good + "msgctxt \"OmbrelReportServices.IsInError\"\nmsgid \"x\"\nmsgstr \"\xff\"\n",
-       ":12:"},
+       PoWith("fr", kGoodEntry + "msgctxt \"OmbrelReportServices.IsInError\"\nmsgid \"x\"\nmsgstr \"\xff\"\n"),
+       {}, ":12:"},
       {"another charset",
        "msgid \"\"\nmsgstr \"\"\n\"Language: fr\\n\"\n\"Content-Type: text/plain; "
        "charset=ISO-8859-1\\n\"\n\n" +
-           good,
-       ": error: the file is in ISO-8859-1"},
-      {"no language",
-       "msgid \"\"\nmsgstr \"\"\n\"Content-Type: text/plain; charset=UTF-8\\n\"\n\n" + good,
-       ": error: the file names no language"},
+           kGoodEntry,
+       {}, ": error: the file is in ISO-8859-1"},
+      {"no language", PoWith("", kGoodEntry), {}, ": error: the file names no language"},
+      // A NUL would end the text there without a word from gettext.
+      {"escaped NUL", PoWith("fr", kGoodEntry + PoEntryOf("IsInError", "x", "abc\\000def")), {},
+       ":12:12: error: a NUL character: a catalog text cannot hold one"},
+      {"short escaped NUL", PoWith("fr", kGoodEntry + PoEntryOf("IsInError", "x", "a\\0")), {},
+       ":12:10: error: a NUL character"},
+      {"hexadecimal NUL", PoWith("fr", kGoodEntry + PoEntryOf("IsInError", "x", "a\\x00")), {},
+       ":12:10: error: a NUL character"},
+      {"raw NUL", PoWith("fr", kGoodEntry + PoEntryOf("IsInError", "x", std::string("a\0b", 3))), {},
+       ":12:10: error: a NUL byte"},
+      // Two entries of one key: either could be the stale one.
+      {"one key twice", PoWith("fr", kGoodEntry + PoEntryOf("OpenFace", "Old English.", "Vieux.")),
+       {}, ":10: error: a second entry of the key \"" + others + "\"; the first is at line 6"},
+      {"one entry twice", PoWith("fr", kGoodEntry + kGoodEntry), {},
+       ":10: error: a second entry of the key \"" + others + "\"; the first is at line 6"},
+      {"byte-order mark", "\xEF\xBB\xBF" + PoWith("fr", kGoodEntry), {},
+       ":1:1: error: the file starts with a byte-order mark"},
+      // The header, --lang and the folder of -o must name one language.
+      {"header and folder", PoWith("es", kGoodEntry), {"-o", "fr/OmbrelReport_msg.catalog"},
+       ": error: the languages disagree: the Language header says es, --lang is not given, -o "
+       "writes to the folder fr, which the library reads as the language fr; give --force"},
+      {"header and --lang", PoWith("es", kGoodEntry), {"--lang", "fr"},
+       ": error: the languages disagree: the Language header says es, --lang says fr, -o names "
+       "no language folder; give --force"},
+      {"a folder the chain never reads", PoWith("pt-BR", kGoodEntry),
+       {"-o", "pt-BR/OmbrelReport_msg.catalog"},
+       ": error: the languages disagree: the Language header says pt-BR (pt_BR), --lang is not "
+       "given, -o writes to the folder pt-BR"},
+      {"a language name", PoWith("Spanish", kGoodEntry), {},
+       ": error: the Language header 'Spanish' is no language tag (such as fr, pt_BR or pt-BR): "
+       "give --lang"},
+      {"no tag for --lang", PoWith("fr", kGoodEntry), {"--lang", "f"},
+       ": error: --lang 'f' is no language tag"},
   };
-  const std::string out = Folder() + "/fr.catalog";
   const std::string old = "// the old file\n";
   for (const auto& c : cases) {
-    std::ofstream(out, std::ios::binary) << old;
-    const std::string po = Folder() + "/in.po";
-    std::ofstream(po, std::ios::binary) << c.Po;
-    const Outcome o = RunTool({"po", "import", po, "-o", out});
+    const fs::path current = fs::current_path();
+    fs::current_path(Folder());
+    std::vector<std::string> args = {"po", "import", "in.po"};
+    args.insert(args.end(), c.Options.begin(), c.Options.end());
+    const bool toFolder = std::find(c.Options.begin(), c.Options.end(), "-o") != c.Options.end();
+    if (!toFolder) args.insert(args.end(), {"-o", "fr.catalog"});
+    std::ofstream("fr.catalog", std::ios::binary) << old;
+    std::ofstream("in.po", std::ios::binary) << c.Po;
+    const Outcome o = RunTool(args);
+    const std::vector<std::string> left = Lines(Shell("find . -name '*.catalog' | sort").Out);
+    fs::current_path(current);
     EXPECT_EQ(o.Status, 1) << c.Name;
-    EXPECT_NE(o.Err.find(po + c.Told), std::string::npos) << c.Name << '\n' << o.Err;
+    EXPECT_NE(o.Err.find("in.po" + c.Told), std::string::npos) << c.Name << '\n' << o.Err;
     EXPECT_NE(o.Err.find("nothing written"), std::string::npos) << c.Name << '\n' << o.Err;
-    EXPECT_EQ(ReadFile(out), old) << c.Name;
+    EXPECT_EQ(ReadFile(Folder() + "/fr.catalog"), old) << c.Name;
+    EXPECT_EQ(left, std::vector<std::string>{"./fr.catalog"}) << c.Name;
+  }
+}
+
+TEST_F(PoTest, ManyErrorsAreToldUpToABoundAndCounted) {
+  std::string entries;
+  for (int i = 0; i < 250; ++i) entries += PoEntryOf("NoSuchKey" + std::to_string(i), "x", "y");
+  std::ofstream(Folder() + "/in.po", std::ios::binary) << PoWith("fr", entries);
+  const Outcome o = RunTool({"po", "import", Folder() + "/in.po", "-o", Folder() + "/fr.catalog"});
+  EXPECT_EQ(o.Status, 1);
+  const std::vector<std::string> lines = Lines(o.Err);
+  ASSERT_EQ(lines.size(), 102u) << o.Err;
+  EXPECT_EQ(lines[99].substr(lines[99].find(':')), ":402: error: unknown key \"OmbrelReportServices.NoSuchKey99\": the English catalog has no such key");
+  EXPECT_EQ(lines[100], Folder() + "/in.po: error: and 150 more errors");
+  EXPECT_FALSE(fs::exists(Folder() + "/fr.catalog"));
+}
+
+TEST_F(PoTest, ACatalogOverTheSizeThatTheLibraryReadsIsNotWritten) {
+  // The bound lowered: the path is the one of the 256 MiB that it stands for.
+  const std::string po = Folder() + "/in.po";
+  const struct {
+    std::string Name;
+    std::string Text;   // of IsInError, at line 10
+    std::size_t Bound;
+    bool Written;
+  } cases[] = {
+      {"within", std::string(900, 'a'), 4096, true},
+      {"the texts alone over", std::string(5000, 'a'), 4096, false},
+      // Escaped, each control character takes six bytes.
+      {"over once quoted", std::string(1000, '\x01'), 4096, false},
+  };
+  for (const auto& c : cases) {
+    std::ofstream(po, std::ios::binary) << PoWith("fr", kGoodEntry + PoEntryOf("IsInError", "x", c.Text));
+    PoImportOptions options;
+    options.File = po;
+    options.Output = Folder() + "/" + c.Name + ".catalog";
+    options.MaxCatalogBytes = c.Bound;
+    std::ostringstream out;
+    std::ostringstream err;
+    Streams streams{out, err, Console()};
+    EXPECT_EQ(RunPoImport(options, streams), c.Written ? 0 : 1) << c.Name << '\n' << err.str();
+    EXPECT_EQ(fs::exists(options.Output), c.Written) << c.Name;
+    if (!c.Written) {
+      EXPECT_NE(err.str().find(po + ":10: error: the catalog would be at least "), std::string::npos)
+          << c.Name << '\n' << err.str();
+      EXPECT_NE(err.str().find("more than the 4096 that a catalog may hold; the text of "
+                               "OmbrelReportServices.IsInError is "),
+                std::string::npos)
+          << c.Name << '\n' << err.str();
+    }
+  }
+}
+
+TEST_F(PoTest, ChangedBlanksAndBrokenRulesAreWarningsThatStrictMakesErrors) {
+  const std::string tooSmall = "OmbrelReportServices.TooSmallFace";
+  const struct {
+    std::string Name;
+    std::string Entry;  // at line 10
+    std::string Told;   // after "FILE:10: warning: "; empty: no warning
+  } cases[] = {
+      {"a lost trailing blank",
+       PoEntryOf("TooLargeGap1", "The gap between the two edges is ", "L'écart est de"),
+       "the text of OmbrelReportServices.TooLargeGap1 ends with no blank where the English text "
+       "ends with \" \""},
+      {"a gained leading blank", PoEntryOf("IsInError", "The element is in error.", " En erreur."),
+       "the text of OmbrelReportServices.IsInError starts with \" \" where the English text starts "
+       "with no blank"},
+      {"a lost leading blank",
+       PoEntryOf("NoUnifier", " No unifier was found for it.", "Aucun unificateur."),
+       "the text of OmbrelReportServices.NoUnifier starts with no blank where the English text "
+       "starts with \" \""},
+      {"a gained newline", PoEntryOf("IsInError", "The element is in error.", "En\\nerreur."),
+       "the text of OmbrelReportServices.IsInError holds 1 newline within it where the English "
+       "text holds no newline"},
+      {"a gained tab", PoEntryOf("IsInError", "The element is in error.", "En\\terreur."),
+       "the text of OmbrelReportServices.IsInError holds 1 tab within it where the English text "
+       "holds no tab"},
+      {"a no-break space for a space",
+       PoEntryOf("NoUnifier", " No unifier was found for it.", "\u00A0Aucun unificateur."), ""},
+      {"a narrow no-break space for a space",
+       PoEntryOf("SuccessRate1", " of ", "\u202Fsur\u202F"), ""},
+      // English serves TooSmallFace: the translation of the other contains it.
+      {"the substitution's text holds the text it replaces",
+       PoEntryOf("IsATooSmallFaceInInternalEliminatedVolume", "x",
+                 "The face is too small. It lies in an eliminated volume."),
+       "the text of OmbrelReportServices.IsATooSmallFaceInInternalEliminatedVolume contains the "
+       "text of " + tooSmall + ": IsATooSmallFaceInInternalEliminatedVolume puts it in that "
+       "text's place, so a second call puts the sentence in twice"},
+      {"another text holds it",
+       PoEntryOf("NoUnifier", " No unifier was found for it.", " The face is too small."),
+       "the text of OmbrelReportServices.NoUnifier contains the text of " + tooSmall +
+           ", which IsATooSmallFaceInInternalEliminatedVolume replaces wherever it stands in a "
+           "report's text: it would rewrite this text too"},
+  };
+  const std::string po = Folder() + "/in.po";
+  const std::string out = Folder() + "/fr.catalog";
+  for (const auto& c : cases) {
+    std::ofstream(po, std::ios::binary) << PoWith("fr", kGoodEntry + c.Entry);
+    fs::remove(out);
+    const Outcome o = RunTool({"po", "import", po, "-o", out});
+    EXPECT_EQ(o.Status, 0) << c.Name << '\n' << o.Err;
+    const std::vector<std::string> told = Lines(o.Err);
+    std::vector<std::string> warnings;
+    std::copy_if(told.begin(), told.end(), std::back_inserter(warnings), [](const std::string& l) {
+      return l.find(": warning: ") != std::string::npos && l.find("has changed") == std::string::npos;
+    });
+    EXPECT_EQ(warnings, c.Told.empty() ? std::vector<std::string>{}
+                                       : std::vector<std::string>{po + ":10: warning: " + c.Told})
+        << c.Name;
+    EXPECT_TRUE(fs::exists(out)) << c.Name;
+
+    fs::remove(out);
+    const Outcome strict = RunTool({"po", "import", "--strict", po, "-o", out});
+    EXPECT_EQ(strict.Status, c.Told.empty() ? 0 : 1) << c.Name << '\n' << strict.Err;
+    EXPECT_EQ(fs::exists(out), c.Told.empty()) << c.Name;
+    if (!c.Told.empty()) {
+      EXPECT_NE(strict.Err.find("in.po has warnings, which --strict makes errors: nothing written"),
+                std::string::npos)
+          << c.Name << '\n' << strict.Err;
+    }
+  }
+}
+
+TEST_F(PoTest, ALanguageIsWrittenUnderTheFolderThatTheLanguageChainReads) {
+  const struct {
+    std::string Header;
+    std::vector<std::string> Options;
+    std::string Written;  // relative to the current folder
+    std::string Warning;  // a part of what standard error tells; empty: no warning
+  } cases[] = {
+      {"pt-BR", {}, "pt_BR/OmbrelReport_msg.catalog", ""},
+      {"zh-Hant-TW", {}, "zh_TW/OmbrelReport_msg.catalog", ""},
+      {"fr_FR.UTF-8", {}, "fr_FR/OmbrelReport_msg.catalog", ""},
+      {"es", {"-o", "cat/es/OmbrelReport_msg.catalog"}, "cat/es/OmbrelReport_msg.catalog", ""},
+      {"", {"-o", "de/OmbrelReport_msg.catalog"}, "de/OmbrelReport_msg.catalog", ""},
+      {"Spanish", {"--lang", "es"}, "es/OmbrelReport_msg.catalog",
+       "warning: the Language header 'Spanish' is no language tag (such as fr, pt_BR or pt-BR); "
+       "--lang is used"},
+      {"es", {"--force", "-o", "fr/OmbrelReport_msg.catalog"}, "fr/OmbrelReport_msg.catalog",
+       "warning: the languages disagree: the Language header says es, --lang is not given, -o "
+       "writes to the folder fr, which the library reads as the language fr; written as es all "
+       "the same (--force)"},
+  };
+  for (const auto& c : cases) {
+    const std::string folder = Folder() + "/" + std::to_string(&c - cases);
+    fs::create_directories(folder);
+    std::ofstream(folder + "/in.po", std::ios::binary) << PoWith(c.Header, kGoodEntry);
+    const fs::path current = fs::current_path();
+    fs::current_path(folder);
+    std::vector<std::string> args = {"po", "import", "in.po"};
+    args.insert(args.end(), c.Options.begin(), c.Options.end());
+    const Outcome o = RunTool(args);
+    const std::vector<std::string> written =
+        Lines(Shell("find . -name '*.catalog' | sort").Out);
+    fs::current_path(current);
+    EXPECT_EQ(o.Status, 0) << c.Header << '\n' << o.Err;
+    EXPECT_EQ(written, std::vector<std::string>{"./" + c.Written}) << c.Header;
+    EXPECT_EQ(o.Err.find("warning:") != std::string::npos, !c.Warning.empty()) << c.Header << '\n' << o.Err;
+    if (!c.Warning.empty()) {
+      EXPECT_NE(o.Err.find(c.Warning), std::string::npos) << o.Err;
+    }
   }
 }
 
