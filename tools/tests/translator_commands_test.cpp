@@ -11,6 +11,7 @@
 #include <set>
 
 #include "AtomicFile.h"
+#include "LanguageTag.h"
 #include "LibraryKeys.h"
 #include "TranslatorCommands.h"
 #include "ZORCatalogFile.h"
@@ -577,6 +578,26 @@ TEST_F(PoTest, AWriteReplacesTheFileAndKeepsItsMode) {
             fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
   EXPECT_FALSE(WriteFileAtomically(Folder() + "/no/such/folder/x", "new", error));
   EXPECT_NE(error.find("No such file or directory"), std::string::npos) << error;
+}
+
+TEST(LanguageTagTest, TagsOfEitherFormNameTheFolderThatTheChainReads) {
+  const struct {
+    std::string Value;
+    std::optional<std::string> Folder;
+  } cases[] = {
+      {"fr", "fr"},           {"FR", "fr"},
+      {"pt_BR", "pt_BR"},     {"pt-BR", "pt_BR"},
+      {"pt-br", "pt_BR"},     {"zh-Hant-TW", "zh_TW"},
+      {"zh-Hant", "zh"},      {"es-419", "es_419"},
+      {"fr_FR.UTF-8", "fr_FR"}, {"sr@latin", "sr"},
+      {"ast", "ast"},         {"en_XA", "en_XA"},
+      {"Spanish", std::nullopt}, {"", std::nullopt},
+      {"f", std::nullopt},    {"fr_", std::nullopt},
+      {"fr-FRA", std::nullopt}, {"ca-ES-valencia", std::nullopt},
+      {"C", std::nullopt},    {"POSIX", std::nullopt},
+      {"../fr", std::nullopt},
+  };
+  for (const auto& c : cases) EXPECT_EQ(CatalogLanguage(c.Value), c.Folder) << c.Value;
 }
 
 using PseudoTest = ToolTest;
