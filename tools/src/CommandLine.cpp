@@ -163,8 +163,9 @@ int ParseAndRun(int iArgc, const char* const* iArgv, Streams& ioStreams) {
   CheckOptions check;
   CLI::App* checkCommand = app.add_subcommand(
       "check",
-      "check catalog files or folders: syntax, keys that are missing or unused, and a "
-      "translation's leading and trailing blanks against English");
+      "check catalog files or folders: syntax, keys that English misses or that are unused, a "
+      "translation's blanks, newlines and tabs against English, and the rules between texts "
+      "that the diagnoses rely on");
   checkCommand
       ->add_option("PATH", check.Paths,
                    "catalog files, or folders searched for *.catalog (default: the "
@@ -174,7 +175,7 @@ int ParseAndRun(int iArgc, const char* const* iArgv, Streams& ioStreams) {
   checkCommand->add_flag("--strict", check.Strict, "warnings fail too (exit 1)");
   checkCommand->add_flag("--statistics", check.Statistics,
                          "tell for each translation how many texts it translates, leaves to "
-                         "English and gives unchanged from English");
+                         "English (listing those keys) and gives unchanged from English");
   checkCommand
       ->add_option("--reference", check.Reference,
                    "the English catalog to compare translations with (default: en/ beside the "

@@ -149,6 +149,13 @@ TEST_F(PoTest, TemplateCarriesKeysInEnglishOrderWithTheirContext) {
            "msgid \", more than the allowed \"\n"
            "msgstr \"\"\n",
            "#. Follows a total of one volume.\n",
+           // The rules between texts that the diagnoses rely on.
+           "#. No other text may contain this one: IsATooSmallFaceInInternalEliminatedVolume "
+           "replaces it wherever it stands in a report's text.\n"
+           "msgctxt \"OmbrelReportServices.TooSmallFace\"\n",
+           "#. Must not contain the text of OmbrelReportServices.TooSmallFace: this text takes "
+           "its place, and a second call would put the sentence in twice.\n"
+           "msgctxt \"OmbrelReportServices.IsATooSmallFaceInInternalEliminatedVolume\"\n",
            "\u27EA volume migrated, success rate \u27EB1\n",
            "\"Content-Type: text/plain; charset=UTF-8\\n\"\n",
        }) {
@@ -578,6 +585,49 @@ TEST_F(PoTest, AWriteReplacesTheFileAndKeepsItsMode) {
             fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
   EXPECT_FALSE(WriteFileAtomically(Folder() + "/no/such/folder/x", "new", error));
   EXPECT_NE(error.find("No such file or directory"), std::string::npos) << error;
+}
+
+// The README's steps to add a language, run as they are written, in a copy
+// of the catalog tree, with a translator's two texts in between.
+TEST_F(PoTest, TheReadmeStepsToAddALanguageWork) {
+  const std::string readme = ReadFile(OMBREL_README);
+  const std::size_t start = readme.find("To add a language");
+  ASSERT_NE(start, std::string::npos);
+  const std::string steps = readme.substr(start, readme.find("\n## ", start) - start);
+  std::vector<std::string> commands;
+  for (std::size_t at = 0; (at = steps.find("`ombrel-report ", at)) != std::string::npos;) {
+    const std::size_t end = steps.find('`', at + 1);
+    commands.push_back(steps.substr(at + 1, end - at - 1));
+    at = end + 1;
+  }
+  ASSERT_EQ(commands.size(), 4u) << steps;
+  fs::create_directories(Folder() + "/OmbrelGeo");
+  fs::copy(OMBREL_SOURCE_CATALOG_DIR, Folder() + "/OmbrelGeo/catalog", fs::copy_options::recursive);
+  ASSERT_FALSE(fs::exists(Folder() + "/OmbrelGeo/catalog/it"));
+  const std::string tool = fs::path(OMBREL_TOOL_PROGRAM).parent_path().string();
+  std::vector<Outcome> outcomes;
+  for (const std::string& command : commands) {
+    if (command.find("po import") != std::string::npos) {
+      // Step 2: the translator's work.
+      std::string po = ReadFile(Folder() + "/it.po");
+      for (const auto& [id, str] : {std::pair<std::string, std::string>{"The face is open.", "La faccia è aperta."},
+                                    {" No unifier was found for it.", " Non è stato trovato alcun unificatore."}}) {
+        const std::string entry = "msgid \"" + id + "\"\nmsgstr \"\"\n";
+        ASSERT_NE(po.find(entry), std::string::npos) << id;
+        po.replace(po.find(entry), entry.size(), "msgid \"" + id + "\"\nmsgstr \"" + str + "\"\n");
+      }
+      std::ofstream(Folder() + "/it.po", std::ios::binary) << po;
+    }
+    outcomes.push_back(Shell("cd '" + Folder() + "' && PATH='" + tool + "':\"$PATH\" " + command));
+    EXPECT_EQ(outcomes.back().Status, 0) << command << '\n' << outcomes.back().Out;
+  }
+  EXPECT_EQ(TextsOf(Folder() + "/OmbrelGeo/catalog/it/OmbrelReport_msg.catalog"),
+            (std::map<std::string, std::string>{
+                {"OmbrelReportServices.OpenFace", "La faccia è aperta."},
+                {"OmbrelReportServices.NoUnifier", " Non è stato trovato alcun unificatore."}}));
+  EXPECT_NE(outcomes[2].Out.find("it: 2 translated, 49 missing (English serves them)"), std::string::npos)
+      << outcomes[2].Out;
+  EXPECT_NE(outcomes[3].Out.find("La faccia è aperta."), std::string::npos) << outcomes[3].Out;
 }
 
 TEST(LanguageTagTest, TagsOfEitherFormNameTheFolderThatTheChainReads) {
