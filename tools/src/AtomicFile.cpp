@@ -54,7 +54,7 @@ int CreateTemporary(const fs::path& iFolder, const std::string& iName, std::stri
   constexpr std::size_t kAdded = 8;  // ".", ".XXXXXX"
   const long longest = ::pathconf(iFolder.c_str(), _PC_NAME_MAX);
   const std::size_t room = longest > static_cast<long>(kAdded) ? static_cast<std::size_t>(longest)
-                                                                : std::size_t{NAME_MAX};
+                                                               : std::size_t{NAME_MAX};
   const std::string name = Shortened(iName, room - kAdded);
   std::random_device entropy;
   for (int attempt = 0; attempt < 100; ++attempt) {

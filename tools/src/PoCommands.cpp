@@ -16,6 +16,7 @@
 #include "AtomicFile.h"
 #include "CatalogDocument.h"
 #include "KeyContext.h"
+#include "LanguageTag.h"
 #include "LibraryKeys.h"
 #include "PluralForms.h"
 #include "PoReader.h"
@@ -23,7 +24,6 @@
 #include "TemporaryFolder.h"
 #include "TextBlanks.h"
 #include "TextRules.h"
-#include "LanguageTag.h"
 #include "TranslatorCommands.h"
 
 namespace fs = std::filesystem;
@@ -204,8 +204,8 @@ int RunPoExport(const PoExportOptions& iOptions, Streams& ioStreams) {
   std::map<std::string, std::string> texts;
   const std::string file = FindCatalogFile(language, iOptions.Folders);
   if (file.empty()) {
-    ioStreams.Err << "ombrel-report: warning: no catalog " << kCatalogName << " for "
-                  << language << ": every msgstr is empty\n";
+    ioStreams.Err << "ombrel-report: warning: no catalog " << kCatalogName << " for " << language
+                  << ": every msgstr is empty\n";
   } else {
     std::vector<ZORCatalogEntry> entries;
     std::vector<ZORCatalogDiagnostic> errors;
@@ -281,7 +281,7 @@ std::string CharsetOf(const std::string& iHeader) {
 struct ImportLanguage {
   std::string Language;  // the folder name to write under; empty when none is known
   bool Agree = true;
-  std::string Sources;   // the three, in words, for the message of a disagreement
+  std::string Sources;  // the three, in words, for the message of a disagreement
 };
 
 ImportLanguage ChooseLanguage(const std::string& iHeader, const std::optional<std::string>& iOption,
@@ -291,13 +291,15 @@ ImportLanguage ChooseLanguage(const std::string& iHeader, const std::optional<st
   if (iOption) {
     option = CatalogLanguage(*iOption);
     if (!option) {
-      ioProblems.Add({0, 0, true, "--lang '" + *iOption + "' is no language tag (such as fr, pt_BR or pt-BR)"});
+      ioProblems.Add({0, 0, true,
+                      "--lang '" + *iOption + "' is no language tag (such as fr, pt_BR or pt-BR)"});
     }
   }
   if (!iHeader.empty() && !header) {
-    ioProblems.Add({0, 0, !iOption,
-                    "the Language header '" + iHeader + "' is no language tag (such as fr, pt_BR or pt-BR)" +
-                        (iOption ? std::string("; --lang is used") : std::string(": give --lang"))});
+    ioProblems.Add(
+        {0, 0, !iOption,
+         "the Language header '" + iHeader + "' is no language tag (such as fr, pt_BR or pt-BR)" +
+             (iOption ? std::string("; --lang is used") : std::string(": give --lang"))});
   }
   std::optional<std::string> folder;
   const fs::path output(iOutput);
@@ -322,14 +324,15 @@ ImportLanguage ChooseLanguage(const std::string& iHeader, const std::optional<st
   auto named = [](const std::string& iValue, const std::optional<std::string>& iTag) {
     return iTag && *iTag != iValue ? iValue + " (" + *iTag + ")" : iValue;
   };
-  chosen.Agree = (!header || *header == chosen.Language) && (!option || *option == chosen.Language) &&
-                 (!folder || *folder == chosen.Language);
-  chosen.Sources =
-      (iHeader.empty() ? std::string("the file has no Language header")
-                       : "the Language header says " + named(iHeader, header)) +
-      (iOption ? ", --lang says " + named(*iOption, option) : std::string(", --lang is not given")) +
-      (folder ? ", -o writes to the folder " + *folder + ", which the library reads as the language " + *folder
-              : std::string(", -o names no language folder"));
+  chosen.Agree = (!header || *header == chosen.Language) &&
+                 (!option || *option == chosen.Language) && (!folder || *folder == chosen.Language);
+  chosen.Sources = (iHeader.empty() ? std::string("the file has no Language header")
+                                    : "the Language header says " + named(iHeader, header)) +
+                   (iOption ? ", --lang says " + named(*iOption, option)
+                            : std::string(", --lang is not given")) +
+                   (folder ? ", -o writes to the folder " + *folder +
+                                 ", which the library reads as the language " + *folder
+                           : std::string(", -o names no language folder"));
   return chosen;
 }
 
@@ -398,9 +401,9 @@ int RunPoImport(const PoImportOptions& iOptions, Streams& ioStreams) {
 
   const std::string charset = CharsetOf(po.Header);
   if (!IsUtf8Charset(charset)) {
-    problems.Add({0, 0, true,
-                  "the file is in " + charset +
-                      "; convert it to UTF-8 first (msgconv --to-code=UTF-8)"});
+    problems.Add(
+        {0, 0, true,
+         "the file is in " + charset + "; convert it to UTF-8 first (msgconv --to-code=UTF-8)"});
   }
   const ImportLanguage language = ChooseLanguage(PoHeaderField(po.Header, "Language"),
                                                  iOptions.Language, iOptions.Output, problems);
@@ -480,7 +483,8 @@ int RunPoImport(const PoImportOptions& iOptions, Streams& ioStreams) {
     if (line != lines.end()) problems.Add({line->second, 0, false, rule.Message});
   }
   if (problems.HasErrors()) return refuse(" has errors");
-  if (iOptions.Strict && HasWarnings(problems)) return refuse(" has warnings, which --strict makes errors");
+  if (iOptions.Strict && HasWarnings(problems))
+    return refuse(" has warnings, which --strict makes errors");
 
   const std::string catalog =
       CatalogDocumentText({std::string(kCatalogName) + ": the texts in " + language.Language +

@@ -11,6 +11,8 @@
 #include <mutex>
 #include <type_traits>
 
+#include "ZORCatalogFile.h"
+
 namespace ombrel_report_tool {
 
 namespace {
@@ -117,9 +119,9 @@ int HexDigit(char c) {
 // escape (\0, \000, \x0), each told at its column.
 void FindNuls(std::string_view iLine, int iNumber, Scan& ioScan) {
   auto tell = [&](std::size_t iAt, const char* iWhat) {
-    ioScan.Add({iNumber, static_cast<int>(iAt) + 1, true,
-                         std::string(iWhat) +
-                             ": a catalog text cannot hold one, and the text would end there"});
+    ioScan.Add(
+        {iNumber, static_cast<int>(iAt) + 1, true,
+         std::string(iWhat) + ": a catalog text cannot hold one, and the text would end there"});
   };
   bool quoted = false;
   for (std::size_t i = 0; i < iLine.size(); ++i) {
@@ -134,8 +136,8 @@ void FindNuls(std::string_view iLine, int iNumber, Scan& ioScan) {
       std::size_t digits = 0;
       if (escaped >= '0' && escaped <= '7') {
         value = 0;
-        for (std::size_t j = i; j < iLine.size() && digits < 3 && iLine[j] >= '0' && iLine[j] <= '7';
-             ++j, ++digits) {
+        for (std::size_t j = i;
+             j < iLine.size() && digits < 3 && iLine[j] >= '0' && iLine[j] <= '7'; ++j, ++digits) {
           value = value * 8 + static_cast<unsigned>(iLine[j] - '0');
         }
       } else if (escaped == 'x') {
@@ -150,7 +152,6 @@ void FindNuls(std::string_view iLine, int iNumber, Scan& ioScan) {
   }
 }
 
-
 Scan ScanLines(const std::string& iPath) {
   Scan scan;
   std::ifstream in(iPath, std::ios::binary);
@@ -159,7 +160,7 @@ Scan ScanLines(const std::string& iPath) {
   std::map<std::string, int> contexts;
   std::map<std::string, int> ids;
   int number = 0;
-  int context = 0;      // line of the msgctxt of the entry being read, else 0
+  int context = 0;                 // line of the msgctxt of the entry being read, else 0
   std::string* reading = nullptr;  // the quoted text that continuation lines extend
   std::string contextText;
   std::string idText;
@@ -172,11 +173,10 @@ Scan ScanLines(const std::string& iPath) {
     const std::string& text = context != 0 ? contextText : idText;
     const auto [first, fresh] = seen.emplace(text, at);
     if (!fresh) {
-      scan.Add(
-          {at, 0, true,
-           (context != 0 ? "a second entry of the key \"" + text + "\""
-                         : std::string("a second entry of this msgid, both without msgctxt")) +
-               "; the first is at line " + std::to_string(first->second)});
+      scan.Add({at, 0, true,
+                (context != 0 ? "a second entry of the key " + ZORCatalogFile::Quote(text)
+                              : std::string("a second entry of this msgid, both without msgctxt")) +
+                    "; the first is at line " + std::to_string(first->second)});
     }
     context = 0;
   };
@@ -261,9 +261,9 @@ bool ReadPo(const std::string& iPath, PoDocument& oDocument, PoProblems& ioProbl
     gUntold = nullptr;
   }
   // The scan's own problems, duplicates told its way, in the order of lines.
-  const bool scanFoundDuplicates = std::any_of(
-      scan.Problems.begin(), scan.Problems.end(),
-      [](const PoProblem& p) { return p.Message.rfind("a second entry", 0) == 0; });
+  const bool scanFoundDuplicates =
+      std::any_of(scan.Problems.begin(), scan.Problems.end(),
+                  [](const PoProblem& p) { return p.Message.rfind("a second entry", 0) == 0; });
   if (scanFoundDuplicates) {
     told.erase(std::remove_if(told.begin(), told.end(), IsDuplicateReport), told.end());
   }

@@ -25,7 +25,7 @@ TranslationStatistics CountTranslation(const std::vector<ZORCatalogEntry>& iEntr
     if (!IsLibraryKey(e.Key) || !seen.insert(e.Key).second) continue;
     const auto english = iEnglish.find(e.Key);
     ++(english != iEnglish.end() && e.Text == english->second ? counts.Identical
-                                                               : counts.Translated);
+                                                              : counts.Translated);
   }
   counts.Missing = MissingKeys(iEntries);
   return counts;

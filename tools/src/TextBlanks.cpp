@@ -18,9 +18,9 @@ std::size_t BlankLength(std::string_view iText, bool iAtEnd) {
   const char c = iAtEnd ? iText.back() : iText.front();
   if (c == ' ' || c == '\t' || c == '\n' || c == '\r') return 1;
   for (std::string_view space : {kNoBreakSpace, kNarrowNoBreakSpace}) {
-    const bool found = iText.size() >= space.size() &&
-                       (iAtEnd ? iText.substr(iText.size() - space.size()) == space
-                               : iText.substr(0, space.size()) == space);
+    const bool found =
+        iText.size() >= space.size() && (iAtEnd ? iText.substr(iText.size() - space.size()) == space
+                                                : iText.substr(0, space.size()) == space);
     if (found) return space.size();
   }
   return 0;
@@ -78,19 +78,20 @@ std::vector<std::string> BlankDifferences(std::string_view iKey, std::string_vie
                           " where the English text ends with " + Shown(englishTrail));
   }
   // Within the text: the ends are told above.
-  const std::string_view middle = iText.substr(lead.size(), iText.size() - lead.size() - trail.size());
+  const std::string_view middle =
+      iText.substr(lead.size(), iText.size() - lead.size() - trail.size());
   const std::string_view englishMiddle = iEnglish.substr(
       englishLead.size(), iEnglish.size() - englishLead.size() - englishTrail.size());
-  for (const auto& [character, name] : {std::pair<char, const char*>{'\n', "newline"},
-                                        std::pair<char, const char*>{'\t', "tab"}}) {
+  for (const auto& [character, name] :
+       {std::pair<char, const char*>{'\n', "newline"}, std::pair<char, const char*>{'\t', "tab"}}) {
     const auto count = [c = character](std::string_view iIn) {
       return static_cast<std::size_t>(std::count(iIn.begin(), iIn.end(), c));
     };
     const std::size_t own = count(middle);
     const std::size_t english = count(englishMiddle);
     if (own != english) {
-      differences.push_back(text + " holds " + Counted(own, name) + " within it where the English text holds " +
-                            Counted(english, name));
+      differences.push_back(text + " holds " + Counted(own, name) +
+                            " within it where the English text holds " + Counted(english, name));
     }
   }
   return differences;

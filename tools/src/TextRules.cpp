@@ -7,7 +7,9 @@ namespace ombrel_report_tool {
 namespace {
 
 // The substitution: its replacement's key, then the key of the text found.
-const Diagnosis& Substitution() { return Row(DiagnosisId::GeomIsATooSmallFaceInInternalEliminatedVolume); }
+const Diagnosis& Substitution() {
+  return Row(DiagnosisId::GeomIsATooSmallFaceInInternalEliminatedVolume);
+}
 std::string_view Replacement() { return Substitution().Keys[0]; }
 std::string_view Found() { return Substitution().Keys[1]; }
 

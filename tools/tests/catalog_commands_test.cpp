@@ -96,20 +96,25 @@ TEST(TextBlanksTest, NoBreakSpacesAreBlanksAndStandForSpaces) {
     std::vector<std::string> Told;  // after "the text of K "
   } cases[] = {
       {nbsp + "sur" + narrow, " of ", {}},
-      {"sur", " of ",
+      {"sur",
+       " of ",
        {"starts with no blank where the English text starts with \" \"",
         "ends with no blank where the English text ends with \" \""}},
       {"\nsur ", " of ", {"starts with \"\\n\" where the English text starts with \" \""}},
-      {"La\nface", "The face", {"holds 1 newline within it where the English text holds no newline"}},
+      {"La\nface",
+       "The face",
+       {"holds 1 newline within it where the English text holds no newline"}},
       {"La\tface\t", "The\tface\t", {}},
       {"La face", "The\t\tface", {"holds no tab within it where the English text holds 2 tabs"}},
-      {"Faces simplifiées" + nbsp + ": ", " Faces simplified: ",
+      {"Faces simplifiées" + nbsp + ": ",
+       " Faces simplified: ",
        {"starts with no blank where the English text starts with \" \""}},
       {nbsp, " ", {}},
   };
   for (const auto& c : cases) {
     std::vector<std::string> told;
-    for (const std::string& d : BlankDifferences("K", c.Text, c.English)) told.push_back(d.substr(14));
+    for (const std::string& d : BlankDifferences("K", c.Text, c.English))
+      told.push_back(d.substr(14));
     EXPECT_EQ(told, c.Told) << c.Text;
   }
   EXPECT_EQ(LeadingBlanks(nbsp + narrow + " x"), nbsp + narrow + " ");
@@ -244,7 +249,9 @@ TEST_F(CheckTest, APartialTranslationPassesStrictlyAndItsCoverageIsTold) {
   std::string fixed;
   for (const std::string& line : Lines(spanish)) {
     const std::size_t at = line.find("\"ES  ");
-    fixed += (at == std::string::npos ? line : line.substr(0, at) + "\" ES " + line.substr(at + 5)) + '\n';
+    fixed +=
+        (at == std::string::npos ? line : line.substr(0, at) + "\" ES " + line.substr(at + 5)) +
+        '\n';
   }
   WriteCatalog("es", fixed);
   const Outcome o = RunTool({"check", "--strict", "--statistics", Folder()});
@@ -260,7 +267,8 @@ TEST_F(CheckTest, APartialTranslationPassesStrictlyAndItsCoverageIsTold) {
   ASSERT_EQ(listed.rfind("  missing: ", 0), 0u) << o.Out;
   std::set<std::string> keys;
   std::istringstream in(listed.substr(11));
-  for (std::string key; std::getline(in, key, ',');) keys.insert(key.substr(key.find_first_not_of(' ')));
+  for (std::string key; std::getline(in, key, ',');)
+    keys.insert(key.substr(key.find_first_not_of(' ')));
   EXPECT_EQ(keys, left);
 }
 
@@ -276,27 +284,37 @@ TEST_F(CheckTest, BrokenRulesBetweenTextsAreErrorsNamingBothKeys) {
     std::string Key;                           // told at its line
     std::string Told;                          // after "error: "; empty: no error
   } cases[] = {
-      {"the replacement holds the text it replaces", "fr",
+      {"the replacement holds the text it replaces",
+       "fr",
        {{tooSmall, "La face est trop petite."},
         {eliminated, "La face est trop petite. Elle est dans un volume éliminé."}},
        eliminated,
        "the text of " + eliminated + " contains the text of " + tooSmall +
            ": IsATooSmallFaceInInternalEliminatedVolume puts it in that text's place, so a "
            "second call puts the sentence in twice"},
-      {"an appended text holds it", "fr", {{tooSmall, "Trop petite."}, {unifier, " Trop petite."}},
+      {"an appended text holds it",
+       "fr",
+       {{tooSmall, "Trop petite."}, {unifier, " Trop petite."}},
        unifier,
        "the text of " + unifier + " contains the text of " + tooSmall +
            ", which IsATooSmallFaceInInternalEliminatedVolume replaces wherever it stands in a "
            "report's text: it would rewrite this text too"},
       // English fills the gap: the translated text holds the English one.
-      {"it holds the English text that fills a gap", "fr",
-       {{tooSmall, ""}, {unifier, " The face is too small."}}, unifier,
+      {"it holds the English text that fills a gap",
+       "fr",
+       {{tooSmall, ""}, {unifier, " The face is too small."}},
+       unifier,
        "the text of " + unifier + " contains the text of " + tooSmall},
-      {"English itself", "en", {{unifier, " The face is too small."}}, unifier,
+      {"English itself",
+       "en",
+       {{unifier, " The face is too small."}},
+       unifier,
        "the text of " + unifier + " contains the text of " + tooSmall},
-      {"a progress bar comment stands in no report", "fr",
+      {"a progress bar comment stands in no report",
+       "fr",
        {{tooSmall, "Lire"}, {"OmbrelReportServices.ProgressBarComment0", "Lire la géométrie"}},
-       "", ""},
+       "",
+       ""},
   };
   for (const auto& c : cases) {
     std::map<std::string, std::string> texts;
@@ -310,7 +328,8 @@ TEST_F(CheckTest, BrokenRulesBetweenTextsAreErrorsNamingBothKeys) {
       }
     }
     std::string content;
-    for (const auto& [key, text] : texts) content += key + " = " + ZORCatalogFile::Quote(text) + ";\n";
+    for (const auto& [key, text] : texts)
+      content += key + " = " + ZORCatalogFile::Quote(text) + ";\n";
     const std::string file = WriteCatalog(c.Language, content);
     const Outcome o = RunTool({"check", file});
     std::vector<std::string> errors;
@@ -322,8 +341,12 @@ TEST_F(CheckTest, BrokenRulesBetweenTextsAreErrorsNamingBothKeys) {
       continue;
     }
     ASSERT_EQ(errors.size(), 1u) << c.Name << '\n' << o.Out;
-    EXPECT_EQ(errors[0].rfind(file + ":" + std::to_string(LineOf(content, c.Key + " =")) + ":1: error: " + c.Told, 0), 0u)
-        << c.Name << '\n' << errors[0];
+    EXPECT_EQ(
+        errors[0].rfind(
+            file + ":" + std::to_string(LineOf(content, c.Key + " =")) + ":1: error: " + c.Told, 0),
+        0u)
+        << c.Name << '\n'
+        << errors[0];
     EXPECT_EQ(o.Status, 1) << c.Name;
     WriteCatalog(c.Language, ReadFile(SourceCatalog(c.Language)));
   }

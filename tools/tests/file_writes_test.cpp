@@ -103,11 +103,14 @@ TEST_F(FileWritesTest, WhatCannotBeAFileIsRefusedAndLeftAlone) {
     int Status;
     std::string Told;
   } cases[] = {
-      {{"po", "template", "-o", At("folder")}, 1,
+      {{"po", "template", "-o", At("folder")},
+       1,
        "ombrel-report: cannot write " + At("folder") + ": it is a folder"},
-      {{"po", "template", "-o", At("to-folder")}, 1,
+      {{"po", "template", "-o", At("to-folder")},
+       1,
        "ombrel-report: cannot write " + At("to-folder") + ": it is a folder"},
-      {{"po", "template", "-o", At("loop")}, 1,
+      {{"po", "template", "-o", At("loop")},
+       1,
        "ombrel-report: cannot write " + At("loop") + ": Too many levels of symbolic links"},
       {{"po", "template", "-o", ""}, 2, "ombrel-report po template: --output must name a file"},
       {{"po", "export", "--lang", "fr", "-o", ""}, 2, "--output must name a file"},
@@ -217,8 +220,12 @@ TEST_F(FileWritesTest, DevNullAndDevStdoutStayWhatTheyAreInAPrivateDev) {
          "mknod -m 666 /dev/null c 1 3\n"
          "ln -s /proc/self/fd/1 /dev/stdout\n"
          "before=$(stat -c '%F %t:%T %i' /dev/null)\n"
-         "'" << tool << "' po template -o /dev/null\n"
-         "'" << tool << "' po template -o /dev/stdout > '" << At("through-stdout.po") << "'\n"
+         "'"
+      << tool
+      << "' po template -o /dev/null\n"
+         "'"
+      << tool << "' po template -o /dev/stdout > '" << At("through-stdout.po")
+      << "'\n"
          "test -L /dev/stdout\n"
          "after=$(stat -c '%F %t:%T %i' /dev/null)\n"
          "test \"$before\" = \"$after\"\n"

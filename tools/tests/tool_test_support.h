@@ -66,7 +66,8 @@ inline Outcome Shell(const std::string& iCommand) {
   FILE* pipe = ::popen((iCommand + " 2>&1").c_str(), "r");
   if (pipe == nullptr) return o;
   char buffer[4096];
-  for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0;) o.Out.append(buffer, n);
+  for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0;)
+    o.Out.append(buffer, n);
   const int status = ::pclose(pipe);
   o.Status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
   return o;

@@ -253,53 +253,85 @@ TEST_F(PoTest, ImportErrorsAreToldAtTheirLineAndNothingIsWritten) {
     std::string Told;                  // after the file's name
   } cases[] = {
       {"unknown key",
-       PoWith("fr", kGoodEntry + "msgctxt \"OmbrelReportServices.NoSuchKey\"\nmsgid \"x\"\nmsgstr \"y\"\n"),
-       {}, ":10: error: unknown key \"OmbrelReportServices.NoSuchKey\""},
+       PoWith("fr", kGoodEntry +
+                        "msgctxt \"OmbrelReportServices.NoSuchKey\"\nmsgid \"x\"\nmsgstr \"y\"\n"),
+       {},
+       ":10: error: unknown key \"OmbrelReportServices.NoSuchKey\""},
       {"syntax error",
-       PoWith("fr", kGoodEntry + "msgctxt \"OmbrelReportServices.IsInError\"\nmsgid \"x\n"), {},
+       PoWith("fr", kGoodEntry + "msgctxt \"OmbrelReportServices.IsInError\"\nmsgid \"x\n"),
+       {},
        ":11:"},
-      {"no msgctxt", PoWith("fr", kGoodEntry + "msgid \"x\"\nmsgstr \"y\"\n"), {},
+      {"no msgctxt",
+       PoWith("fr", kGoodEntry + "msgid \"x\"\nmsgstr \"y\"\n"),
+       {},
        ":10: error: an entry without msgctxt"},
       {"not UTF-8",
-       PoWith("fr", kGoodEntry + "msgctxt \"OmbrelReportServices.IsInError\"\nmsgid \"x\"\nmsgstr \"\xff\"\n"),
-       {}, ":12:"},
+       PoWith("fr",
+              kGoodEntry +
+                  "msgctxt \"OmbrelReportServices.IsInError\"\nmsgid \"x\"\nmsgstr \"\xff\"\n"),
+       {},
+       ":12:"},
       {"another charset",
        "msgid \"\"\nmsgstr \"\"\n\"Language: fr\\n\"\n\"Content-Type: text/plain; "
        "charset=ISO-8859-1\\n\"\n\n" +
            kGoodEntry,
-       {}, ": error: the file is in ISO-8859-1"},
+       {},
+       ": error: the file is in ISO-8859-1"},
       {"no language", PoWith("", kGoodEntry), {}, ": error: the file names no language"},
       // A NUL would end the text there without a word from gettext.
-      {"escaped NUL", PoWith("fr", kGoodEntry + PoEntryOf("IsInError", "x", "abc\\000def")), {},
+      {"escaped NUL",
+       PoWith("fr", kGoodEntry + PoEntryOf("IsInError", "x", "abc\\000def")),
+       {},
        ":12:12: error: a NUL character: a catalog text cannot hold one"},
-      {"short escaped NUL", PoWith("fr", kGoodEntry + PoEntryOf("IsInError", "x", "a\\0")), {},
+      {"short escaped NUL",
+       PoWith("fr", kGoodEntry + PoEntryOf("IsInError", "x", "a\\0")),
+       {},
        ":12:10: error: a NUL character"},
-      {"hexadecimal NUL", PoWith("fr", kGoodEntry + PoEntryOf("IsInError", "x", "a\\x00")), {},
+      {"hexadecimal NUL",
+       PoWith("fr", kGoodEntry + PoEntryOf("IsInError", "x", "a\\x00")),
+       {},
        ":12:10: error: a NUL character"},
-      {"raw NUL", PoWith("fr", kGoodEntry + PoEntryOf("IsInError", "x", std::string("a\0b", 3))), {},
+      {"raw NUL",
+       PoWith("fr", kGoodEntry + PoEntryOf("IsInError", "x", std::string("a\0b", 3))),
+       {},
        ":12:10: error: a NUL byte"},
       // Two entries of one key: either could be the stale one.
-      {"one key twice", PoWith("fr", kGoodEntry + PoEntryOf("OpenFace", "Old English.", "Vieux.")),
-       {}, ":10: error: a second entry of the key \"" + others + "\"; the first is at line 6"},
-      {"one entry twice", PoWith("fr", kGoodEntry + kGoodEntry), {},
+      {"one key twice",
+       PoWith("fr", kGoodEntry + PoEntryOf("OpenFace", "Old English.", "Vieux.")),
+       {},
        ":10: error: a second entry of the key \"" + others + "\"; the first is at line 6"},
-      {"byte-order mark", "\xEF\xBB\xBF" + PoWith("fr", kGoodEntry), {},
+      {"one entry twice",
+       PoWith("fr", kGoodEntry + kGoodEntry),
+       {},
+       ":10: error: a second entry of the key \"" + others + "\"; the first is at line 6"},
+      {"byte-order mark",
+       "\xEF\xBB\xBF" + PoWith("fr", kGoodEntry),
+       {},
        ":1:1: error: the file starts with a byte-order mark"},
       // The header, --lang and the folder of -o must name one language.
-      {"header and folder", PoWith("es", kGoodEntry), {"-o", "fr/OmbrelReport_msg.catalog"},
+      {"header and folder",
+       PoWith("es", kGoodEntry),
+       {"-o", "fr/OmbrelReport_msg.catalog"},
        ": error: the languages disagree: the Language header says es, --lang is not given, -o "
        "writes to the folder fr, which the library reads as the language fr; give --force"},
-      {"header and --lang", PoWith("es", kGoodEntry), {"--lang", "fr"},
+      {"header and --lang",
+       PoWith("es", kGoodEntry),
+       {"--lang", "fr"},
        ": error: the languages disagree: the Language header says es, --lang says fr, -o names "
        "no language folder; give --force"},
-      {"a folder the chain never reads", PoWith("pt-BR", kGoodEntry),
+      {"a folder the chain never reads",
+       PoWith("pt-BR", kGoodEntry),
        {"-o", "pt-BR/OmbrelReport_msg.catalog"},
        ": error: the languages disagree: the Language header says pt-BR (pt_BR), --lang is not "
        "given, -o writes to the folder pt-BR"},
-      {"a language name", PoWith("Spanish", kGoodEntry), {},
+      {"a language name",
+       PoWith("Spanish", kGoodEntry),
+       {},
        ": error: the Language header 'Spanish' is no language tag (such as fr, pt_BR or pt-BR): "
        "give --lang"},
-      {"no tag for --lang", PoWith("fr", kGoodEntry), {"--lang", "f"},
+      {"no tag for --lang",
+       PoWith("fr", kGoodEntry),
+       {"--lang", "f"},
        ": error: --lang 'f' is no language tag"},
   };
   const std::string old = "// the old file\n";
@@ -331,7 +363,9 @@ TEST_F(PoTest, ManyErrorsAreToldUpToABoundAndCounted) {
   EXPECT_EQ(o.Status, 1);
   const std::vector<std::string> lines = Lines(o.Err);
   ASSERT_EQ(lines.size(), 102u) << o.Err;
-  EXPECT_EQ(lines[99].substr(lines[99].find(':')), ":402: error: unknown key \"OmbrelReportServices.NoSuchKey99\": the English catalog has no such key");
+  EXPECT_EQ(lines[99].substr(lines[99].find(':')),
+            ":402: error: unknown key \"OmbrelReportServices.NoSuchKey99\": the English catalog "
+            "has no such key");
   EXPECT_EQ(lines[100], Folder() + "/in.po: error: and 150 more errors");
   EXPECT_FALSE(fs::exists(Folder() + "/fr.catalog"));
 }
@@ -341,7 +375,7 @@ TEST_F(PoTest, ACatalogOverTheSizeThatTheLibraryReadsIsNotWritten) {
   const std::string po = Folder() + "/in.po";
   const struct {
     std::string Name;
-    std::string Text;   // of IsInError, at line 10
+    std::string Text;  // of IsInError, at line 10
     std::size_t Bound;
     bool Written;
   } cases[] = {
@@ -351,7 +385,8 @@ TEST_F(PoTest, ACatalogOverTheSizeThatTheLibraryReadsIsNotWritten) {
       {"over once quoted", std::string(1000, '\x01'), 4096, false},
   };
   for (const auto& c : cases) {
-    std::ofstream(po, std::ios::binary) << PoWith("fr", kGoodEntry + PoEntryOf("IsInError", "x", c.Text));
+    std::ofstream(po, std::ios::binary)
+        << PoWith("fr", kGoodEntry + PoEntryOf("IsInError", "x", c.Text));
     PoImportOptions options;
     options.File = po;
     options.Output = Folder() + "/" + c.Name + ".catalog";
@@ -362,12 +397,15 @@ TEST_F(PoTest, ACatalogOverTheSizeThatTheLibraryReadsIsNotWritten) {
     EXPECT_EQ(RunPoImport(options, streams), c.Written ? 0 : 1) << c.Name << '\n' << err.str();
     EXPECT_EQ(fs::exists(options.Output), c.Written) << c.Name;
     if (!c.Written) {
-      EXPECT_NE(err.str().find(po + ":10: error: the catalog would be at least "), std::string::npos)
-          << c.Name << '\n' << err.str();
+      EXPECT_NE(err.str().find(po + ":10: error: the catalog would be at least "),
+                std::string::npos)
+          << c.Name << '\n'
+          << err.str();
       EXPECT_NE(err.str().find("more than the 4096 that a catalog may hold; the text of "
                                "OmbrelReportServices.IsInError is "),
                 std::string::npos)
-          << c.Name << '\n' << err.str();
+          << c.Name << '\n'
+          << err.str();
     }
   }
 }
@@ -398,15 +436,17 @@ TEST_F(PoTest, ChangedBlanksAndBrokenRulesAreWarningsThatStrictMakesErrors) {
        "holds no tab"},
       {"a no-break space for a space",
        PoEntryOf("NoUnifier", " No unifier was found for it.", "\u00A0Aucun unificateur."), ""},
-      {"a narrow no-break space for a space",
-       PoEntryOf("SuccessRate1", " of ", "\u202Fsur\u202F"), ""},
+      {"a narrow no-break space for a space", PoEntryOf("SuccessRate1", " of ", "\u202Fsur\u202F"),
+       ""},
       // English serves TooSmallFace: the translation of the other contains it.
       {"the substitution's text holds the text it replaces",
        PoEntryOf("IsATooSmallFaceInInternalEliminatedVolume", "x",
                  "The face is too small. It lies in an eliminated volume."),
        "the text of OmbrelReportServices.IsATooSmallFaceInInternalEliminatedVolume contains the "
-       "text of " + tooSmall + ": IsATooSmallFaceInInternalEliminatedVolume puts it in that "
-       "text's place, so a second call puts the sentence in twice"},
+       "text of " +
+           tooSmall +
+           ": IsATooSmallFaceInInternalEliminatedVolume puts it in that "
+           "text's place, so a second call puts the sentence in twice"},
       {"another text holds it",
        PoEntryOf("NoUnifier", " No unifier was found for it.", " The face is too small."),
        "the text of OmbrelReportServices.NoUnifier contains the text of " + tooSmall +
@@ -423,7 +463,8 @@ TEST_F(PoTest, ChangedBlanksAndBrokenRulesAreWarningsThatStrictMakesErrors) {
     const std::vector<std::string> told = Lines(o.Err);
     std::vector<std::string> warnings;
     std::copy_if(told.begin(), told.end(), std::back_inserter(warnings), [](const std::string& l) {
-      return l.find(": warning: ") != std::string::npos && l.find("has changed") == std::string::npos;
+      return l.find(": warning: ") != std::string::npos &&
+             l.find("has changed") == std::string::npos;
     });
     EXPECT_EQ(warnings, c.Told.empty() ? std::vector<std::string>{}
                                        : std::vector<std::string>{po + ":10: warning: " + c.Told})
@@ -437,7 +478,8 @@ TEST_F(PoTest, ChangedBlanksAndBrokenRulesAreWarningsThatStrictMakesErrors) {
     if (!c.Told.empty()) {
       EXPECT_NE(strict.Err.find("in.po has warnings, which --strict makes errors: nothing written"),
                 std::string::npos)
-          << c.Name << '\n' << strict.Err;
+          << c.Name << '\n'
+          << strict.Err;
     }
   }
 }
@@ -454,10 +496,14 @@ TEST_F(PoTest, ALanguageIsWrittenUnderTheFolderThatTheLanguageChainReads) {
       {"fr_FR.UTF-8", {}, "fr_FR/OmbrelReport_msg.catalog", ""},
       {"es", {"-o", "cat/es/OmbrelReport_msg.catalog"}, "cat/es/OmbrelReport_msg.catalog", ""},
       {"", {"-o", "de/OmbrelReport_msg.catalog"}, "de/OmbrelReport_msg.catalog", ""},
-      {"Spanish", {"--lang", "es"}, "es/OmbrelReport_msg.catalog",
+      {"Spanish",
+       {"--lang", "es"},
+       "es/OmbrelReport_msg.catalog",
        "warning: the Language header 'Spanish' is no language tag (such as fr, pt_BR or pt-BR); "
        "--lang is used"},
-      {"es", {"--force", "-o", "fr/OmbrelReport_msg.catalog"}, "fr/OmbrelReport_msg.catalog",
+      {"es",
+       {"--force", "-o", "fr/OmbrelReport_msg.catalog"},
+       "fr/OmbrelReport_msg.catalog",
        "warning: the languages disagree: the Language header says es, --lang is not given, -o "
        "writes to the folder fr, which the library reads as the language fr; written as es all "
        "the same (--force)"},
@@ -471,12 +517,12 @@ TEST_F(PoTest, ALanguageIsWrittenUnderTheFolderThatTheLanguageChainReads) {
     std::vector<std::string> args = {"po", "import", "in.po"};
     args.insert(args.end(), c.Options.begin(), c.Options.end());
     const Outcome o = RunTool(args);
-    const std::vector<std::string> written =
-        Lines(Shell("find . -name '*.catalog' | sort").Out);
+    const std::vector<std::string> written = Lines(Shell("find . -name '*.catalog' | sort").Out);
     fs::current_path(current);
     EXPECT_EQ(o.Status, 0) << c.Header << '\n' << o.Err;
     EXPECT_EQ(written, std::vector<std::string>{"./" + c.Written}) << c.Header;
-    EXPECT_EQ(o.Err.find("warning:") != std::string::npos, !c.Warning.empty()) << c.Header << '\n' << o.Err;
+    EXPECT_EQ(o.Err.find("warning:") != std::string::npos, !c.Warning.empty()) << c.Header << '\n'
+                                                                               << o.Err;
     if (!c.Warning.empty()) {
       EXPECT_NE(o.Err.find(c.Warning), std::string::npos) << o.Err;
     }
@@ -610,8 +656,9 @@ TEST_F(PoTest, TheReadmeStepsToAddALanguageWork) {
     if (command.find("po import") != std::string::npos) {
       // Step 2: the translator's work.
       std::string po = ReadFile(Folder() + "/it.po");
-      for (const auto& [id, str] : {std::pair<std::string, std::string>{"The face is open.", "La faccia è aperta."},
-                                    {" No unifier was found for it.", " Non è stato trovato alcun unificatore."}}) {
+      for (const auto& [id, str] :
+           {std::pair<std::string, std::string>{"The face is open.", "La faccia è aperta."},
+            {" No unifier was found for it.", " Non è stato trovato alcun unificatore."}}) {
         const std::string entry = "msgid \"" + id + "\"\nmsgstr \"\"\n";
         ASSERT_NE(po.find(entry), std::string::npos) << id;
         po.replace(po.find(entry), entry.size(), "msgid \"" + id + "\"\nmsgstr \"" + str + "\"\n");
@@ -625,9 +672,19 @@ TEST_F(PoTest, TheReadmeStepsToAddALanguageWork) {
             (std::map<std::string, std::string>{
                 {"OmbrelReportServices.OpenFace", "La faccia è aperta."},
                 {"OmbrelReportServices.NoUnifier", " Non è stato trovato alcun unificatore."}}));
-  EXPECT_NE(outcomes[2].Out.find("it: 2 translated, 49 missing (English serves them)"), std::string::npos)
+  EXPECT_NE(outcomes[2].Out.find("it: 2 translated, 49 missing (English serves them)"),
+            std::string::npos)
       << outcomes[2].Out;
   EXPECT_NE(outcomes[3].Out.find("La faccia è aperta."), std::string::npos) << outcomes[3].Out;
+}
+
+TEST_F(PoTest, ExportNamesTheLanguageInTheFormThatTheChainReads) {
+  const Outcome o = RunTool({"po", "export", "--lang", "pt-BR"});
+  EXPECT_EQ(o.Status, 0) << o.Err;
+  EXPECT_NE(o.Out.find("\"Language: pt_BR\\n\""), std::string::npos) << o.Out;
+  const Outcome bad = RunTool({"po", "export", "--lang", "f"});
+  EXPECT_EQ(bad.Status, 1);
+  EXPECT_EQ(bad.Err, "ombrel-report: --lang 'f' is no language tag (such as fr, pt_BR or pt-BR)\n");
 }
 
 TEST(LanguageTagTest, TagsOfEitherFormNameTheFolderThatTheChainReads) {
@@ -635,16 +692,26 @@ TEST(LanguageTagTest, TagsOfEitherFormNameTheFolderThatTheChainReads) {
     std::string Value;
     std::optional<std::string> Folder;
   } cases[] = {
-      {"fr", "fr"},           {"FR", "fr"},
-      {"pt_BR", "pt_BR"},     {"pt-BR", "pt_BR"},
-      {"pt-br", "pt_BR"},     {"zh-Hant-TW", "zh_TW"},
-      {"zh-Hant", "zh"},      {"es-419", "es_419"},
-      {"fr_FR.UTF-8", "fr_FR"}, {"sr@latin", "sr"},
-      {"ast", "ast"},         {"en_XA", "en_XA"},
-      {"Spanish", std::nullopt}, {"", std::nullopt},
-      {"f", std::nullopt},    {"fr_", std::nullopt},
-      {"fr-FRA", std::nullopt}, {"ca-ES-valencia", std::nullopt},
-      {"C", std::nullopt},    {"POSIX", std::nullopt},
+      {"fr", "fr"},
+      {"FR", "fr"},
+      {"pt_BR", "pt_BR"},
+      {"pt-BR", "pt_BR"},
+      {"pt-br", "pt_BR"},
+      {"zh-Hant-TW", "zh_TW"},
+      {"zh-Hant", "zh"},
+      {"es-419", "es_419"},
+      {"fr_FR.UTF-8", "fr_FR"},
+      {"sr@latin", "sr"},
+      {"ast", "ast"},
+      {"en_XA", "en_XA"},
+      {"Spanish", std::nullopt},
+      {"", std::nullopt},
+      {"f", std::nullopt},
+      {"fr_", std::nullopt},
+      {"fr-FRA", std::nullopt},
+      {"ca-ES-valencia", std::nullopt},
+      {"C", std::nullopt},
+      {"POSIX", std::nullopt},
       {"../fr", std::nullopt},
   };
   for (const auto& c : cases) EXPECT_EQ(CatalogLanguage(c.Value), c.Folder) << c.Value;
