@@ -56,14 +56,15 @@ void OnProblem(int iSeverity, po_message_t, const char* iFile, std::size_t iLine
 }
 
 // The one problem of two places that the reader raises is a duplicate entry,
-// which the scan below tells in its own words; any other keeps the first
-// place and both texts.
+// told at the second with a second text that names no place of its own
+// ("this is the location of the first definition"): the scan below tells it
+// in its own words, with both lines. Any other keeps its first text and
+// place.
 void OnTwoProblems(int iSeverity, po_message_t, const char* iFile1, std::size_t iLine1,
                    std::size_t iColumn1, int, const char* iText1, po_message_t, const char*,
-                   std::size_t, std::size_t, int, const char* iText2) {
+                   std::size_t, std::size_t, int, const char*) {
   std::string text = iText1 != nullptr ? iText1 : "";
   while (!text.empty() && (text.back() == '\n' || text.back() == '.')) text.pop_back();
-  if (iText2 != nullptr) text += std::string("; ") + iText2;
   Collect(iSeverity, iFile1, iLine1, iColumn1, text.c_str());
 }
 
@@ -115,39 +116,51 @@ int HexDigit(char c) {
   return -1;
 }
 
-// The NUL characters that the quoted texts of iLine hold, raw or as an
-// escape (\0, \000, \x0), each told at its column.
-void FindNuls(std::string_view iLine, int iNumber, Scan& ioScan) {
+// Appends the quoted texts of iLine to oText (when not null) with their
+// escapes decoded as gettext decodes them, and tells each NUL character that
+// they hold, raw or as an escape (\0, \000, \x0), at its column.
+void ReadQuoted(std::string_view iLine, int iNumber, Scan& ioScan, std::string* oText) {
   auto tell = [&](std::size_t iAt, const char* iWhat) {
     ioScan.Add(
         {iNumber, static_cast<int>(iAt) + 1, true,
          std::string(iWhat) + ": a catalog text cannot hold one, and the text would end there"});
   };
+  auto put = [&](char iCharacter) {
+    if (oText != nullptr) *oText += iCharacter;
+  };
   bool quoted = false;
   for (std::size_t i = 0; i < iLine.size(); ++i) {
     const char c = iLine[i];
-    if (c == '\0') {
-      tell(i, "a NUL byte");
-    } else if (c == '"') {
+    if (c == '\0') tell(i, "a NUL byte");
+    if (c == '"') {
       quoted = !quoted;
-    } else if (quoted && c == '\\' && i + 1 < iLine.size()) {
-      const char escaped = iLine[++i];
-      unsigned value = 1;
-      std::size_t digits = 0;
-      if (escaped >= '0' && escaped <= '7') {
-        value = 0;
-        for (std::size_t j = i;
-             j < iLine.size() && digits < 3 && iLine[j] >= '0' && iLine[j] <= '7'; ++j, ++digits) {
-          value = value * 8 + static_cast<unsigned>(iLine[j] - '0');
+    } else if (!quoted) {
+      continue;
+    } else if (c != '\\' || i + 1 == iLine.size()) {
+      put(c);
+    } else {
+      const std::size_t escape = i;
+      const char next = iLine[++i];
+      unsigned value = 0;
+      if (next >= '0' && next <= '7') {
+        for (std::size_t digits = 0;
+             digits < 3 && i < iLine.size() && iLine[i] >= '0' && iLine[i] <= '7'; ++i, ++digits) {
+          value = value * 8 + static_cast<unsigned>(iLine[i] - '0');
         }
-      } else if (escaped == 'x') {
-        value = 0;
-        for (std::size_t j = i + 1; j < iLine.size() && HexDigit(iLine[j]) >= 0; ++j, ++digits) {
-          // Any digit but 0 makes the value other than 0; only that is asked.
-          value |= static_cast<unsigned>(HexDigit(iLine[j]));
+        --i;
+      } else if (next == 'x' && i + 1 < iLine.size() && HexDigit(iLine[i + 1]) >= 0) {
+        // Every digit counts, and the byte is what is left of the value.
+        while (i + 1 < iLine.size() && HexDigit(iLine[i + 1]) >= 0) {
+          value = (value * 16 + static_cast<unsigned>(HexDigit(iLine[++i]))) & 0xFF;
         }
+      } else {
+        static const std::string_view kNamed = "n\nt\tr\rb\bf\fv\va\a";
+        const std::size_t named = kNamed.find(next);
+        put(named != std::string_view::npos && named % 2 == 0 ? kNamed[named + 1] : next);
+        continue;
       }
-      if (digits > 0 && value == 0) tell(i - 1, "a NUL character");
+      if (value == 0) tell(escape, "a NUL character");
+      put(static_cast<char>(value & 0xFF));
     }
   }
 }
@@ -156,7 +169,7 @@ Scan ScanLines(const std::string& iPath) {
   Scan scan;
   std::ifstream in(iPath, std::ios::binary);
   // The first line of each msgctxt and of each msgid without one, by its
-  // quoted text as written.
+  // text.
   std::map<std::string, int> contexts;
   std::map<std::string, int> ids;
   int number = 0;
@@ -192,32 +205,23 @@ Scan ScanLines(const std::string& iPath) {
       reading = nullptr;
       continue;
     }
-    FindNuls(line, number, scan);
-    auto quotedPart = [](std::string_view iRest) {
-      const std::size_t open = iRest.find('"');
-      const std::size_t close = iRest.rfind('"');
-      return open == std::string_view::npos || close <= open
-                 ? std::string()
-                 : std::string(iRest.substr(open + 1, close - open - 1));
-    };
     if (StartsWithKeyword(text, "msgctxt")) {
       finishId();
       context = number;
-      contextText = quotedPart(text.substr(7));
+      contextText.clear();
       reading = &contextText;
     } else if (StartsWithKeyword(text, "msgid")) {
       finishId();
       scan.EntryLines.push_back(context != 0 ? context : number);
-      idText = quotedPart(text.substr(5));
+      idText.clear();
       idOpen = true;
       reading = &idText;
-    } else if (!text.empty() && text.front() == '"') {
-      if (reading != nullptr) *reading += quotedPart(text);
-    } else if (!text.empty()) {
+    } else if (!text.empty() && text.front() != '"') {
       // msgstr, msgid_plural: the msgid is whole.
       finishId();
       reading = nullptr;
     }
+    ReadQuoted(line, number, scan, reading);
   }
   finishId();
   return scan;
