@@ -51,9 +51,10 @@ int RunPseudo(const PseudoOptions& iOptions, Streams& ioStreams);
 // longer, between ⟦ and ⟧ inside its leading and trailing blanks.
 std::string PseudoText(const std::string& iEnglish);
 
-// Writes iContent to the file iPath, whole or not at all, or to ioStreams.Out
-// when iPath is empty or "-". On failure tells why on ioStreams.Err and
-// returns false.
+// Writes iContent to iPath as WriteFileAtomically does (a file whole or not
+// at all; a link followed; a device, FIFO or socket written to), making the
+// missing folders of a new name; or to ioStreams.Out when iPath is empty or
+// "-". On failure tells why on ioStreams.Err and returns false.
 bool WriteOutput(const std::string& iPath, const std::string& iContent, Streams& ioStreams);
 
 }  // namespace ombrel_report_tool
