@@ -4,6 +4,7 @@
 // test's own folder (or, for /dev/null, in a mount namespace of the test's
 // own): the machine's devices are never the target.
 
+#include <fcntl.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
@@ -11,9 +12,7 @@
 #include <unistd.h>
 
 #include <cstring>
-#include <future>
 #include <set>
-#include <thread>
 
 #include "AtomicFile.h"
 #include "tool_test_support.h"
@@ -127,23 +126,37 @@ TEST_F(FileWritesTest, WhatCannotBeAFileIsRefusedAndLeftAlone) {
   EXPECT_TRUE(fs::is_symlink(At("to-folder")));
 }
 
+// Reads what iFd holds until its end or until nothing more is there now.
+std::string Drain(int iFd) {
+  std::string text;
+  char buffer[4096];
+  for (ssize_t n; (n = ::read(iFd, buffer, sizeof buffer)) > 0;) {
+    text.append(buffer, static_cast<std::size_t>(n));
+  }
+  return text;
+}
+
+// The reader of each is ready before the tool runs and reads after it, on
+// one thread: a writer that replaced the node instead would make the test
+// fail, not wait. The template fits in the buffer of a pipe and a socket.
 TEST_F(FileWritesTest, AFifoAndASocketAreWrittenToAndStayWhatTheyAre) {
   const std::string expected = Template();
-  // A FIFO, directly and through a link, read as the tool writes it.
+  ASSERT_LT(expected.size(), 65536u);
   ASSERT_EQ(::mkfifo(At("fifo").c_str(), 0600), 0);
   fs::create_symlink("fifo", At("to-fifo"));
   for (const std::string& path : {At("fifo"), At("to-fifo")}) {
     const Node before = NodeAt(At("fifo"));
-    std::future<std::string> read =
-        std::async(std::launch::async, [&] { return ReadFile(At("fifo")); });
+    const int reader = ::open(At("fifo").c_str(), O_RDONLY | O_NONBLOCK);
+    ASSERT_GE(reader, 0);
     const Outcome o = RunTool({"po", "template", "-o", path});
     EXPECT_EQ(o.Status, 0) << path << '\n' << o.Err;
-    EXPECT_EQ(read.get(), expected) << path;
+    EXPECT_EQ(Drain(reader), expected) << path;
+    ::close(reader);
     EXPECT_EQ(NodeAt(At("fifo")), before) << path;
   }
-  // A socket that a listener reads.
+
   const std::string socketPath = At("socket");
-  const int listener = ::socket(AF_UNIX, SOCK_STREAM, 0);
+  const int listener = ::socket(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK, 0);
   ASSERT_GE(listener, 0);
   sockaddr_un address{};
   address.sun_family = AF_UNIX;
@@ -152,19 +165,14 @@ TEST_F(FileWritesTest, AFifoAndASocketAreWrittenToAndStayWhatTheyAre) {
   ASSERT_EQ(::bind(listener, reinterpret_cast<const sockaddr*>(&address), sizeof address), 0);
   ASSERT_EQ(::listen(listener, 1), 0);
   const Node before = NodeAt(socketPath);
-  std::future<std::string> received = std::async(std::launch::async, [&] {
-    const int connection = ::accept(listener, nullptr, nullptr);
-    std::string text;
-    char buffer[4096];
-    for (ssize_t n; connection >= 0 && (n = ::read(connection, buffer, sizeof buffer)) > 0;) {
-      text.append(buffer, static_cast<std::size_t>(n));
-    }
-    if (connection >= 0) ::close(connection);
-    return text;
-  });
   const Outcome o = RunTool({"po", "template", "-o", socketPath});
   EXPECT_EQ(o.Status, 0) << o.Err;
-  EXPECT_EQ(received.get(), expected);
+  const int connection = ::accept(listener, nullptr, nullptr);
+  EXPECT_GE(connection, 0) << "the tool did not connect";
+  if (connection >= 0) {
+    EXPECT_EQ(Drain(connection), expected);
+    ::close(connection);
+  }
   ::close(listener);
   EXPECT_EQ(NodeAt(socketPath), before);
 }
