@@ -368,16 +368,29 @@ int RunPoImport(const PoImportOptions& iOptions, Streams& ioStreams) {
   if (!LoadEnglish(iOptions.Folders, english, englishPath, ioStreams)) return 1;
 
   // gettext's reader wants a file: the standard input becomes one.
+  // A PO file holds each text with its English and comments, escaped at
+  // most fourfold: a larger one cannot give a catalog that the library
+  // reads, and gettext's reader would hold all of it in memory.
+  const std::size_t maxPoBytes = 4 * iOptions.MaxCatalogBytes;
+  auto tooLargeFile = [&](const std::string& iShown) {
+    ioStreams.Err << "ombrel-report: " << iShown << " is larger than the " << maxPoBytes
+                  << " bytes that po import reads: nothing written\n";
+    return 1;
+  };
   std::optional<TemporaryFolder> stdinFolder;
   std::string path = iOptions.File;
   const std::string shown = iOptions.File == "-" ? std::string("<stdin>") : iOptions.File;
   if (iOptions.File == "-") {
     stdinFolder.emplace();
     path = (stdinFolder->Path() / "stdin.po").string();
-    std::ostringstream content;
-    content << std::cin.rdbuf();
+    std::string content;
+    char buffer[65536];
+    while (content.size() <= maxPoBytes && std::cin.read(buffer, sizeof buffer).gcount() > 0) {
+      content.append(buffer, static_cast<std::size_t>(std::cin.gcount()));
+    }
+    if (content.size() > maxPoBytes) return tooLargeFile(shown);
     std::string error;
-    if (!WriteFileAtomically(path, content.str(), error)) {
+    if (!WriteFileAtomically(path, content, error)) {
       ioStreams.Err << "ombrel-report: " << error << '\n';
       return 1;
     }
@@ -388,6 +401,7 @@ int RunPoImport(const PoImportOptions& iOptions, Streams& ioStreams) {
                     << (fs::exists(path, error) ? ": not a file\n" : ": no such file\n");
       return 1;
     }
+    if (fs::file_size(path, error) > maxPoBytes && !error) return tooLargeFile(shown);
   }
 
   PoProblems problems;

@@ -379,7 +379,8 @@ TEST_F(PoTest, ManyErrorsAreToldUpToABoundAndCounted) {
   EXPECT_FALSE(fs::exists(Folder() + "/fr.catalog"));
 }
 
-TEST_F(PoTest, ACatalogOverTheSizeThatTheLibraryReadsIsNotWritten) {
+TEST_F(PoTest,
+       ACatalogOverTheSizeThatTheLibraryReadsIsNotWrittenNorAPoFileReadThatCouldNotGiveOne) {
   // The bound lowered: the path is the one of the 256 MiB that it stands for.
   const std::string po = Folder() + "/in.po";
   const struct {
@@ -405,6 +406,16 @@ TEST_F(PoTest, ACatalogOverTheSizeThatTheLibraryReadsIsNotWritten) {
     Streams streams{out, err, Console()};
     EXPECT_EQ(RunPoImport(options, streams), c.Written ? 0 : 1) << c.Name << '\n' << err.str();
     EXPECT_EQ(fs::exists(options.Output), c.Written) << c.Name;
+    // A PO file four times the bound is not even read.
+    if (c.Name == "within") {
+      std::ofstream(po, std::ios::binary)
+          << PoWith("fr", kGoodEntry + "# " + std::string(4 * c.Bound, 'c') + "\n");
+      err.str("");
+      EXPECT_EQ(RunPoImport(options, streams), 1);
+      EXPECT_EQ(err.str(), "ombrel-report: " + po + " is larger than the " +
+                               std::to_string(4 * c.Bound) +
+                               " bytes that po import reads: nothing written\n");
+    }
     if (!c.Written) {
       EXPECT_NE(err.str().find(po + ":10: error: the catalog would be at least "),
                 std::string::npos)
