@@ -284,6 +284,7 @@ struct ImportLanguage {
   std::string Sources;  // the three, in words, for the message of a disagreement
 };
 
+// The values as given are shown escaped: a PO header may hold anything.
 ImportLanguage ChooseLanguage(const std::string& iHeader, const std::optional<std::string>& iOption,
                               const std::string& iOutput, PoProblems& ioProblems) {
   const std::optional<std::string> header = CatalogLanguage(iHeader);
@@ -291,14 +292,16 @@ ImportLanguage ChooseLanguage(const std::string& iHeader, const std::optional<st
   if (iOption) {
     option = CatalogLanguage(*iOption);
     if (!option) {
-      ioProblems.Add({0, 0, true,
-                      "--lang '" + *iOption + "' is no language tag (such as fr, pt_BR or pt-BR)"});
+      ioProblems.Add(
+          {0, 0, true,
+           "--lang '" + Printable(*iOption) + "' is no language tag (such as fr, pt_BR or pt-BR)"});
     }
   }
   if (!iHeader.empty() && !header) {
     ioProblems.Add(
         {0, 0, !iOption,
-         "the Language header '" + iHeader + "' is no language tag (such as fr, pt_BR or pt-BR)" +
+         "the Language header '" + Printable(iHeader) +
+             "' is no language tag (such as fr, pt_BR or pt-BR)" +
              (iOption ? std::string("; --lang is used") : std::string(": give --lang"))});
   }
   std::optional<std::string> folder;
@@ -322,7 +325,7 @@ ImportLanguage ChooseLanguage(const std::string& iHeader, const std::optional<st
   }
   if (chosen.Language.empty()) return chosen;
   auto named = [](const std::string& iValue, const std::optional<std::string>& iTag) {
-    return iTag && *iTag != iValue ? iValue + " (" + *iTag + ")" : iValue;
+    return iTag && *iTag != iValue ? Printable(iValue) + " (" + *iTag + ")" : Printable(iValue);
   };
   chosen.Agree = (!header || *header == chosen.Language) &&
                  (!option || *option == chosen.Language) && (!folder || *folder == chosen.Language);
@@ -330,8 +333,8 @@ ImportLanguage ChooseLanguage(const std::string& iHeader, const std::optional<st
                                     : "the Language header says " + named(iHeader, header)) +
                    (iOption ? ", --lang says " + named(*iOption, option)
                             : std::string(", --lang is not given")) +
-                   (folder ? ", -o writes to the folder " + *folder +
-                                 ", which the library reads as the language " + *folder
+                   (folder ? ", -o writes to the folder " + Printable(*folder) +
+                                 ", which the library reads as the language " + Printable(*folder)
                            : std::string(", -o names no language folder"));
   return chosen;
 }
@@ -350,14 +353,6 @@ void TellProblems(const std::string& iShown, const PoProblems& iProblems, Stream
   if (iProblems.UntoldWarnings > 0) {
     ioStreams.Err << iShown << ": warning: and " << iProblems.UntoldWarnings << " more warnings\n";
   }
-}
-
-bool HasWarnings(const PoProblems& iProblems) {
-  if (iProblems.UntoldWarnings > 0) return true;
-  for (const PoProblem& p : iProblems.Told) {
-    if (!p.Error) return true;
-  }
-  return false;
 }
 
 }  // namespace
@@ -497,7 +492,7 @@ int RunPoImport(const PoImportOptions& iOptions, Streams& ioStreams) {
     if (line != lines.end()) problems.Add({line->second, 0, false, rule.Message});
   }
   if (problems.HasErrors()) return refuse(" has errors");
-  if (iOptions.Strict && HasWarnings(problems))
+  if (iOptions.Strict && problems.HasWarnings())
     return refuse(" has warnings, which --strict makes errors");
 
   const std::string catalog =

@@ -245,6 +245,14 @@ bool PoProblems::HasErrors() const {
   return false;
 }
 
+bool PoProblems::HasWarnings() const {
+  if (UntoldWarnings > 0) return true;
+  for (const PoProblem& p : Told) {
+    if (!p.Error) return true;
+  }
+  return false;
+}
+
 bool ReadPo(const std::string& iPath, PoDocument& oDocument, PoProblems& ioProblems) {
   oDocument = PoDocument();
   const Scan scan = ScanLines(iPath);

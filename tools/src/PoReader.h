@@ -41,6 +41,7 @@ struct PoProblems {
 
   void Add(PoProblem iProblem);
   bool HasErrors() const;
+  bool HasWarnings() const;
 };
 
 struct PoDocument {
