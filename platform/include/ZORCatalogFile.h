@@ -23,6 +23,7 @@
 #ifndef ZORCatalogFile_h
 #define ZORCatalogFile_h
 
+#include <cstddef>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -60,6 +61,10 @@ class ZOR_PLATFORM_API ZORCatalogFile {
   static constexpr int kMaxErrors = 100;
   // Longest key, in characters.
   static constexpr int kMaxKeyLength = 256;
+  // The largest catalog file that is read. A catalog is a few hundred
+  // kilobytes; the bound keeps a wrong or hostile file from filling the
+  // memory of a host, and a writer of catalogs stays within it.
+  static constexpr std::size_t kMaxFileBytes = std::size_t{256} << 20;
 
   // Reads catalog text. iFileName only names the text in diagnostics.
   // Returns true when the text has no error; oEntries then holds every entry

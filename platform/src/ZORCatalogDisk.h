@@ -15,9 +15,7 @@ namespace zor_catalog {
 
 enum class ReadResult { kRead, kAbsent, kFailed };
 
-// The largest catalog file that is read. A catalog is a few hundred kilobytes;
-// the bound keeps a wrong or hostile file from filling the memory of a host.
-constexpr std::size_t kMaxFileBytes = std::size_t{256} << 20;
+constexpr std::size_t kMaxFileBytes = ZORCatalogFile::kMaxFileBytes;
 
 // What tells a file apart from its earlier versions without reading it.
 struct FileIdentity {

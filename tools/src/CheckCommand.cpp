@@ -4,11 +4,12 @@
 #include <algorithm>
 #include <filesystem>
 #include <map>
-#include <set>
 
 #include "Commands.h"
 #include "LibraryKeys.h"
 #include "Statistics.h"
+#include "TextBlanks.h"
+#include "TextRules.h"
 #include "ZORCatalogFile.h"
 #include "ZORMsgCatalog.h"
 
@@ -59,28 +60,6 @@ class Findings {
 
 std::string Counted(int iCount, const char* iWord) {
   return std::to_string(iCount) + ' ' + iWord + (iCount == 1 ? "" : "s");
-}
-
-bool IsBlank(char iCharacter) {
-  return iCharacter == ' ' || iCharacter == '\t' || iCharacter == '\n' || iCharacter == '\r';
-}
-
-std::string_view LeadingBlanks(std::string_view iText) {
-  std::size_t n = 0;
-  while (n < iText.size() && IsBlank(iText[n])) ++n;
-  return iText.substr(0, n);
-}
-
-std::string_view TrailingBlanks(std::string_view iText) {
-  std::size_t n = iText.size();
-  while (n > 0 && IsBlank(iText[n - 1])) --n;
-  // A text of blanks alone has them all leading: do not count them twice.
-  if (n == 0) return std::string_view();
-  return iText.substr(n);
-}
-
-std::string BlanksText(std::string_view iBlanks) {
-  return iBlanks.empty() ? std::string("no blank") : ZORCatalogFile::Quote(iBlanks);
 }
 
 // Edit distance, to suggest the key that a misspelt one was meant to be.
@@ -245,28 +224,40 @@ void CheckFile(const std::string& iFile, const CheckOptions& iOptions, Findings&
     }
     for (const ZORCatalogEntry& e : referenceEntries) reference[e.Key] = e.Text;
   }
+  // A translation may leave keys out: English serves them. Only English
+  // must hold every key.
+  if (english) {
+    for (const std::string& key : MissingKeys(entries)) {
+      ioFindings.Add({iFile, 1, 1, Severity::Error,
+                      "key " + key + " is missing: its diagnoses write no text for it"});
+    }
+  }
   if (iOptions.Statistics) {
     if (english) {
       ioStatistics.push_back(language + ": " + Counted(static_cast<int>(entries.size()), "text") +
                              ", the English reference");
     } else if (!reference.empty()) {
-      ioStatistics.push_back(StatisticsLine(language, CountTranslation(entries, reference)));
+      for (std::string& line : StatisticsLines(language, CountTranslation(entries, reference))) {
+        ioStatistics.push_back(std::move(line));
+      }
     }
   }
 
-  // Missing keys first: they are told at the top of the file.
-  std::set<std::string_view> present;
-  for (const ZORCatalogEntry& entry : entries) present.insert(entry.Key);
-  for (std::string_view key : LibraryKeys()) {
-    if (present.count(key) != 0) continue;
-    if (english) {
-      ioFindings.Add(
-          {iFile, 1, 1, Severity::Error,
-           "key " + std::string(key) + " is missing: its diagnoses write no text for it"});
-    } else {
-      ioFindings.Add({iFile, 1, 1, Severity::Warning,
-                      "key " + std::string(key) + " is missing: the English text is used"});
-    }
+  // The rules between texts, on the texts that the library would find: a
+  // translation's with English filling its gaps. A rule that English alone
+  // breaks is told with the English file.
+  std::map<std::string, std::string> found;
+  std::map<std::string, const ZORCatalogEntry*> own;
+  for (const ZORCatalogEntry& entry : entries) {
+    found[entry.Key] = entry.Text;
+    own[entry.Key] = &entry;
+  }
+  for (const auto& [key, text] : reference) found.emplace(key, text);
+  for (const BrokenRule& rule : BrokenRules(found)) {
+    auto at = own.find(rule.Key);
+    if (at == own.end()) at = own.find(rule.Other);
+    if (at == own.end()) continue;
+    ioFindings.Add({iFile, at->second->Line, at->second->Column, Severity::Error, rule.Message});
   }
 
   // A file of many unknown keys is no misspelling: suggestions stop there.
@@ -290,17 +281,8 @@ void CheckFile(const std::string& iFile, const CheckOptions& iOptions, Findings&
     }
     const auto englishText = reference.find(entry.Key);
     if (englishText == reference.end()) continue;
-    const std::string_view lead = LeadingBlanks(entry.Text);
-    const std::string_view englishLead = LeadingBlanks(englishText->second);
-    if (lead != englishLead) {
-      warn("the text of " + key + " starts with " + BlanksText(lead) +
-           " where the English text starts with " + BlanksText(englishLead));
-    }
-    const std::string_view trail = TrailingBlanks(entry.Text);
-    const std::string_view englishTrail = TrailingBlanks(englishText->second);
-    if (trail != englishTrail) {
-      warn("the text of " + key + " ends with " + BlanksText(trail) +
-           " where the English text ends with " + BlanksText(englishTrail));
+    for (std::string& difference : BlankDifferences(key, entry.Text, englishText->second)) {
+      warn(std::move(difference));
     }
   }
 }

@@ -88,6 +88,13 @@ const CLI::Validator kLanguage(
     },
     "");
 
+// A file to write: "-" is the standard output, and an empty name none.
+const CLI::Validator kOutputFile(
+    [](std::string& ioValue) -> std::string {
+      return ioValue.empty() ? "must name a file (- for standard output)" : std::string();
+    },
+    "");
+
 // An existing folder (or file), told in the user's words.
 CLI::Validator ExistingPath(bool iFolder) {
   return CLI::Validator(
@@ -156,8 +163,9 @@ int ParseAndRun(int iArgc, const char* const* iArgv, Streams& ioStreams) {
   CheckOptions check;
   CLI::App* checkCommand = app.add_subcommand(
       "check",
-      "check catalog files or folders: syntax, keys that are missing or unused, and a "
-      "translation's leading and trailing blanks against English");
+      "check catalog files or folders: syntax, keys that English misses or that are unused, a "
+      "translation's blanks, newlines and tabs against English, and the rules between texts "
+      "that the diagnoses rely on");
   checkCommand
       ->add_option("PATH", check.Paths,
                    "catalog files, or folders searched for *.catalog (default: the "
@@ -167,7 +175,7 @@ int ParseAndRun(int iArgc, const char* const* iArgv, Streams& ioStreams) {
   checkCommand->add_flag("--strict", check.Strict, "warnings fail too (exit 1)");
   checkCommand->add_flag("--statistics", check.Statistics,
                          "tell for each translation how many texts it translates, leaves to "
-                         "English and gives unchanged from English");
+                         "English (listing those keys) and gives unchanged from English");
   checkCommand
       ->add_option("--reference", check.Reference,
                    "the English catalog to compare translations with (default: en/ beside the "
@@ -224,6 +232,7 @@ int ParseAndRun(int iArgc, const char* const* iArgv, Streams& ioStreams) {
       "use it and the sentence it reads in");
   templateCommand
       ->add_option("-o,--output", poTemplate.Output, "the file to write (default: standard output)")
+      ->check(kOutputFile)
       ->type_name("FILE");
   AddFolders(*templateCommand, poTemplate.Folders);
   PoExportOptions poExport;
@@ -236,6 +245,7 @@ int ParseAndRun(int iArgc, const char* const* iArgv, Streams& ioStreams) {
       ->type_name("LANG");
   exportCommand
       ->add_option("-o,--output", poExport.Output, "the file to write (default: standard output)")
+      ->check(kOutputFile)
       ->type_name("FILE");
   AddFolders(*exportCommand, poExport.Folders);
   PoImportOptions poImport;
@@ -255,7 +265,14 @@ int ParseAndRun(int iArgc, const char* const* iArgv, Streams& ioStreams) {
       ->add_option("-o,--output", poImport.Output,
                    "the catalog file to write; - for standard output (default: "
                    "LANG/OmbrelReport_msg.catalog, in the current folder)")
+      ->check(kOutputFile)
       ->type_name("FILE");
+  importCommand->add_flag("--strict", poImport.Strict,
+                          "warnings fail too (blanks, newlines and tabs that differ from "
+                          "English, a changed English text), and nothing is written");
+  importCommand->add_flag("--force", poImport.Force,
+                          "write the catalog even when the Language header, --lang and the "
+                          "folder of -o name different languages");
   AddFolders(*importCommand, poImport.Folders);
 
   PseudoOptions pseudo;

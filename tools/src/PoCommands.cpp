@@ -5,6 +5,7 @@
 
 #include <sys/stat.h>
 
+#include <cerrno>
 #include <ctime>
 #include <filesystem>
 #include <iostream>
@@ -15,11 +16,14 @@
 #include "AtomicFile.h"
 #include "CatalogDocument.h"
 #include "KeyContext.h"
+#include "LanguageTag.h"
 #include "LibraryKeys.h"
 #include "PluralForms.h"
 #include "PoReader.h"
 #include "PoWriter.h"
 #include "TemporaryFolder.h"
+#include "TextBlanks.h"
+#include "TextRules.h"
 #include "TranslatorCommands.h"
 
 namespace fs = std::filesystem;
@@ -30,6 +34,19 @@ bool WriteOutput(const std::string& iPath, const std::string& iContent, Streams&
   if (iPath.empty() || iPath == "-") {
     ioStreams.Out << iContent;
     return true;
+  }
+  // A new name's missing folders are made; nothing is made through the
+  // links of a name that stands.
+  struct stat own {};
+  const fs::path folder = fs::path(iPath).parent_path();
+  if (::lstat(iPath.c_str(), &own) != 0 && errno == ENOENT && !folder.empty()) {
+    std::error_code made;
+    fs::create_directories(folder, made);
+    if (made) {
+      ioStreams.Err << "ombrel-report: cannot make the folder " << folder.string() << ": "
+                    << made.message() << '\n';
+      return false;
+    }
   }
   std::string error;
   if (WriteFileAtomically(iPath, iContent, error)) return true;
@@ -60,25 +77,18 @@ bool LoadEnglish(const CatalogFolders& iFolders, std::vector<DocumentEntry>& oEn
   return false;
 }
 
-bool IsBlank(char iCharacter) {
-  return iCharacter == ' ' || iCharacter == '\t' || iCharacter == '\n' || iCharacter == '\r';
-}
-
 // What a translator must keep of the blanks around a text: the library puts
 // nothing between the pieces of a sentence.
 std::vector<std::string> BlankNotes(const std::string& iText) {
   std::vector<std::string> notes;
-  std::size_t lead = 0;
-  while (lead < iText.size() && IsBlank(iText[lead])) ++lead;
-  if (lead == iText.size()) return notes;
-  std::size_t trail = iText.size();
-  while (IsBlank(iText[trail - 1])) --trail;
-  if (lead > 0) {
-    notes.push_back("Keep the " + ZORCatalogFile::Quote(iText.substr(0, lead)) +
+  const std::string_view lead = LeadingBlanks(iText);
+  const std::string_view trail = TrailingBlanks(iText);
+  if (!lead.empty() && lead.size() < iText.size()) {
+    notes.push_back("Keep the " + ZORCatalogFile::Quote(lead) +
                     " at the start: this text follows another one directly.");
   }
-  if (trail < iText.size()) {
-    notes.push_back("Keep the " + ZORCatalogFile::Quote(iText.substr(trail)) +
+  if (!trail.empty()) {
+    notes.push_back("Keep the " + ZORCatalogFile::Quote(trail) +
                     " at the end: a number or another text follows directly.");
   }
   return notes;
@@ -111,6 +121,7 @@ PoEntry EntryFor(const DocumentEntry& iEnglish, const KeyContext* iContext, std:
   for (const std::string& note : BlankNotes(iEnglish.Text)) {
     entry.ExtractedComments.push_back(note);
   }
+  for (const std::string& note : RuleNotes(iEnglish.Key)) entry.ExtractedComments.push_back(note);
   // A '%' would make an editor take the text for a printf format, whose
   // checks would then reject a translation that moves or drops it.
   if (iEnglish.Text.find('%') != std::string::npos || iStr.find('%') != std::string::npos) {
@@ -182,12 +193,19 @@ int RunPoExport(const PoExportOptions& iOptions, Streams& ioStreams) {
   std::vector<DocumentEntry> english;
   std::string englishPath;
   if (!LoadEnglish(iOptions.Folders, english, englishPath, ioStreams)) return 1;
+  const std::optional<std::string> tag = CatalogLanguage(iOptions.Language);
+  if (!tag) {
+    ioStreams.Err << "ombrel-report: --lang '" << iOptions.Language
+                  << "' is no language tag (such as fr, pt_BR or pt-BR)\n";
+    return 1;
+  }
+  const std::string& language = *tag;
 
   std::map<std::string, std::string> texts;
-  const std::string file = FindCatalogFile(iOptions.Language, iOptions.Folders);
+  const std::string file = FindCatalogFile(language, iOptions.Folders);
   if (file.empty()) {
-    ioStreams.Err << "ombrel-report: warning: no catalog " << kCatalogName << " for "
-                  << iOptions.Language << ": every msgstr is empty\n";
+    ioStreams.Err << "ombrel-report: warning: no catalog " << kCatalogName << " for " << language
+                  << ": every msgstr is empty\n";
   } else {
     std::vector<ZORCatalogEntry> entries;
     std::vector<ZORCatalogDiagnostic> errors;
@@ -215,11 +233,11 @@ int RunPoExport(const PoExportOptions& iOptions, Streams& ioStreams) {
       {"PO-Revision-Date", file.empty() ? std::string("YEAR-MO-DA HO:MI+ZONE") : ChangeDate(file)},
       {"Last-Translator", ""},
       {"Language-Team", ""},
-      {"Language", iOptions.Language},
+      {"Language", language},
       {"MIME-Version", "1.0"},
       {"Content-Type", "text/plain; charset=UTF-8"},
       {"Content-Transfer-Encoding", "8bit"}};
-  const std::string plural = PluralFormsFor(iOptions.Language);
+  const std::string plural = PluralFormsFor(language);
   if (!plural.empty()) fields.push_back({"Plural-Forms", plural});
   return WriteOutput(iOptions.Output, PoFile(Header(fields), english, iOptions.Folders, texts),
                      ioStreams)
@@ -229,18 +247,8 @@ int RunPoExport(const PoExportOptions& iOptions, Streams& ioStreams) {
 
 namespace {
 
-bool IsLanguage(const std::string& iLanguage) {
-  if (iLanguage.empty()) return false;
-  for (char c : iLanguage) {
-    const bool ok = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
-                    c == '_' || c == '-';
-    if (!ok) return false;
-  }
-  return true;
-}
-
-// True when the catalog format reads iText back as it is: no NUL, and valid
-// UTF-8, which a PO file in another encoding or a damaged one may lack.
+// True when the catalog format reads iText back as it is: valid UTF-8, which
+// a PO file in another encoding or a damaged one may lack.
 bool CatalogHolds(const std::string& iText) {
   std::vector<ZORCatalogEntry> entries;
   std::vector<ZORCatalogDiagnostic> errors;
@@ -266,6 +274,87 @@ std::string CharsetOf(const std::string& iHeader) {
   return end == std::string::npos ? charset : charset.substr(0, end);
 }
 
+// The three places that name an imported catalog's language: the PO header,
+// --lang and the folder that -o puts the catalog in, where the library reads
+// a folder's name as its language (only a file of the catalog's own name
+// lies in such a folder).
+struct ImportLanguage {
+  std::string Language;  // the folder name to write under; empty when none is known
+  bool Agree = true;
+  std::string Sources;  // the three, in words, for the message of a disagreement
+};
+
+// The values as given are shown escaped: a PO header may hold anything.
+ImportLanguage ChooseLanguage(const std::string& iHeader, const std::optional<std::string>& iOption,
+                              const std::string& iOutput, PoProblems& ioProblems) {
+  const std::optional<std::string> header = CatalogLanguage(iHeader);
+  std::optional<std::string> option;
+  if (iOption) {
+    option = CatalogLanguage(*iOption);
+    if (!option) {
+      ioProblems.Add(
+          {0, 0, true,
+           "--lang '" + Printable(*iOption) + "' is no language tag (such as fr, pt_BR or pt-BR)"});
+    }
+  }
+  if (!iHeader.empty() && !header) {
+    ioProblems.Add(
+        {0, 0, !iOption,
+         "the Language header '" + Printable(iHeader) +
+             "' is no language tag (such as fr, pt_BR or pt-BR)" +
+             (iOption ? std::string("; --lang is used") : std::string(": give --lang"))});
+  }
+  std::optional<std::string> folder;
+  const fs::path output(iOutput);
+  if (!iOutput.empty() && iOutput != "-" &&
+      output.filename() == std::string(kCatalogName) + ".catalog") {
+    std::error_code ignored;
+    const fs::path located = fs::absolute(output, ignored).lexically_normal();
+    folder = located.parent_path().filename().string();
+  }
+
+  ImportLanguage chosen;
+  if (option) {
+    chosen.Language = *option;
+  } else if (header) {
+    chosen.Language = *header;
+  } else if (folder && CatalogLanguage(*folder)) {
+    chosen.Language = *CatalogLanguage(*folder);
+  } else if (!iOption && iHeader.empty()) {
+    ioProblems.Add({0, 0, true, "the file names no language (no Language header): give --lang"});
+  }
+  if (chosen.Language.empty()) return chosen;
+  auto named = [](const std::string& iValue, const std::optional<std::string>& iTag) {
+    return iTag && *iTag != iValue ? Printable(iValue) + " (" + *iTag + ")" : Printable(iValue);
+  };
+  chosen.Agree = (!header || *header == chosen.Language) &&
+                 (!option || *option == chosen.Language) && (!folder || *folder == chosen.Language);
+  chosen.Sources = (iHeader.empty() ? std::string("the file has no Language header")
+                                    : "the Language header says " + named(iHeader, header)) +
+                   (iOption ? ", --lang says " + named(*iOption, option)
+                            : std::string(", --lang is not given")) +
+                   (folder ? ", -o writes to the folder " + Printable(*folder) +
+                                 ", which the library reads as the language " + Printable(*folder)
+                           : std::string(", -o names no language folder"));
+  return chosen;
+}
+
+// "FILE:LINE:COLUMN: error: MESSAGE" lines, and what was not told.
+void TellProblems(const std::string& iShown, const PoProblems& iProblems, Streams& ioStreams) {
+  for (const PoProblem& p : iProblems.Told) {
+    ioStreams.Err << iShown;
+    if (p.Line > 0) ioStreams.Err << ':' << p.Line;
+    if (p.Line > 0 && p.Column > 0) ioStreams.Err << ':' << p.Column;
+    ioStreams.Err << (p.Error ? ": error: " : ": warning: ") << p.Message << '\n';
+  }
+  if (iProblems.UntoldErrors > 0) {
+    ioStreams.Err << iShown << ": error: and " << iProblems.UntoldErrors << " more errors\n";
+  }
+  if (iProblems.UntoldWarnings > 0) {
+    ioStreams.Err << iShown << ": warning: and " << iProblems.UntoldWarnings << " more warnings\n";
+  }
+}
+
 }  // namespace
 
 int RunPoImport(const PoImportOptions& iOptions, Streams& ioStreams) {
@@ -274,16 +363,29 @@ int RunPoImport(const PoImportOptions& iOptions, Streams& ioStreams) {
   if (!LoadEnglish(iOptions.Folders, english, englishPath, ioStreams)) return 1;
 
   // gettext's reader wants a file: the standard input becomes one.
+  // A PO file holds each text with its English and comments, escaped at
+  // most fourfold: a larger one cannot give a catalog that the library
+  // reads, and gettext's reader would hold all of it in memory.
+  const std::size_t maxPoBytes = 4 * iOptions.MaxCatalogBytes;
+  auto tooLargeFile = [&](const std::string& iShown) {
+    ioStreams.Err << "ombrel-report: " << iShown << " is larger than the " << maxPoBytes
+                  << " bytes that po import reads: nothing written\n";
+    return 1;
+  };
   std::optional<TemporaryFolder> stdinFolder;
   std::string path = iOptions.File;
   const std::string shown = iOptions.File == "-" ? std::string("<stdin>") : iOptions.File;
   if (iOptions.File == "-") {
     stdinFolder.emplace();
     path = (stdinFolder->Path() / "stdin.po").string();
-    std::ostringstream content;
-    content << std::cin.rdbuf();
+    std::string content;
+    char buffer[65536];
+    while (content.size() <= maxPoBytes && std::cin.read(buffer, sizeof buffer).gcount() > 0) {
+      content.append(buffer, static_cast<std::size_t>(std::cin.gcount()));
+    }
+    if (content.size() > maxPoBytes) return tooLargeFile(shown);
     std::string error;
-    if (!WriteFileAtomically(path, content.str(), error)) {
+    if (!WriteFileAtomically(path, content, error)) {
       ioStreams.Err << "ombrel-report: " << error << '\n';
       return 1;
     }
@@ -294,60 +396,67 @@ int RunPoImport(const PoImportOptions& iOptions, Streams& ioStreams) {
                     << (fs::exists(path, error) ? ": not a file\n" : ": no such file\n");
       return 1;
     }
+    if (fs::file_size(path, error) > maxPoBytes && !error) return tooLargeFile(shown);
   }
 
-  int errors = 0;
-  auto tell = [&](int iLine, int iColumn, bool iError, const std::string& iMessage) {
-    ioStreams.Err << shown;
-    if (iLine > 0) ioStreams.Err << ':' << iLine;
-    if (iLine > 0 && iColumn > 0) ioStreams.Err << ':' << iColumn;
-    ioStreams.Err << (iError ? ": error: " : ": warning: ") << iMessage << '\n';
-    if (iError) ++errors;
-  };
-
-  PoDocument po;
-  std::vector<PoProblem> problems;
-  const bool read = ReadPo(path, po, problems);
-  for (const PoProblem& p : problems) tell(p.Line, p.Column, p.Error, p.Message);
-  if (!read) {
-    ioStreams.Err << "ombrel-report: " << shown << " has errors: nothing written\n";
+  PoProblems problems;
+  auto refuse = [&](const char* iWhy) {
+    TellProblems(shown, problems, ioStreams);
+    ioStreams.Err << "ombrel-report: " << shown << iWhy << ": nothing written\n";
     return 1;
-  }
+  };
+  PoDocument po;
+  if (!ReadPo(path, po, problems)) return refuse(" has errors");
 
   const std::string charset = CharsetOf(po.Header);
   if (!IsUtf8Charset(charset)) {
-    tell(0, 0, true,
-         "the file is in " + charset + "; convert it to UTF-8 first (msgconv --to-code=UTF-8)");
+    problems.Add(
+        {0, 0, true,
+         "the file is in " + charset + "; convert it to UTF-8 first (msgconv --to-code=UTF-8)"});
   }
-  std::string language =
-      iOptions.Language ? *iOptions.Language : PoHeaderField(po.Header, "Language");
-  if (language.empty()) {
-    tell(0, 0, true, "the file names no language (no Language header): give --lang");
-  } else if (!IsLanguage(language)) {
-    tell(
-        0, 0, true,
-        "the language '" + language + "' is not made of letters, digits, '_' and '-': give --lang");
+  const ImportLanguage language = ChooseLanguage(PoHeaderField(po.Header, "Language"),
+                                                 iOptions.Language, iOptions.Output, problems);
+  if (!language.Agree) {
+    problems.Add({0, 0, !iOptions.Force,
+                  "the languages disagree: " + language.Sources +
+                      (iOptions.Force ? std::string("; written as ") + language.Language +
+                                            " all the same (--force)"
+                                      : std::string("; give --force to write it all the same"))});
   }
 
   std::map<std::string, const DocumentEntry*> keys;
   for (const DocumentEntry& e : english) keys[e.Key] = &e;
   std::map<std::string, std::string> texts;
+  std::map<std::string, int> lines;
   int untranslated = 0;
   int fuzzy = 0;
+  // A catalog over the size that the library reads would be refused by it:
+  // told at the text that takes it over, which is most likely pasted wrong.
+  std::size_t textBytes = 0;
+  auto tooLarge = [&](std::size_t iBytes, const std::string& iKey) {
+    problems.Add({lines[iKey], 0, true,
+                  "the catalog would be at least " + std::to_string(iBytes) +
+                      " bytes, more than the " + std::to_string(iOptions.MaxCatalogBytes) +
+                      " that a catalog may hold; the text of " + iKey + " is " +
+                      std::to_string(texts[iKey].size()) + " bytes"});
+    return refuse(" has errors");
+  };
   for (const PoMessage& m : po.Messages) {
+    auto tell = [&](bool iError, std::string iMessage) {
+      problems.Add({m.Line, 0, iError, std::move(iMessage)});
+    };
     if (!m.HasContext) {
-      tell(m.Line, 0, true, "an entry without msgctxt: the key of a text is its msgctxt");
+      tell(true, "an entry without msgctxt: the key of a text is its msgctxt");
       continue;
     }
     const auto key = keys.find(m.Context);
     if (key == keys.end()) {
-      tell(m.Line, 0, true,
-           "unknown key " + ZORCatalogFile::Quote(m.Context) +
-               ": the English catalog has no such key");
+      tell(true, "unknown key " + ZORCatalogFile::Quote(m.Context) +
+                     ": the English catalog has no such key");
       continue;
     }
     if (m.Plural) {
-      tell(m.Line, 0, true, m.Context + " has plural forms, which the catalog does not hold");
+      tell(true, m.Context + " has plural forms, which the catalog does not hold");
       continue;
     }
     if (m.Fuzzy) {
@@ -359,47 +468,57 @@ int RunPoImport(const PoImportOptions& iOptions, Streams& ioStreams) {
       continue;
     }
     if (!CatalogHolds(m.Str)) {
-      tell(m.Line, 0, true,
-           "the text of " + m.Context + " is not valid UTF-8 and cannot go into a catalog");
+      tell(true, "the text of " + m.Context + " is not valid UTF-8 and cannot go into a catalog");
       continue;
     }
     if (m.Id != key->second->Text) {
-      tell(m.Line, 0, false,
-           "the English text of " + m.Context +
-               " has changed since this was translated; imported all the same (msgmerge with a "
-               "new template marks such entries fuzzy)");
+      tell(false, "the English text of " + m.Context +
+                      " has changed since this was translated; imported all the same (msgmerge "
+                      "with a new template marks such entries fuzzy)");
+    }
+    for (std::string& difference : BlankDifferences(m.Context, m.Str, key->second->Text)) {
+      tell(false, std::move(difference));
     }
     texts[m.Context] = m.Str;
+    lines[m.Context] = m.Line;
+    textBytes += m.Str.size();
+    if (textBytes > iOptions.MaxCatalogBytes) return tooLarge(textBytes, m.Context);
   }
-  if (errors > 0) {
-    ioStreams.Err << "ombrel-report: " << shown << " has errors: nothing written\n";
-    return 1;
+  // The rules between texts, on the texts that the library would find.
+  std::map<std::string, std::string> found = texts;
+  for (const DocumentEntry& e : english) found.emplace(e.Key, e.Text);
+  for (const BrokenRule& rule : BrokenRules(found)) {
+    const auto line = lines.find(texts.count(rule.Key) != 0 ? rule.Key : rule.Other);
+    if (line != lines.end()) problems.Add({line->second, 0, false, rule.Message});
   }
+  if (problems.HasErrors()) return refuse(" has errors");
+  if (iOptions.Strict && problems.HasWarnings())
+    return refuse(" has warnings, which --strict makes errors");
 
   const std::string catalog =
-      CatalogDocumentText({std::string(kCatalogName) + ": the texts in " + language +
+      CatalogDocumentText({std::string(kCatalogName) + ": the texts in " + language.Language +
                                ", imported from a PO file by ombrel-report po import.",
                            "A key that is left out takes its English text."},
                           english, texts);
+  if (catalog.size() > iOptions.MaxCatalogBytes) {
+    // Quoting made it so: told at the largest text.
+    auto largest = texts.begin();
+    for (auto t = texts.begin(); t != texts.end(); ++t) {
+      if (t->second.size() > largest->second.size()) largest = t;
+    }
+    return tooLarge(catalog.size(), largest->first);
+  }
+  TellProblems(shown, problems, ioStreams);
 
   const std::string output =
       iOptions.Output.empty()
-          ? (fs::path(language) / (std::string(kCatalogName) + ".catalog")).string()
+          ? (fs::path(language.Language) / (std::string(kCatalogName) + ".catalog")).string()
           : iOptions.Output;
-  if (iOptions.Output.empty()) {
-    std::error_code error;
-    fs::create_directories(language, error);
-    if (error) {
-      ioStreams.Err << "ombrel-report: cannot make the folder " << language << ": "
-                    << error.message() << '\n';
-      return 1;
-    }
-  }
   if (!WriteOutput(output, catalog, ioStreams)) return 1;
-  ioStreams.Err << "ombrel-report: " << language << ": " << texts.size() << " of " << english.size()
-                << " texts written" << (output == "-" ? std::string() : " to " + output) << "; "
-                << untranslated << " untranslated and " << fuzzy
-                << " fuzzy left out (English serves them)\n";
+  ioStreams.Err << "ombrel-report: " << language.Language << ": " << texts.size() << " of "
+                << english.size() << " texts written"
+                << (output == "-" ? std::string() : " to " + output) << "; " << untranslated
+                << " untranslated and " << fuzzy << " fuzzy left out (English serves them)\n";
   return 0;
 }
 

@@ -2,11 +2,16 @@
 
 #include <gettext-po.h>
 
+#include <algorithm>
+#include <climits>
 #include <cstdlib>
 #include <fstream>
+#include <map>
 #include <memory>
 #include <mutex>
 #include <type_traits>
+
+#include "ZORCatalogFile.h"
 
 namespace ombrel_report_tool {
 
@@ -16,6 +21,7 @@ namespace {
 // in progress is found here, under the lock that serialises reads.
 std::mutex gReading;
 std::vector<PoProblem>* gProblems = nullptr;
+PoProblems* gUntold = nullptr;  // counts what goes beyond the problems told
 
 int Place(std::size_t iValue) {
   return iValue == static_cast<std::size_t>(-1) ? 0 : static_cast<int>(iValue);
@@ -34,7 +40,11 @@ void Collect(int iSeverity, const char* iFile, std::size_t iLine, std::size_t iC
   // The reader closes with a count of the errors ("found 2 fatal errors"),
   // which says nothing once they are told one by one.
   if (iFile == nullptr && problem.Error && !gProblems->empty()) return;
-  gProblems->push_back(problem);
+  if (gProblems->size() < PoProblems::kMaxTold) {
+    gProblems->push_back(problem);
+  } else {
+    ++(problem.Error ? gUntold->UntoldErrors : gUntold->UntoldWarnings);
+  }
 }
 
 // A fatal error should not return, says the library; but the reader raises
@@ -45,17 +55,21 @@ void OnProblem(int iSeverity, po_message_t, const char* iFile, std::size_t iLine
   Collect(iSeverity, iFile, iLine, iColumn, iText);
 }
 
+// The one problem of two places that the reader raises is a duplicate entry,
+// told at the second with a second text that names no place of its own
+// ("this is the location of the first definition"): the scan below tells it
+// in its own words, with both lines. Any other keeps its first text and
+// place.
 void OnTwoProblems(int iSeverity, po_message_t, const char* iFile1, std::size_t iLine1,
-                   std::size_t iColumn1, int, const char* iText1, po_message_t, const char* iFile2,
-                   std::size_t iLine2, std::size_t, int, const char* iText2) {
+                   std::size_t iColumn1, int, const char* iText1, po_message_t, const char*,
+                   std::size_t, std::size_t, int, const char*) {
   std::string text = iText1 != nullptr ? iText1 : "";
   while (!text.empty() && (text.back() == '\n' || text.back() == '.')) text.pop_back();
-  if (iFile2 != nullptr && iLine2 != static_cast<std::size_t>(-1)) {
-    text += " (the other at line " + std::to_string(iLine2) + ")";
-  } else if (iText2 != nullptr) {
-    text += std::string("; ") + iText2;
-  }
   Collect(iSeverity, iFile1, iLine1, iColumn1, text.c_str());
+}
+
+bool IsDuplicateReport(const PoProblem& iProblem) {
+  return iProblem.Message.rfind("duplicate message definition", 0) == 0;
 }
 
 const po_xerror_handler kHandler = {OnProblem, OnTwoProblems};
@@ -76,47 +90,209 @@ bool StartsWithKeyword(std::string_view iLine, std::string_view iKeyword) {
   return next == ' ' || next == '\t' || next == '"';
 }
 
-// Where each entry starts, in file order: gettext's reader keeps the lines
-// to itself. Comment lines (obsolete entries among them) hold no entry.
-std::vector<int> EntryLines(const std::string& iPath) {
-  std::vector<int> lines;
-  std::ifstream in(iPath, std::ios::binary);
-  int number = 0;
-  int context = 0;
-  for (std::string line; std::getline(in, line);) {
-    ++number;
-    std::string_view text(line);
-    while (!text.empty() && (text.front() == ' ' || text.front() == '\t')) text.remove_prefix(1);
-    if (StartsWithKeyword(text, "msgctxt")) {
-      context = number;
-    } else if (StartsWithKeyword(text, "msgid")) {
-      lines.push_back(context != 0 ? context : number);
-      context = 0;
+// What the file's own lines tell, which gettext's reader keeps to itself or
+// does not tell: where each entry starts, in file order, and the errors of
+// ReadPo's own (all errors, at most kMaxTold of them told).
+// Comment lines (obsolete entries among them) hold no entry.
+struct Scan {
+  bool ByteOrderMark = false;
+  std::vector<int> EntryLines;
+  std::vector<PoProblem> Problems;
+  std::size_t Untold = 0;
+
+  void Add(PoProblem iProblem) {
+    if (Problems.size() < PoProblems::kMaxTold) {
+      Problems.push_back(std::move(iProblem));
+    } else {
+      ++Untold;
     }
   }
-  return lines;
+};
+
+int HexDigit(char c) {
+  if (c >= '0' && c <= '9') return c - '0';
+  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+  return -1;
+}
+
+// Appends the quoted texts of iLine to oText (when not null) with their
+// escapes decoded as gettext decodes them, and tells each NUL character that
+// they hold, raw or as an escape (\0, \000, \x0), at its column.
+void ReadQuoted(std::string_view iLine, int iNumber, Scan& ioScan, std::string* oText) {
+  auto tell = [&](std::size_t iAt, const char* iWhat) {
+    ioScan.Add(
+        {iNumber, static_cast<int>(iAt) + 1, true,
+         std::string(iWhat) + ": a catalog text cannot hold one, and the text would end there"});
+  };
+  auto put = [&](char iCharacter) {
+    if (oText != nullptr) *oText += iCharacter;
+  };
+  bool quoted = false;
+  for (std::size_t i = 0; i < iLine.size(); ++i) {
+    const char c = iLine[i];
+    if (c == '\0') tell(i, "a NUL byte");
+    if (c == '"') {
+      quoted = !quoted;
+    } else if (!quoted) {
+      continue;
+    } else if (c != '\\' || i + 1 == iLine.size()) {
+      put(c);
+    } else {
+      const std::size_t escape = i;
+      const char next = iLine[++i];
+      unsigned value = 0;
+      if (next >= '0' && next <= '7') {
+        for (std::size_t digits = 0;
+             digits < 3 && i < iLine.size() && iLine[i] >= '0' && iLine[i] <= '7'; ++i, ++digits) {
+          value = value * 8 + static_cast<unsigned>(iLine[i] - '0');
+        }
+        --i;
+      } else if (next == 'x' && i + 1 < iLine.size() && HexDigit(iLine[i + 1]) >= 0) {
+        // Every digit counts, and the byte is what is left of the value.
+        while (i + 1 < iLine.size() && HexDigit(iLine[i + 1]) >= 0) {
+          value = (value * 16 + static_cast<unsigned>(HexDigit(iLine[++i]))) & 0xFF;
+        }
+      } else {
+        static const std::string_view kNamed = "n\nt\tr\rb\bf\fv\va\a";
+        const std::size_t named = kNamed.find(next);
+        put(named != std::string_view::npos && named % 2 == 0 ? kNamed[named + 1] : next);
+        continue;
+      }
+      if (value == 0) tell(escape, "a NUL character");
+      put(static_cast<char>(value & 0xFF));
+    }
+  }
+}
+
+Scan ScanLines(const std::string& iPath) {
+  Scan scan;
+  std::ifstream in(iPath, std::ios::binary);
+  // The first line of each msgctxt and of each msgid without one, by its
+  // text.
+  std::map<std::string, int> contexts;
+  std::map<std::string, int> ids;
+  int number = 0;
+  int context = 0;                 // line of the msgctxt of the entry being read, else 0
+  std::string* reading = nullptr;  // the quoted text that continuation lines extend
+  std::string contextText;
+  std::string idText;
+  bool idOpen = false;  // a msgid is being read
+  auto finishId = [&]() {
+    if (!idOpen) return;
+    idOpen = false;
+    const int at = scan.EntryLines.back();
+    auto& seen = context != 0 ? contexts : ids;
+    const std::string& text = context != 0 ? contextText : idText;
+    const auto [first, fresh] = seen.emplace(text, at);
+    if (!fresh) {
+      scan.Add({at, 0, true,
+                (context != 0 ? "a second entry of the key " + ZORCatalogFile::Quote(text)
+                              : std::string("a second entry of this msgid, both without msgctxt")) +
+                    "; the first is at line " + std::to_string(first->second)});
+    }
+    context = 0;
+  };
+  for (std::string line; std::getline(in, line);) {
+    ++number;
+    if (number == 1 && line.rfind("\xEF\xBB\xBF", 0) == 0) {
+      scan.ByteOrderMark = true;
+      return scan;
+    }
+    std::string_view text(line);
+    while (!text.empty() && (text.front() == ' ' || text.front() == '\t')) text.remove_prefix(1);
+    if (!text.empty() && text.front() == '#') {
+      reading = nullptr;
+      continue;
+    }
+    if (StartsWithKeyword(text, "msgctxt")) {
+      finishId();
+      context = number;
+      contextText.clear();
+      reading = &contextText;
+    } else if (StartsWithKeyword(text, "msgid")) {
+      finishId();
+      scan.EntryLines.push_back(context != 0 ? context : number);
+      idText.clear();
+      idOpen = true;
+      reading = &idText;
+    } else if (!text.empty() && text.front() != '"') {
+      // msgstr, msgid_plural: the msgid is whole.
+      finishId();
+      reading = nullptr;
+    }
+    ReadQuoted(line, number, scan, reading);
+  }
+  finishId();
+  return scan;
 }
 
 }  // namespace
 
-bool ReadPo(const std::string& iPath, PoDocument& oDocument, std::vector<PoProblem>& oProblems) {
+void PoProblems::Add(PoProblem iProblem) {
+  if (Told.size() < kMaxTold) {
+    Told.push_back(std::move(iProblem));
+  } else {
+    ++(iProblem.Error ? UntoldErrors : UntoldWarnings);
+  }
+}
+
+bool PoProblems::HasErrors() const {
+  if (UntoldErrors > 0) return true;
+  for (const PoProblem& p : Told) {
+    if (p.Error) return true;
+  }
+  return false;
+}
+
+bool PoProblems::HasWarnings() const {
+  if (UntoldWarnings > 0) return true;
+  for (const PoProblem& p : Told) {
+    if (!p.Error) return true;
+  }
+  return false;
+}
+
+bool ReadPo(const std::string& iPath, PoDocument& oDocument, PoProblems& ioProblems) {
   oDocument = PoDocument();
-  oProblems.clear();
+  const Scan scan = ScanLines(iPath);
+  if (scan.ByteOrderMark) {
+    ioProblems.Add({1, 1, true,
+                    "the file starts with a byte-order mark, which gettext's tools do not read: "
+                    "save it as UTF-8 without one"});
+    return false;
+  }
+  std::vector<PoProblem> told;
   FileHold file;
   {
     const std::lock_guard<std::mutex> lock(gReading);
-    gProblems = &oProblems;
+    gProblems = &told;
+    gUntold = &ioProblems;
     file.reset(po_file_read(iPath.c_str(), &kHandler));
     gProblems = nullptr;
+    gUntold = nullptr;
   }
-  bool failed = file == nullptr;
-  for (const PoProblem& p : oProblems) failed = failed || p.Error;
-  if (failed) {
-    if (oProblems.empty()) oProblems.push_back({0, 0, true, "cannot read the file"});
-    return false;
+  // The scan's own problems, duplicates told its way, in the order of lines.
+  const bool scanFoundDuplicates =
+      std::any_of(scan.Problems.begin(), scan.Problems.end(),
+                  [](const PoProblem& p) { return p.Message.rfind("a second entry", 0) == 0; });
+  if (scanFoundDuplicates) {
+    told.erase(std::remove_if(told.begin(), told.end(), IsDuplicateReport), told.end());
   }
+  // A read that failed closes with a count that the scan's errors replace.
+  if (told.size() == 1 && told[0].Line == 0 && !scan.Problems.empty()) told.clear();
+  told.insert(told.end(), scan.Problems.begin(), scan.Problems.end());
+  std::stable_sort(told.begin(), told.end(), [](const PoProblem& a, const PoProblem& b) {
+    return (a.Line == 0 ? INT_MAX : a.Line) < (b.Line == 0 ? INT_MAX : b.Line);
+  });
+  bool failed = file == nullptr || scan.Untold > 0;
+  for (const PoProblem& p : told) failed = failed || p.Error;
+  if (failed && told.empty()) told.push_back({0, 0, true, "cannot read the file"});
+  for (PoProblem& p : told) ioProblems.Add(std::move(p));
+  ioProblems.UntoldErrors += scan.Untold;
+  if (failed) return false;
 
-  const std::vector<int> lines = EntryLines(iPath);
+  const std::vector<int>& lines = scan.EntryLines;
   const IteratorHold messages(po_message_iterator(file.get(), nullptr));
   std::vector<PoMessage> found;
   std::vector<std::size_t> positions;  // of each found entry among those of lines

@@ -7,6 +7,7 @@
 #ifndef PoReader_h
 #define PoReader_h
 
+#include <cstddef>
 #include <string>
 #include <vector>
 
@@ -29,14 +30,33 @@ struct PoProblem {
   std::string Message;
 };
 
+// Problems in file order, at most kMaxTold of them; the rest only counted,
+// so that a file of a million bad entries is told in a hundred lines.
+struct PoProblems {
+  static constexpr std::size_t kMaxTold = 100;
+
+  std::vector<PoProblem> Told;
+  std::size_t UntoldErrors = 0;
+  std::size_t UntoldWarnings = 0;
+
+  void Add(PoProblem iProblem);
+  bool HasErrors() const;
+  bool HasWarnings() const;
+};
+
 struct PoDocument {
   std::string Header;               // msgstr of the header entry; empty without one
   std::vector<PoMessage> Messages;  // the entries in file order, header and obsolete ones left out
 };
 
-// Reads iPath. Returns false when the file has an error (oProblems says
-// which; oDocument is then empty); warnings alone do not fail it.
-bool ReadPo(const std::string& iPath, PoDocument& oDocument, std::vector<PoProblem>& oProblems);
+// Reads iPath. Returns false when the file has an error (ioProblems gets
+// it; oDocument is then empty); warnings alone do not fail it. Beside what
+// gettext's reader rejects, these are errors: a byte-order mark at the start
+// (which gettext's tools do not read), a NUL character in a text, raw or
+// escaped (a catalog text cannot hold one, and gettext would cut the text
+// there without a word), and two entries of one msgctxt (one key) or, without
+// msgctxt, of one msgid, told at the second with the line of the first.
+bool ReadPo(const std::string& iPath, PoDocument& oDocument, PoProblems& ioProblems);
 
 // The value of a header field ("Language"), empty when it is missing.
 std::string PoHeaderField(const std::string& iHeader, const char* iField);

@@ -2,26 +2,43 @@
 
 #include <set>
 
+#include "Commands.h"
+#include "LibraryKeys.h"
+
 namespace ombrel_report_tool {
+
+std::vector<std::string> MissingKeys(const std::vector<ZORCatalogEntry>& iEntries) {
+  std::set<std::string_view> present;
+  for (const ZORCatalogEntry& e : iEntries) present.insert(e.Key);
+  std::vector<std::string> missing;
+  for (std::string_view key : LibraryKeys()) {
+    if (present.count(key) == 0) missing.emplace_back(key);
+  }
+  return missing;
+}
 
 TranslationStatistics CountTranslation(const std::vector<ZORCatalogEntry>& iEntries,
                                        const std::map<std::string, std::string>& iEnglish) {
   TranslationStatistics counts;
-  std::set<std::string> seen;
+  std::set<std::string_view> seen;
   for (const ZORCatalogEntry& e : iEntries) {
+    if (!IsLibraryKey(e.Key) || !seen.insert(e.Key).second) continue;
     const auto english = iEnglish.find(e.Key);
-    if (english == iEnglish.end()) continue;
-    seen.insert(e.Key);
-    ++(e.Text == english->second ? counts.Identical : counts.Translated);
+    ++(english != iEnglish.end() && e.Text == english->second ? counts.Identical
+                                                              : counts.Translated);
   }
-  counts.Missing = static_cast<int>(iEnglish.size() - seen.size());
+  counts.Missing = MissingKeys(iEntries);
   return counts;
 }
 
-std::string StatisticsLine(const std::string& iLanguage, const TranslationStatistics& iCounts) {
-  return iLanguage + ": " + std::to_string(iCounts.Translated) + " translated, " +
-         std::to_string(iCounts.Missing) + " missing (English serves them), " +
-         std::to_string(iCounts.Identical) + " identical to English (possibly untranslated)";
+std::vector<std::string> StatisticsLines(const std::string& iLanguage,
+                                         const TranslationStatistics& iCounts) {
+  std::vector<std::string> lines = {
+      iLanguage + ": " + std::to_string(iCounts.Translated) + " translated, " +
+      std::to_string(iCounts.Missing.size()) + " missing (English serves them), " +
+      std::to_string(iCounts.Identical) + " identical to English (possibly untranslated)"};
+  if (!iCounts.Missing.empty()) lines.push_back("  missing: " + Joined(iCounts.Missing));
+  return lines;
 }
 
 }  // namespace ombrel_report_tool

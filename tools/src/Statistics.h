@@ -1,6 +1,6 @@
 // How far a translation has got, as check --statistics tells it: of the
-// English catalog's keys, how many the translation gives a text of its own,
-// how many it leaves to English and how many it gives the English text
+// library's keys, how many the translation gives a text of its own, which
+// ones it leaves to English and how many it gives the English text
 // unchanged, which is often a text not translated yet.
 #ifndef Statistics_h
 #define Statistics_h
@@ -13,20 +13,25 @@
 
 namespace ombrel_report_tool {
 
+// The keys of the library that iEntries has no entry for, in key order.
+std::vector<std::string> MissingKeys(const std::vector<ZORCatalogEntry>& iEntries);
+
 struct TranslationStatistics {
   int Translated = 0;
-  int Missing = 0;    // English serves them
-  int Identical = 0;  // the same text as English
+  int Identical = 0;                 // the same text as English
+  std::vector<std::string> Missing;  // English serves them; as MissingKeys
 };
 
-// Counts over the keys of iEnglish (key to text); keys of iEntries that
-// English lacks are not counted.
+// Counts over the library's keys; iEnglish (key to text) tells which texts
+// are the English ones. Keys of iEntries that the library does not use are
+// not counted.
 TranslationStatistics CountTranslation(const std::vector<ZORCatalogEntry>& iEntries,
                                        const std::map<std::string, std::string>& iEnglish);
 
 // "fr: 49 translated, 1 missing (English serves them), 1 identical to English
-// (possibly untranslated)".
-std::string StatisticsLine(const std::string& iLanguage, const TranslationStatistics& iCounts);
+// (possibly untranslated)", then, when keys are missing, a line listing them.
+std::vector<std::string> StatisticsLines(const std::string& iLanguage,
+                                         const TranslationStatistics& iCounts);
 
 }  // namespace ombrel_report_tool
 

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "Commands.h"
+#include "ZORCatalogFile.h"
 
 namespace ombrel_report_tool {
 
@@ -31,6 +32,11 @@ struct PoImportOptions {
   std::optional<std::string> Language;  // default: the PO file's Language header
   std::string Output;  // default: LANG/OmbrelReport_msg.catalog; "-": standard output
   CatalogFolders Folders;
+  bool Strict = false;  // warnings fail too, and nothing is written
+  bool Force = false;   // languages that disagree are a warning, not an error
+  // The largest catalog written: the most that the library reads. A test
+  // lowers it to try the bound without a file of that size.
+  std::size_t MaxCatalogBytes = ZORCatalogFile::kMaxFileBytes;
 };
 int RunPoImport(const PoImportOptions& iOptions, Streams& ioStreams);
 
@@ -45,9 +51,10 @@ int RunPseudo(const PseudoOptions& iOptions, Streams& ioStreams);
 // longer, between ⟦ and ⟧ inside its leading and trailing blanks.
 std::string PseudoText(const std::string& iEnglish);
 
-// Writes iContent to the file iPath, whole or not at all, or to ioStreams.Out
-// when iPath is empty or "-". On failure tells why on ioStreams.Err and
-// returns false.
+// Writes iContent to iPath as WriteFileAtomically does (a file whole or not
+// at all; a link followed; a device, FIFO or socket written to), making the
+// missing folders of a new name; or to ioStreams.Out when iPath is empty or
+// "-". On failure tells why on ioStreams.Err and returns false.
 bool WriteOutput(const std::string& iPath, const std::string& iContent, Streams& ioStreams);
 
 }  // namespace ombrel_report_tool

@@ -1,10 +1,12 @@
 // check and get: what a translator relies on to write a catalog.
 
 #include <algorithm>
+#include <map>
 #include <set>
 
 #include "Diagnoses.h"
 #include "LibraryKeys.h"
+#include "TextBlanks.h"
 #include "ZORCatalogFile.h"
 #include "library_keys.h"
 #include "tool_test_support.h"
@@ -85,6 +87,41 @@ TEST(LibraryKeysTest, DiagnosesAndCommentsUseEveryKeyAndNoOther) {
   EXPECT_EQ(AllDiagnoses().size(), 48u);
 }
 
+TEST(TextBlanksTest, NoBreakSpacesAreBlanksAndStandForSpaces) {
+  const std::string nbsp = "\u00A0";
+  const std::string narrow = "\u202F";
+  const struct {
+    std::string Text;
+    std::string English;
+    std::vector<std::string> Told;  // after "the text of K "
+  } cases[] = {
+      {nbsp + "sur" + narrow, " of ", {}},
+      {"sur",
+       " of ",
+       {"starts with no blank where the English text starts with \" \"",
+        "ends with no blank where the English text ends with \" \""}},
+      {"\nsur ", " of ", {"starts with \"\\n\" where the English text starts with \" \""}},
+      {"La\nface",
+       "The face",
+       {"holds 1 newline within it where the English text holds no newline"}},
+      {"La\tface\t", "The\tface\t", {}},
+      {"La face", "The\t\tface", {"holds no tab within it where the English text holds 2 tabs"}},
+      {"Faces simplifiées" + nbsp + ": ",
+       " Faces simplified: ",
+       {"starts with no blank where the English text starts with \" \""}},
+      {nbsp, " ", {}},
+  };
+  for (const auto& c : cases) {
+    std::vector<std::string> told;
+    for (const std::string& d : BlankDifferences("K", c.Text, c.English))
+      told.push_back(d.substr(14));
+    EXPECT_EQ(told, c.Told) << c.Text;
+  }
+  EXPECT_EQ(LeadingBlanks(nbsp + narrow + " x"), nbsp + narrow + " ");
+  EXPECT_EQ(TrailingBlanks("x" + narrow), narrow);
+  EXPECT_EQ(TrailingBlanks(nbsp), "");
+}
+
 using CheckTest = ToolTest;
 
 TEST_F(CheckTest, ShippedCatalogsPassStrictly) {
@@ -144,10 +181,10 @@ TEST_F(CheckTest, MissingAndUnknownKeysAreFound) {
   EXPECT_TRUE(HasLine(o.Out, "checked 1 catalog file: 1 error, 1 warning")) << o.Out;
 }
 
-TEST_F(CheckTest, TranslationBlanksAndGapsAreWarningsThatStrictFails) {
-  // A French file that is the English one with three faults: the blank that
-  // a number needs is lost, an appended text has no separator, a key is left
-  // out. Beside the English file of the same folder.
+TEST_F(CheckTest, TranslationBlanksAreWarningsThatStrictFailsAndGapsAreNone) {
+  // A French file that is the English one with two faults (the blank that a
+  // number needs is lost, an appended text has no separator) and a key left
+  // out, which English serves. Beside the English file of the same folder.
   WriteCatalog("en", ReadFile(SourceCatalog("en")));
   std::string content =
       EnglishWith("OmbrelReportServices.TooLargeGap2", ", plus que la tolérance de");
@@ -170,9 +207,6 @@ TEST_F(CheckTest, TranslationBlanksAndGapsAreWarningsThatStrictFails) {
   const Outcome o = RunTool({"check", file});
   EXPECT_EQ(o.Status, 0) << o.Out;
   const std::vector<std::string> expected = {
-      file +
-          ":1:1: warning: key OmbrelReportServices.CannotBeFitted is missing: the English "
-          "text is used",
       file + ":" + std::to_string(unifier) +
           ":1: warning: the text of OmbrelReportServices.NoUnifier starts with no blank where "
           "the English text starts with \" \"",
@@ -182,7 +216,7 @@ TEST_F(CheckTest, TranslationBlanksAndGapsAreWarningsThatStrictFails) {
       file + ":" + std::to_string(gap) +
           ":1: warning: the text of OmbrelReportServices.TooLargeGap2 ends with no blank where "
           "the English text ends with \" \"",
-      "checked 1 catalog file: 0 errors, 4 warnings"};
+      "checked 1 catalog file: 0 errors, 3 warnings"};
   std::vector<std::string> lines = Lines(o.Out);
   std::sort(lines.begin(), lines.end() - 1);
   std::vector<std::string> sorted = expected;
@@ -193,6 +227,129 @@ TEST_F(CheckTest, TranslationBlanksAndGapsAreWarningsThatStrictFails) {
   // The same file checked against another English reference: here the
   // shipped one, which agrees with the folder's.
   EXPECT_EQ(RunTool({"check", "--reference", SourceCatalog("en").string(), file}).Out, o.Out);
+}
+
+TEST_F(CheckTest, APartialTranslationPassesStrictlyAndItsCoverageIsTold) {
+  // The shipped catalogs and a Spanish one of 15 keys, as it could land.
+  for (const auto& language : std::filesystem::directory_iterator(OMBREL_SOURCE_CATALOG_DIR)) {
+    WriteCatalog(language.path().filename().string(),
+                 ReadFile(language.path() / "OmbrelReport_msg.catalog"));
+  }
+  const std::vector<ZORCatalogEntry> english = EntriesOf(SourceCatalog("en"));
+  std::string spanish;
+  std::set<std::string> left;
+  for (std::size_t i = 0; i < english.size(); ++i) {
+    if (i < 15) {
+      spanish += english[i].Key + " = " + ZORCatalogFile::Quote("ES " + english[i].Text) + ";\n";
+    } else {
+      left.insert(english[i].Key);
+    }
+  }
+  // Prefixed, the texts keep no leading blank: restore those that English has.
+  std::string fixed;
+  for (const std::string& line : Lines(spanish)) {
+    const std::size_t at = line.find("\"ES  ");
+    fixed +=
+        (at == std::string::npos ? line : line.substr(0, at) + "\" ES " + line.substr(at + 5)) +
+        '\n';
+  }
+  WriteCatalog("es", fixed);
+  const Outcome o = RunTool({"check", "--strict", "--statistics", Folder()});
+  EXPECT_EQ(o.Status, 0) << o.Out;
+  const std::vector<std::string> lines = Lines(o.Out);
+  EXPECT_EQ(lines.back(), "checked 4 catalog files: 0 errors, 0 warnings") << o.Out;
+  const auto coverage = std::find(lines.begin(), lines.end(),
+                                  "es: 15 translated, 36 missing (English serves them), 0 "
+                                  "identical to English (possibly untranslated)");
+  ASSERT_NE(coverage, lines.end()) << o.Out;
+  // The keys counted are the keys listed.
+  const std::string listed = *(coverage + 1);
+  ASSERT_EQ(listed.rfind("  missing: ", 0), 0u) << o.Out;
+  std::set<std::string> keys;
+  std::istringstream in(listed.substr(11));
+  for (std::string key; std::getline(in, key, ',');)
+    keys.insert(key.substr(key.find_first_not_of(' ')));
+  EXPECT_EQ(keys, left);
+}
+
+TEST_F(CheckTest, BrokenRulesBetweenTextsAreErrorsNamingBothKeys) {
+  const std::string tooSmall = "OmbrelReportServices.TooSmallFace";
+  const std::string eliminated = "OmbrelReportServices.IsATooSmallFaceInInternalEliminatedVolume";
+  const std::string unifier = "OmbrelReportServices.NoUnifier";
+  WriteCatalog("en", ReadFile(SourceCatalog("en")));
+  const struct {
+    std::string Name;
+    std::string Language;
+    std::map<std::string, std::string> Texts;  // put in the shipped file's place
+    std::string Key;                           // told at its line
+    std::string Told;                          // after "error: "; empty: no error
+  } cases[] = {
+      {"the replacement holds the text it replaces",
+       "fr",
+       {{tooSmall, "La face est trop petite."},
+        {eliminated, "La face est trop petite. Elle est dans un volume éliminé."}},
+       eliminated,
+       "the text of " + eliminated + " contains the text of " + tooSmall +
+           ": IsATooSmallFaceInInternalEliminatedVolume puts it in that text's place, so a "
+           "second call puts the sentence in twice"},
+      {"an appended text holds it",
+       "fr",
+       {{tooSmall, "Trop petite."}, {unifier, " Trop petite."}},
+       unifier,
+       "the text of " + unifier + " contains the text of " + tooSmall +
+           ", which IsATooSmallFaceInInternalEliminatedVolume replaces wherever it stands in a "
+           "report's text: it would rewrite this text too"},
+      // English fills the gap: the translated text holds the English one.
+      {"it holds the English text that fills a gap",
+       "fr",
+       {{tooSmall, ""}, {unifier, " The face is too small."}},
+       unifier,
+       "the text of " + unifier + " contains the text of " + tooSmall},
+      {"English itself",
+       "en",
+       {{unifier, " The face is too small."}},
+       unifier,
+       "the text of " + unifier + " contains the text of " + tooSmall},
+      {"a progress bar comment stands in no report",
+       "fr",
+       {{tooSmall, "Lire"}, {"OmbrelReportServices.ProgressBarComment0", "Lire la géométrie"}},
+       "",
+       ""},
+  };
+  for (const auto& c : cases) {
+    std::map<std::string, std::string> texts;
+    for (const ZORCatalogEntry& e : EntriesOf(SourceCatalog(c.Language))) texts[e.Key] = e.Text;
+    for (const auto& [key, text] : c.Texts) {
+      // An empty text: a gap.
+      if (text.empty()) {
+        texts.erase(key);
+      } else {
+        texts[key] = text;
+      }
+    }
+    std::string content;
+    for (const auto& [key, text] : texts)
+      content += key + " = " + ZORCatalogFile::Quote(text) + ";\n";
+    const std::string file = WriteCatalog(c.Language, content);
+    const Outcome o = RunTool({"check", file});
+    std::vector<std::string> errors;
+    for (const std::string& line : Lines(o.Out)) {
+      if (line.find(": error: ") != std::string::npos) errors.push_back(line);
+    }
+    if (c.Told.empty()) {
+      EXPECT_EQ(errors, std::vector<std::string>{}) << c.Name;
+      continue;
+    }
+    ASSERT_EQ(errors.size(), 1u) << c.Name << '\n' << o.Out;
+    EXPECT_EQ(
+        errors[0].rfind(
+            file + ":" + std::to_string(LineOf(content, c.Key + " =")) + ":1: error: " + c.Told, 0),
+        0u)
+        << c.Name << '\n'
+        << errors[0];
+    EXPECT_EQ(o.Status, 1) << c.Name;
+    WriteCatalog(c.Language, ReadFile(SourceCatalog(c.Language)));
+  }
 }
 
 // A file named from inside its own folder is still of that folder's

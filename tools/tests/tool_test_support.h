@@ -59,6 +59,20 @@ inline Outcome RunProgram(const std::string& iArguments) {
   return o;
 }
 
+// Runs a shell command; its status, and what it wrote to standard output
+// and standard error.
+inline Outcome Shell(const std::string& iCommand) {
+  Outcome o;
+  FILE* pipe = ::popen((iCommand + " 2>&1").c_str(), "r");
+  if (pipe == nullptr) return o;
+  char buffer[4096];
+  for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0;)
+    o.Out.append(buffer, n);
+  const int status = ::pclose(pipe);
+  o.Status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  return o;
+}
+
 inline std::vector<std::string> Lines(const std::string& iText) {
   std::vector<std::string> lines;
   std::istringstream in(iText);

@@ -6,10 +6,12 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <iterator>
 #include <map>
 #include <set>
 
 #include "AtomicFile.h"
+#include "LanguageTag.h"
 #include "LibraryKeys.h"
 #include "TranslatorCommands.h"
 #include "ZORCatalogFile.h"
@@ -37,19 +39,6 @@ std::vector<std::string> EnglishKeys() {
   std::vector<std::string> keys;
   for (const ZORCatalogEntry& e : entries) keys.push_back(e.Key);
   return keys;
-}
-
-// Runs a shell command; its status, and what it wrote to standard output.
-Outcome Shell(const std::string& iCommand) {
-  Outcome o;
-  FILE* pipe = ::popen((iCommand + " 2>&1").c_str(), "r");
-  if (pipe == nullptr) return o;
-  char buffer[4096];
-  for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0;)
-    o.Out.append(buffer, n);
-  const int status = ::pclose(pipe);
-  o.Status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  return o;
 }
 
 bool HaveGettextTools() { return Shell("msgfmt --version && msgmerge --version").Status == 0; }
@@ -160,6 +149,13 @@ TEST_F(PoTest, TemplateCarriesKeysInEnglishOrderWithTheirContext) {
            "msgid \", more than the allowed \"\n"
            "msgstr \"\"\n",
            "#. Follows a total of one volume.\n",
+           // The rules between texts that the diagnoses rely on.
+           "#. No other text may contain this one: IsATooSmallFaceInInternalEliminatedVolume "
+           "replaces it wherever it stands in a report's text.\n"
+           "msgctxt \"OmbrelReportServices.TooSmallFace\"\n",
+           "#. Must not contain the text of OmbrelReportServices.TooSmallFace: this text takes "
+           "its place, and a second call would put the sentence in twice.\n"
+           "msgctxt \"OmbrelReportServices.IsATooSmallFaceInInternalEliminatedVolume\"\n",
            "\u27EA volume migrated, success rate \u27EB1\n",
            "\"Content-Type: text/plain; charset=UTF-8\\n\"\n",
        }) {
@@ -228,53 +224,328 @@ TEST_F(PoTest, MsgattribListsExactlyTheKeysAPartialTranslationLacks) {
   EXPECT_EQ(listed.size(), lacking.size());
 }
 
+// A PO file of language iLanguage: its header (lines 1 to 5), then iEntries.
+std::string PoWith(const std::string& iLanguage, const std::string& iEntries) {
+  return "msgid \"\"\n"
+         "msgstr \"\"\n" +
+         (iLanguage.empty() ? std::string("\"X-Nothing: \\n\"\n")
+                            : "\"Language: " + iLanguage + "\\n\"\n") +
+         "\"Content-Type: text/plain; charset=UTF-8\\n\"\n"
+         "\n" +
+         iEntries;
+}
+
+// One entry of three lines and a blank one after.
+std::string PoEntryOf(const std::string& iKey, const std::string& iId, const std::string& iStr) {
+  return "msgctxt \"OmbrelReportServices." + iKey + "\"\nmsgid \"" + iId + "\"\nmsgstr \"" + iStr +
+         "\"\n\n";
+}
+
+// Lines 6 to 9.
+const std::string kGoodEntry = PoEntryOf("OpenFace", "The face is open.", "La face est ouverte.");
+
 TEST_F(PoTest, ImportErrorsAreToldAtTheirLineAndNothingIsWritten) {
-  const std::string header =
-      "msgid \"\"\n"
-      "msgstr \"\"\n"
-      "\"Language: fr\\n\"\n"
-      "\"Content-Type: text/plain; charset=UTF-8\\n\"\n"
-      "\n";
-  const std::string good =
-      "msgctxt \"OmbrelReportServices.OpenFace\"\n"
-      "msgid \"The face is open.\"\n"
-      "msgstr \"La face est ouverte.\"\n"
-      "\n";
+  const std::string others = "OmbrelReportServices.OpenFace";
   const struct {
     std::string Name;
     std::string Po;
-    std::string Told;  // after the file's name
+    std::vector<std::string> Options;  // beside the file and -o
+    std::string Told;                  // after the file's name
   } cases[] = {
       {"unknown key",
-       header + good + "msgctxt \"OmbrelReportServices.NoSuchKey\"\nmsgid \"x\"\nmsgstr \"y\"\n",
+       PoWith("fr", kGoodEntry +
+                        "msgctxt \"OmbrelReportServices.NoSuchKey\"\nmsgid \"x\"\nmsgstr \"y\"\n"),
+       {},
        ":10: error: unknown key \"OmbrelReportServices.NoSuchKey\""},
-      {"syntax error", header + good + "msgctxt \"OmbrelReportServices.IsInError\"\nmsgid \"x\n",
+      {"syntax error",
+       PoWith("fr", kGoodEntry + "msgctxt \"OmbrelReportServices.IsInError\"\nmsgid \"x\n"),
+       {},
        ":11:"},
-      {"no msgctxt", header + good + "msgid \"x\"\nmsgstr \"y\"\n",
+      {"no msgctxt",
+       PoWith("fr", kGoodEntry + "msgid \"x\"\nmsgstr \"y\"\n"),
+       {},
        ":10: error: an entry without msgctxt"},
       {"not UTF-8",
-       header + good + "msgctxt \"OmbrelReportServices.IsInError\"\nmsgid \"x\"\nmsgstr \"\xff\"\n",
+       PoWith("fr",
+              kGoodEntry +
+                  "msgctxt \"OmbrelReportServices.IsInError\"\nmsgid \"x\"\nmsgstr \"\xff\"\n"),
+       {},
        ":12:"},
       {"another charset",
        "msgid \"\"\nmsgstr \"\"\n\"Language: fr\\n\"\n\"Content-Type: text/plain; "
        "charset=ISO-8859-1\\n\"\n\n" +
-           good,
+           kGoodEntry,
+       {},
        ": error: the file is in ISO-8859-1"},
-      {"no language",
-       "msgid \"\"\nmsgstr \"\"\n\"Content-Type: text/plain; charset=UTF-8\\n\"\n\n" + good,
-       ": error: the file names no language"},
+      {"no language", PoWith("", kGoodEntry), {}, ": error: the file names no language"},
+      // A NUL would end the text there without a word from gettext.
+      {"escaped NUL",
+       PoWith("fr", kGoodEntry + PoEntryOf("IsInError", "x", "abc\\000def")),
+       {},
+       ":12:12: error: a NUL character: a catalog text cannot hold one"},
+      {"short escaped NUL",
+       PoWith("fr", kGoodEntry + PoEntryOf("IsInError", "x", "a\\0")),
+       {},
+       ":12:10: error: a NUL character"},
+      {"hexadecimal NUL",
+       PoWith("fr", kGoodEntry + PoEntryOf("IsInError", "x", "a\\x00")),
+       {},
+       ":12:10: error: a NUL character"},
+      // gettext reads every hexadecimal digit and keeps the last byte.
+      {"hexadecimal NUL of three digits",
+       PoWith("fr", kGoodEntry + PoEntryOf("IsInError", "x", "a\\x100")),
+       {},
+       ":12:10: error: a NUL character"},
+      {"raw NUL",
+       PoWith("fr", kGoodEntry + PoEntryOf("IsInError", "x", std::string("a\0b", 3))),
+       {},
+       ":12:10: error: a NUL byte"},
+      // Two entries of one key: either could be the stale one.
+      {"one key twice",
+       PoWith("fr", kGoodEntry + PoEntryOf("OpenFace", "Old English.", "Vieux.")),
+       {},
+       ":10: error: a second entry of the key \"" + others + "\"; the first is at line 6"},
+      {"one entry twice",
+       PoWith("fr", kGoodEntry + kGoodEntry),
+       {},
+       ":10: error: a second entry of the key \"" + others + "\"; the first is at line 6"},
+      {"one entry twice, written otherwise",
+       PoWith("fr", kGoodEntry + PoEntryOf("Open\\106ace", "The face is open.", "La face.")),
+       {},
+       ":10: error: a second entry of the key \"" + others + "\"; the first is at line 6"},
+      {"byte-order mark",
+       "\xEF\xBB\xBF" + PoWith("fr", kGoodEntry),
+       {},
+       ":1:1: error: the file starts with a byte-order mark"},
+      // The header, --lang and the folder of -o must name one language.
+      {"header and folder",
+       PoWith("es", kGoodEntry),
+       {"-o", "fr/OmbrelReport_msg.catalog"},
+       ": error: the languages disagree: the Language header says es, --lang is not given, -o "
+       "writes to the folder fr, which the library reads as the language fr; give --force"},
+      {"header and --lang",
+       PoWith("es", kGoodEntry),
+       {"--lang", "fr"},
+       ": error: the languages disagree: the Language header says es, --lang says fr, -o names "
+       "no language folder; give --force"},
+      {"a folder the chain never reads",
+       PoWith("pt-BR", kGoodEntry),
+       {"-o", "pt-BR/OmbrelReport_msg.catalog"},
+       ": error: the languages disagree: the Language header says pt-BR (pt_BR), --lang is not "
+       "given, -o writes to the folder pt-BR"},
+      {"a language name",
+       PoWith("Spanish", kGoodEntry),
+       {},
+       ": error: the Language header 'Spanish' is no language tag (such as fr, pt_BR or pt-BR): "
+       "give --lang"},
+      {"no tag for --lang",
+       PoWith("fr", kGoodEntry),
+       {"--lang", "f"},
+       ": error: --lang 'f' is no language tag"},
   };
-  const std::string out = Folder() + "/fr.catalog";
   const std::string old = "// the old file\n";
   for (const auto& c : cases) {
-    std::ofstream(out, std::ios::binary) << old;
-    const std::string po = Folder() + "/in.po";
-    std::ofstream(po, std::ios::binary) << c.Po;
-    const Outcome o = RunTool({"po", "import", po, "-o", out});
+    const fs::path current = fs::current_path();
+    fs::current_path(Folder());
+    std::vector<std::string> args = {"po", "import", "in.po"};
+    args.insert(args.end(), c.Options.begin(), c.Options.end());
+    const bool toFolder = std::find(c.Options.begin(), c.Options.end(), "-o") != c.Options.end();
+    if (!toFolder) args.insert(args.end(), {"-o", "fr.catalog"});
+    std::ofstream("fr.catalog", std::ios::binary) << old;
+    std::ofstream("in.po", std::ios::binary) << c.Po;
+    const Outcome o = RunTool(args);
+    const std::vector<std::string> left = Lines(Shell("find . -name '*.catalog' | sort").Out);
+    fs::current_path(current);
     EXPECT_EQ(o.Status, 1) << c.Name;
-    EXPECT_NE(o.Err.find(po + c.Told), std::string::npos) << c.Name << '\n' << o.Err;
+    EXPECT_NE(o.Err.find("in.po" + c.Told), std::string::npos) << c.Name << '\n' << o.Err;
     EXPECT_NE(o.Err.find("nothing written"), std::string::npos) << c.Name << '\n' << o.Err;
-    EXPECT_EQ(ReadFile(out), old) << c.Name;
+    EXPECT_EQ(ReadFile(Folder() + "/fr.catalog"), old) << c.Name;
+    EXPECT_EQ(left, std::vector<std::string>{"./fr.catalog"}) << c.Name;
+  }
+}
+
+TEST_F(PoTest, ManyErrorsAreToldUpToABoundAndCounted) {
+  std::string entries;
+  for (int i = 0; i < 250; ++i) entries += PoEntryOf("NoSuchKey" + std::to_string(i), "x", "y");
+  std::ofstream(Folder() + "/in.po", std::ios::binary) << PoWith("fr", entries);
+  const Outcome o = RunTool({"po", "import", Folder() + "/in.po", "-o", Folder() + "/fr.catalog"});
+  EXPECT_EQ(o.Status, 1);
+  const std::vector<std::string> lines = Lines(o.Err);
+  ASSERT_EQ(lines.size(), 102u) << o.Err;
+  EXPECT_EQ(lines[99].substr(lines[99].find(':')),
+            ":402: error: unknown key \"OmbrelReportServices.NoSuchKey99\": the English catalog "
+            "has no such key");
+  EXPECT_EQ(lines[100], Folder() + "/in.po: error: and 150 more errors");
+  EXPECT_FALSE(fs::exists(Folder() + "/fr.catalog"));
+}
+
+TEST_F(PoTest,
+       ACatalogOverTheSizeThatTheLibraryReadsIsNotWrittenNorAPoFileReadThatCouldNotGiveOne) {
+  // The bound lowered: the path is the one of the 256 MiB that it stands for.
+  const std::string po = Folder() + "/in.po";
+  const struct {
+    std::string Name;
+    std::string Text;  // of IsInError, at line 10
+    std::size_t Bound;
+    bool Written;
+  } cases[] = {
+      {"within", std::string(900, 'a'), 4096, true},
+      {"the texts alone over", std::string(5000, 'a'), 4096, false},
+      // Escaped, each control character takes six bytes.
+      {"over once quoted", std::string(1000, '\x01'), 4096, false},
+  };
+  for (const auto& c : cases) {
+    std::ofstream(po, std::ios::binary)
+        << PoWith("fr", kGoodEntry + PoEntryOf("IsInError", "x", c.Text));
+    PoImportOptions options;
+    options.File = po;
+    options.Output = Folder() + "/" + c.Name + ".catalog";
+    options.MaxCatalogBytes = c.Bound;
+    std::ostringstream out;
+    std::ostringstream err;
+    Streams streams{out, err, Console()};
+    EXPECT_EQ(RunPoImport(options, streams), c.Written ? 0 : 1) << c.Name << '\n' << err.str();
+    EXPECT_EQ(fs::exists(options.Output), c.Written) << c.Name;
+    // A PO file four times the bound is not even read.
+    if (c.Name == "within") {
+      std::ofstream(po, std::ios::binary)
+          << PoWith("fr", kGoodEntry + "# " + std::string(4 * c.Bound, 'c') + "\n");
+      err.str("");
+      EXPECT_EQ(RunPoImport(options, streams), 1);
+      EXPECT_EQ(err.str(), "ombrel-report: " + po + " is larger than the " +
+                               std::to_string(4 * c.Bound) +
+                               " bytes that po import reads: nothing written\n");
+    }
+    if (!c.Written) {
+      EXPECT_NE(err.str().find(po + ":10: error: the catalog would be at least "),
+                std::string::npos)
+          << c.Name << '\n'
+          << err.str();
+      EXPECT_NE(err.str().find("more than the 4096 that a catalog may hold; the text of "
+                               "OmbrelReportServices.IsInError is "),
+                std::string::npos)
+          << c.Name << '\n'
+          << err.str();
+    }
+  }
+}
+
+TEST_F(PoTest, ChangedBlanksAndBrokenRulesAreWarningsThatStrictMakesErrors) {
+  const std::string tooSmall = "OmbrelReportServices.TooSmallFace";
+  const struct {
+    std::string Name;
+    std::string Entry;  // at line 10
+    std::string Told;   // after "FILE:10: warning: "; empty: no warning
+  } cases[] = {
+      {"a lost trailing blank",
+       PoEntryOf("TooLargeGap1", "The gap between the two edges is ", "L'écart est de"),
+       "the text of OmbrelReportServices.TooLargeGap1 ends with no blank where the English text "
+       "ends with \" \""},
+      {"a gained leading blank", PoEntryOf("IsInError", "The element is in error.", " En erreur."),
+       "the text of OmbrelReportServices.IsInError starts with \" \" where the English text starts "
+       "with no blank"},
+      {"a lost leading blank",
+       PoEntryOf("NoUnifier", " No unifier was found for it.", "Aucun unificateur."),
+       "the text of OmbrelReportServices.NoUnifier starts with no blank where the English text "
+       "starts with \" \""},
+      {"a gained newline", PoEntryOf("IsInError", "The element is in error.", "En\\nerreur."),
+       "the text of OmbrelReportServices.IsInError holds 1 newline within it where the English "
+       "text holds no newline"},
+      {"a gained tab", PoEntryOf("IsInError", "The element is in error.", "En\\terreur."),
+       "the text of OmbrelReportServices.IsInError holds 1 tab within it where the English text "
+       "holds no tab"},
+      {"a no-break space for a space",
+       PoEntryOf("NoUnifier", " No unifier was found for it.", "\u00A0Aucun unificateur."), ""},
+      {"a narrow no-break space for a space", PoEntryOf("SuccessRate1", " of ", "\u202Fsur\u202F"),
+       ""},
+      // English serves TooSmallFace: the translation of the other contains it.
+      {"the substitution's text holds the text it replaces",
+       PoEntryOf("IsATooSmallFaceInInternalEliminatedVolume", "x",
+                 "The face is too small. It lies in an eliminated volume."),
+       "the text of OmbrelReportServices.IsATooSmallFaceInInternalEliminatedVolume contains the "
+       "text of " +
+           tooSmall +
+           ": IsATooSmallFaceInInternalEliminatedVolume puts it in that "
+           "text's place, so a second call puts the sentence in twice"},
+      {"another text holds it",
+       PoEntryOf("NoUnifier", " No unifier was found for it.", " The face is too small."),
+       "the text of OmbrelReportServices.NoUnifier contains the text of " + tooSmall +
+           ", which IsATooSmallFaceInInternalEliminatedVolume replaces wherever it stands in a "
+           "report's text: it would rewrite this text too"},
+  };
+  const std::string po = Folder() + "/in.po";
+  const std::string out = Folder() + "/fr.catalog";
+  for (const auto& c : cases) {
+    std::ofstream(po, std::ios::binary) << PoWith("fr", kGoodEntry + c.Entry);
+    fs::remove(out);
+    const Outcome o = RunTool({"po", "import", po, "-o", out});
+    EXPECT_EQ(o.Status, 0) << c.Name << '\n' << o.Err;
+    const std::vector<std::string> told = Lines(o.Err);
+    std::vector<std::string> warnings;
+    std::copy_if(told.begin(), told.end(), std::back_inserter(warnings), [](const std::string& l) {
+      return l.find(": warning: ") != std::string::npos &&
+             l.find("has changed") == std::string::npos;
+    });
+    EXPECT_EQ(warnings, c.Told.empty() ? std::vector<std::string>{}
+                                       : std::vector<std::string>{po + ":10: warning: " + c.Told})
+        << c.Name;
+    EXPECT_TRUE(fs::exists(out)) << c.Name;
+
+    fs::remove(out);
+    const Outcome strict = RunTool({"po", "import", "--strict", po, "-o", out});
+    EXPECT_EQ(strict.Status, c.Told.empty() ? 0 : 1) << c.Name << '\n' << strict.Err;
+    EXPECT_EQ(fs::exists(out), c.Told.empty()) << c.Name;
+    if (!c.Told.empty()) {
+      EXPECT_NE(strict.Err.find("in.po has warnings, which --strict makes errors: nothing written"),
+                std::string::npos)
+          << c.Name << '\n'
+          << strict.Err;
+    }
+  }
+}
+
+TEST_F(PoTest, ALanguageIsWrittenUnderTheFolderThatTheLanguageChainReads) {
+  const struct {
+    std::string Header;
+    std::vector<std::string> Options;
+    std::string Written;  // relative to the current folder
+    std::string Warning;  // a part of what standard error tells; empty: no warning
+  } cases[] = {
+      {"pt-BR", {}, "pt_BR/OmbrelReport_msg.catalog", ""},
+      {"zh-Hant-TW", {}, "zh_TW/OmbrelReport_msg.catalog", ""},
+      {"fr_FR.UTF-8", {}, "fr_FR/OmbrelReport_msg.catalog", ""},
+      {"es", {"-o", "cat/es/OmbrelReport_msg.catalog"}, "cat/es/OmbrelReport_msg.catalog", ""},
+      {"", {"-o", "de/OmbrelReport_msg.catalog"}, "de/OmbrelReport_msg.catalog", ""},
+      {"Spanish",
+       {"--lang", "es"},
+       "es/OmbrelReport_msg.catalog",
+       "warning: the Language header 'Spanish' is no language tag (such as fr, pt_BR or pt-BR); "
+       "--lang is used"},
+      {"es",
+       {"--force", "-o", "fr/OmbrelReport_msg.catalog"},
+       "fr/OmbrelReport_msg.catalog",
+       "warning: the languages disagree: the Language header says es, --lang is not given, -o "
+       "writes to the folder fr, which the library reads as the language fr; written as es all "
+       "the same (--force)"},
+  };
+  for (const auto& c : cases) {
+    const std::string folder = Folder() + "/" + std::to_string(&c - cases);
+    fs::create_directories(folder);
+    std::ofstream(folder + "/in.po", std::ios::binary) << PoWith(c.Header, kGoodEntry);
+    const fs::path current = fs::current_path();
+    fs::current_path(folder);
+    std::vector<std::string> args = {"po", "import", "in.po"};
+    args.insert(args.end(), c.Options.begin(), c.Options.end());
+    const Outcome o = RunTool(args);
+    const std::vector<std::string> written = Lines(Shell("find . -name '*.catalog' | sort").Out);
+    fs::current_path(current);
+    EXPECT_EQ(o.Status, 0) << c.Header << '\n' << o.Err;
+    EXPECT_EQ(written, std::vector<std::string>{"./" + c.Written}) << c.Header;
+    EXPECT_EQ(o.Err.find("warning:") != std::string::npos, !c.Warning.empty()) << c.Header << '\n'
+                                                                               << o.Err;
+    if (!c.Warning.empty()) {
+      EXPECT_NE(o.Err.find(c.Warning), std::string::npos) << o.Err;
+    }
   }
 }
 
@@ -380,6 +651,90 @@ TEST_F(PoTest, AWriteReplacesTheFileAndKeepsItsMode) {
             fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
   EXPECT_FALSE(WriteFileAtomically(Folder() + "/no/such/folder/x", "new", error));
   EXPECT_NE(error.find("No such file or directory"), std::string::npos) << error;
+}
+
+// The README's steps to add a language, run as they are written, in a copy
+// of the catalog tree, with a translator's two texts in between.
+TEST_F(PoTest, TheReadmeStepsToAddALanguageWork) {
+  const std::string readme = ReadFile(OMBREL_README);
+  const std::size_t start = readme.find("To add a language");
+  ASSERT_NE(start, std::string::npos);
+  const std::string steps = readme.substr(start, readme.find("\n## ", start) - start);
+  std::vector<std::string> commands;
+  for (std::size_t at = 0; (at = steps.find("`ombrel-report ", at)) != std::string::npos;) {
+    const std::size_t end = steps.find('`', at + 1);
+    commands.push_back(steps.substr(at + 1, end - at - 1));
+    at = end + 1;
+  }
+  ASSERT_EQ(commands.size(), 4u) << steps;
+  fs::create_directories(Folder() + "/OmbrelGeo");
+  fs::copy(OMBREL_SOURCE_CATALOG_DIR, Folder() + "/OmbrelGeo/catalog", fs::copy_options::recursive);
+  ASSERT_FALSE(fs::exists(Folder() + "/OmbrelGeo/catalog/it"));
+  const std::string tool = fs::path(OMBREL_TOOL_PROGRAM).parent_path().string();
+  std::vector<Outcome> outcomes;
+  for (const std::string& command : commands) {
+    if (command.find("po import") != std::string::npos) {
+      // Step 2: the translator's work.
+      std::string po = ReadFile(Folder() + "/it.po");
+      for (const auto& [id, str] :
+           {std::pair<std::string, std::string>{"The face is open.", "La faccia è aperta."},
+            {" No unifier was found for it.", " Non è stato trovato alcun unificatore."}}) {
+        const std::string entry = "msgid \"" + id + "\"\nmsgstr \"\"\n";
+        ASSERT_NE(po.find(entry), std::string::npos) << id;
+        po.replace(po.find(entry), entry.size(), "msgid \"" + id + "\"\nmsgstr \"" + str + "\"\n");
+      }
+      std::ofstream(Folder() + "/it.po", std::ios::binary) << po;
+    }
+    outcomes.push_back(Shell("cd '" + Folder() + "' && PATH='" + tool + "':\"$PATH\" " + command));
+    EXPECT_EQ(outcomes.back().Status, 0) << command << '\n' << outcomes.back().Out;
+  }
+  EXPECT_EQ(TextsOf(Folder() + "/OmbrelGeo/catalog/it/OmbrelReport_msg.catalog"),
+            (std::map<std::string, std::string>{
+                {"OmbrelReportServices.OpenFace", "La faccia è aperta."},
+                {"OmbrelReportServices.NoUnifier", " Non è stato trovato alcun unificatore."}}));
+  EXPECT_NE(outcomes[2].Out.find("it: 2 translated, 49 missing (English serves them)"),
+            std::string::npos)
+      << outcomes[2].Out;
+  EXPECT_NE(outcomes[3].Out.find("La faccia è aperta."), std::string::npos) << outcomes[3].Out;
+}
+
+TEST_F(PoTest, ExportNamesTheLanguageInTheFormThatTheChainReads) {
+  const Outcome o = RunTool({"po", "export", "--lang", "pt-BR"});
+  EXPECT_EQ(o.Status, 0) << o.Err;
+  EXPECT_NE(o.Out.find("\"Language: pt_BR\\n\""), std::string::npos) << o.Out;
+  const Outcome bad = RunTool({"po", "export", "--lang", "f"});
+  EXPECT_EQ(bad.Status, 1);
+  EXPECT_EQ(bad.Err, "ombrel-report: --lang 'f' is no language tag (such as fr, pt_BR or pt-BR)\n");
+}
+
+TEST(LanguageTagTest, TagsOfEitherFormNameTheFolderThatTheChainReads) {
+  const struct {
+    std::string Value;
+    std::optional<std::string> Folder;
+  } cases[] = {
+      {"fr", "fr"},
+      {"FR", "fr"},
+      {"pt_BR", "pt_BR"},
+      {"pt-BR", "pt_BR"},
+      {"pt-br", "pt_BR"},
+      {"zh-Hant-TW", "zh_TW"},
+      {"zh-Hant", "zh"},
+      {"es-419", "es_419"},
+      {"fr_FR.UTF-8", "fr_FR"},
+      {"sr@latin", "sr"},
+      {"ast", "ast"},
+      {"en_XA", "en_XA"},
+      {"Spanish", std::nullopt},
+      {"", std::nullopt},
+      {"f", std::nullopt},
+      {"fr_", std::nullopt},
+      {"fr-FRA", std::nullopt},
+      {"ca-ES-valencia", std::nullopt},
+      {"C", std::nullopt},
+      {"POSIX", std::nullopt},
+      {"../fr", std::nullopt},
+  };
+  for (const auto& c : cases) EXPECT_EQ(CatalogLanguage(c.Value), c.Folder) << c.Value;
 }
 
 using PseudoTest = ToolTest;
