@@ -15,6 +15,7 @@
 #include <atomic>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <map>
 #include <memory>
 #include <string>
@@ -303,7 +304,8 @@ long ReloadWhileLookingUp(int iThreads, int iRounds) {
   const std::string root = pattern;
   const std::string folder = root + "/en";
   const std::string file = folder + "/Stress_msg.catalog";
-  if (std::system(("mkdir -p " + folder).c_str()) != 0) return 1;
+  std::error_code made;
+  if (!std::filesystem::create_directories(folder, made)) return 1;
   auto textOf = [](int iVersion) { return "text of version " + std::to_string(iVersion); };
   auto write = [&](int iVersion) {
     std::string content;
@@ -366,7 +368,8 @@ long ReloadWhileLookingUp(int iThreads, int iRounds) {
   done.store(true);
   for (std::thread& looker : lookers) looker.join();
   ZORMsgCatalog::ClearSearchPath();
-  std::system(("rm -rf " + root).c_str());
+  std::error_code removed;
+  std::filesystem::remove_all(root, removed);
   return wrong.load();
 }
 
