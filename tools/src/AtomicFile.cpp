@@ -48,46 +48,71 @@ int CreateTemporary(const std::filesystem::path& iFolder, const std::string& iNa
 
 }  // namespace
 
-bool WriteFileAtomically(const std::string& iPath, std::string_view iContent, std::string& oError) {
+AtomicFile::AtomicFile(const std::string& iPath) : _Path(iPath) {
   const std::filesystem::path target(iPath);
   if (target.filename().empty()) {
-    oError = "cannot write " + iPath + ": not a file name";
-    return false;
+    _Error = "cannot write " + iPath + ": not a file name";
+    return;
   }
   const std::filesystem::path folder = target.has_parent_path() ? target.parent_path() : ".";
-  std::string temporary;
-  const int fd = CreateTemporary(folder, target.filename().string(), temporary);
-  if (fd < 0) {
-    oError = Failure("cannot write", iPath, errno);
-    return false;
+  _Descriptor = CreateTemporary(folder, target.filename().string(), _Temporary);
+  if (_Descriptor < 0) {
+    _Error = Failure("cannot write", iPath, errno);
+    _Temporary.clear();
+    return;
   }
-  auto fail = [&](const char* iWhat) {
-    const int error = errno;
-    ::unlink(temporary.c_str());
-    oError = Failure(iWhat, iPath, error);
-    return false;
-  };
   // A file replaced keeps its mode.
   struct stat existing {};
-  const bool replaced = ::stat(iPath.c_str(), &existing) == 0;
-  if ((replaced && ::fchmod(fd, existing.st_mode & 07777) != 0) || !WriteAll(fd, iContent) ||
-      ::fsync(fd) != 0) {
-    const int error = errno;
-    ::close(fd);
-    errno = error;
-    return fail("cannot write");
+  if (::stat(iPath.c_str(), &existing) == 0 && ::fchmod(_Descriptor, existing.st_mode & 07777) != 0) {
+    Fail("cannot write", errno);
   }
+}
+
+AtomicFile::~AtomicFile() {
+  if (_Descriptor >= 0) ::close(_Descriptor);
+  if (!_Committed && !_Temporary.empty()) ::unlink(_Temporary.c_str());
+}
+
+bool AtomicFile::Fail(const char* iWhat, int iErrno) {
+  if (_Descriptor >= 0) ::close(_Descriptor);
+  _Descriptor = -1;
+  if (!_Temporary.empty()) ::unlink(_Temporary.c_str());
+  _Temporary.clear();
+  _Error = Failure(iWhat, _Path, iErrno);
+  return false;
+}
+
+bool AtomicFile::Write(std::string_view iContent) {
+  if (_Descriptor < 0) return false;
+  return WriteAll(_Descriptor, iContent) || Fail("cannot write", errno);
+}
+
+bool AtomicFile::Commit() {
+  if (_Descriptor < 0) return false;
+  if (::fsync(_Descriptor) != 0) return Fail("cannot write", errno);
   // close reports what a delayed write met (NFS, quotas).
-  if (::close(fd) != 0) return fail("cannot write");
-  if (::rename(temporary.c_str(), iPath.c_str()) != 0) return fail("cannot replace");
+  const int descriptor = _Descriptor;
+  _Descriptor = -1;
+  if (::close(descriptor) != 0) return Fail("cannot write", errno);
+  if (::rename(_Temporary.c_str(), _Path.c_str()) != 0) return Fail("cannot replace", errno);
+  _Committed = true;
   // The rename itself lasts only once the folder is on the disk too; the
   // file is whole either way, so a folder that cannot be synced is no error.
+  const std::filesystem::path target(_Path);
+  const std::filesystem::path folder = target.has_parent_path() ? target.parent_path() : ".";
   const int folderFd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY);
   if (folderFd >= 0) {
     ::fsync(folderFd);
     ::close(folderFd);
   }
   return true;
+}
+
+bool WriteFileAtomically(const std::string& iPath, std::string_view iContent, std::string& oError) {
+  AtomicFile file(iPath);
+  if (file.Write(iContent) && file.Commit()) return true;
+  oError = file.Error();
+  return false;
 }
 
 }  // namespace ombrel_report_tool

@@ -213,6 +213,19 @@ int ParseAndRun(int iArgc, const char* const* iArgv, Streams& ioStreams) {
   demoCommand->add_flag("--json", demo.Json,
                         "write one JSON object per report, then one with the summary, a line "
                         "each");
+  demoCommand
+      ->add_option("--html", demo.Html,
+                   "write the report page to FILE: the verdict, the counts and every report in "
+                   "a table that filters, searches and sorts, in one file that needs no network")
+      ->type_name("FILE");
+  demoCommand
+      ->add_option("--csv", demo.Csv, "write one CSV row per report to FILE (RFC 4180, UTF-8)")
+      ->type_name("FILE");
+  demoCommand
+      ->add_option("--jsonl", demo.JsonLines,
+                   "write one JSON object per report to FILE, then one with the summary and the "
+                   "verdict")
+      ->type_name("FILE");
 
   CLI::App* poCommand = app.add_subcommand(
       "po", "carry the catalog to translators' PO files and back (gettext's format)");

@@ -54,6 +54,10 @@ struct DemoOptions {
   int Elements = 120;
   std::uint64_t Seed = 1;  // the same seed gives the same model and outcomes
   bool Json = false;
+  // Files that get the reports, each written whole or not at all; empty: none.
+  std::string Html;
+  std::string Csv;
+  std::string JsonLines;
 };
 int RunDemo(const DemoOptions& iOptions, Streams& ioStreams);
 

@@ -15,7 +15,9 @@
 #include <nlohmann/json.hpp>
 #include <set>
 
+#include "AtomicFile.h"
 #include "Commands.h"
+#include "DemoWords.h"
 #include "Diagnoses.h"
 #include "LibraryKeys.h"
 #include "OmbrelReportServices.h"
@@ -95,24 +97,6 @@ const char* KindName(Kind iKind) {
 
 // How often each kind of element occurs in a model, in percent.
 constexpr int kKindWeights[kKindCount] = {30, 28, 6, 7, 6, 10, 7, 6};
-
-const char* StatusName(ZORV5V4TransactionStatus iStatus) {
-  switch (iStatus) {
-    case ZORV5V4NotStarted:
-      return "ZORV5V4NotStarted";
-    case ZORV5V4Migrated:
-      return "ZORV5V4Migrated";
-    case ZORV5V4MigratedWithChanges:
-      return "ZORV5V4MigratedWithChanges";
-    case ZORV5V4PartiallyMigrated:
-      return "ZORV5V4PartiallyMigrated";
-    case ZORV5V4NotMigrated:
-      return "ZORV5V4NotMigrated";
-    case ZORV5V4Failed:
-      return "ZORV5V4Failed";
-  }
-  return "?";
-}
 
 bool ReachedV4(ZORV5V4TransactionStatus iStatus) {
   return iStatus == ZORV5V4Migrated || iStatus == ZORV5V4MigratedWithChanges ||
@@ -347,38 +331,53 @@ constexpr std::chrono::milliseconds kPace(100);
 // The phases of a run, numbered as their progress bar comments.
 enum class Phase { Reading = 0, Migrating = 1, Checking = 2, Writing = 3 };
 
-std::string Comment(Phase iPhase) {
+std::string Comment(Phase iPhase, const DemoWords& iWords) {
   const int number = static_cast<int>(iPhase);
   std::string comment = GetProgressBarComment(number).ConvertToUTF8();
-  return comment.empty() ? "phase " + std::to_string(number + 1) : comment;
+  return comment.empty() ? iWords.Text("Phase", {{"number", std::to_string(number + 1)}}) : comment;
 }
 
 // What the run tells between its phases: a line each in text, nothing in
 // JSON, whose reports and summary come at the end.
 class PhaseLines {
  public:
-  PhaseLines(std::ostream& ioOut, bool iShown) : _Out(ioOut), _Shown(iShown) {}
+  PhaseLines(std::ostream& ioOut, const DemoWords& iWords, bool iShown)
+      : _Out(ioOut), _Words(iWords), _Shown(iShown) {}
 
   void ModelRead(const Simulation& iRun) {
     if (!_Shown) return;
-    _Out << Comment(Phase::Reading) << ": " << iRun.Elements.size() << " elements, "
-         << iRun.Bodies.size() << (iRun.Bodies.size() == 1 ? " body\n" : " bodies\n");
+    _Out << _Words.Text("ModelRead",
+                        {{"phase", Comment(Phase::Reading, _Words)},
+                         {"elements", _Words.Count("Elements", Size(iRun.Elements.size()))},
+                         {"bodies", _Words.Count("Bodies", Size(iRun.Bodies.size()))}})
+         << '\n';
   }
   void ElementsMigrated(Phase iPhase, std::size_t iCount, int iWithText) {
     if (!_Shown) return;
-    _Out << Comment(iPhase) << ": " << iCount
-         << (iPhase == Phase::Migrating ? " elements, " : (iCount == 1 ? " check, " : " checks, "))
-         << iWithText << " with a diagnosis\n";
+    const bool migrating = iPhase == Phase::Migrating;
+    _Out << _Words.Text(migrating ? "Migrated" : "Checked",
+                        {{"phase", Comment(iPhase, _Words)},
+                         {migrating ? "elements" : "checks",
+                          _Words.Count(migrating ? "Elements" : "Checks", Size(iCount))},
+                         {"withText", std::to_string(iWithText)}})
+         << '\n';
   }
   void ReportsRead(int iReports, int iWithText, std::size_t iBodiesInError, std::size_t iBodies) {
     if (!_Shown) return;
-    _Out << Comment(Phase::Writing) << ": " << iReports << " reports, " << iWithText
-         << " with a text, " << iBodiesInError << " of " << iBodies
-         << (iBodies == 1 ? " body" : " bodies") << " in error\n";
+    _Out << _Words.Text("ReportsRead", {{"phase", Comment(Phase::Writing, _Words)},
+                                        {"reports", _Words.Count("Reports", iReports)},
+                                        {"withText", std::to_string(iWithText)},
+                                        {"inError", std::to_string(iBodiesInError)},
+                                        {"bodies", _Words.Count("Bodies", Size(iBodies))},
+                                        {"bodyCount", std::to_string(iBodies)}})
+         << '\n';
   }
 
  private:
+  static long long Size(std::size_t iSize) { return static_cast<long long>(iSize); }
+
   std::ostream& _Out;
+  const DemoWords& _Words;
   const bool _Shown;
 };
 
@@ -461,11 +460,11 @@ void Migrate(int iIndex, Generator& ioGenerator, Simulation& ioRun) {
 
 // The first stage: the model is read, then its elements are migrated and
 // the V4 result checked, each phase under its progress bar.
-void Simulate(const DemoOptions& iOptions, const Console& iConsole, std::ostream& ioOut,
-              PhaseLines& ioLines, Simulation& ioRun) {
+void Simulate(const DemoOptions& iOptions, const Console& iConsole, const DemoWords& iWords,
+              std::ostream& ioOut, PhaseLines& ioLines, Simulation& ioRun) {
   Generator generator(iOptions.Seed);
   {
-    ProgressBar bar(ioOut, iConsole, Comment(Phase::Reading), iOptions.Elements, kPace);
+    ProgressBar bar(ioOut, iConsole, Comment(Phase::Reading, iWords), iOptions.Elements, kPace);
     ReadModel(iOptions.Elements, generator, ioRun);
     bar.Update(iOptions.Elements);
   }
@@ -480,7 +479,8 @@ void Simulate(const DemoOptions& iOptions, const Console& iConsole, std::ostream
     const std::vector<int>& todo = phase == Phase::Migrating ? migrated : checks;
     const std::size_t first = ioRun.Records.size();
     {
-      ProgressBar bar(ioOut, iConsole, Comment(phase), static_cast<int>(todo.size()), kPace);
+      ProgressBar bar(ioOut, iConsole, Comment(phase, iWords), static_cast<int>(todo.size()),
+                      kPace);
       int done = 0;
       for (int index : todo) {
         Migrate(index, generator, ioRun);
@@ -574,12 +574,12 @@ double Rate(int iMigrated, int iTotal) {
 
 // The second stage: every report is read back through the library, under
 // the progress bar of writing the migration report.
-void TallyReports(const Simulation& iRun, const Console& iConsole, std::ostream& ioOut,
-                  Tally& oTally) {
+void TallyReports(const Simulation& iRun, const Console& iConsole, const DemoWords& iWords,
+                  std::ostream& ioOut, Tally& oTally) {
   std::set<const ZORBody*> bodiesInError;  // a set keeps the tally linear in the reports
   Tally& tally = oTally;
   {
-    ProgressBar bar(ioOut, iConsole, Comment(Phase::Writing), iRun.List.Size(), kPace);
+    ProgressBar bar(ioOut, iConsole, Comment(Phase::Writing, iWords), iRun.List.Size(), kPace);
     tally.Lines.reserve(static_cast<std::size_t>(iRun.List.Size()));
     for (int position = 1; position <= iRun.List.Size(); ++position) {
       OmbrelGeomReport* report = iRun.List[position];
@@ -604,7 +604,7 @@ void TallyReports(const Simulation& iRun, const Console& iConsole, std::ostream&
         ++tally.PerText[Masked(text, record.Numbers)];
       }
       ++tally.PerPathology[pathology];
-      ++tally.PerStatus[StatusName(status)];
+      ++tally.PerStatus[OmbrelStatusName(status)];
       if (bodyInError != nullptr) bodiesInError.insert(bodyInError);
       if (element.What == Kind::Face) {
         ++tally.Faces.Total;
@@ -668,19 +668,12 @@ bool DeleteReportsAndCheckReferences(Simulation& ioRun, std::ostream& ioErr) {
   return true;
 }
 
-std::string PathologyName(int iCode) {
-  switch (iCode) {
-    case 0:
-      return "0, none";
-    case 1:
-      return "1, open face";
-    case 2:
-      return "2, too large gap";
-    case 6:
-      return "6, small edge";
-    default:
-      return std::to_string(iCode);
-  }
+// "2, too large gap": the name in the page's words, which name the same
+// codes; a code without a name alone.
+std::string PathologyName(int iCode, const DemoWords& iWords) {
+  const std::string code = std::to_string(iCode);
+  if (std::string_view(OmbrelPathologyName(iCode)) == "other") return code;
+  return iWords.Text("PathologyLine", {{"code", code}, {"name", iWords.PageLabel("Pathology" + code)}});
 }
 
 std::string Padded(const std::string& iText, std::size_t iWidth) {
@@ -688,9 +681,13 @@ std::string Padded(const std::string& iText, std::size_t iWidth) {
   return length >= iWidth ? iText : iText + std::string(iWidth - length, ' ');
 }
 
+std::string RightAligned(const std::string& iText, std::size_t iWidth) {
+  const std::size_t length = CharacterCount(iText);
+  return length >= iWidth ? iText : std::string(iWidth - length, ' ') + iText;
+}
+
 std::string RightAligned(int iNumber, std::size_t iWidth) {
-  const std::string text = std::to_string(iNumber);
-  return text.size() >= iWidth ? text : std::string(iWidth - text.size(), ' ') + text;
+  return RightAligned(std::to_string(iNumber), iWidth);
 }
 
 std::string JsonLine(const nlohmann::ordered_json& iObject) {
@@ -713,7 +710,7 @@ void PrintJson(const DemoOptions& iOptions, const std::vector<std::string>& iCha
     line["report"] = ++position;
     line["element"] = KindName(report.Element);
     line["class"] = std::string(ClassName(ClassOf(report.Element)));
-    line["status"] = StatusName(report.Status);
+    line["status"] = OmbrelStatusName(report.Status);
     line["pathology"] = report.Pathology;
     line["v4_datum"] = report.V4Datum;
     line["text"] = report.Text;
@@ -753,80 +750,152 @@ void PrintJson(const DemoOptions& iOptions, const std::vector<std::string>& iCha
   ioOut << JsonLine(summary) << '\n';
 }
 
+// The elements behind the reports, as the feeds name them: their place in
+// the model, from 1, and their kind.
+class ModelElements : public OmbrelReportElements {
+ public:
+  explicit ModelElements(const Simulation& iRun) : _Run(iRun) {}
+  OmbrelReportElement Describe(int iPosition) const override {
+    const Record& record = _Run.Records[static_cast<std::size_t>(iPosition - 1)];
+    OmbrelReportElement element;
+    element.Identifier = record.ElementIndex + 1;
+    element.Kind = KindName(_Run.Elements[static_cast<std::size_t>(record.ElementIndex)].What);
+    return element;
+  }
+
+ private:
+  const Simulation& _Run;
+};
+
+class FileSink : public OmbrelReportSink {
+ public:
+  explicit FileSink(AtomicFile& ioFile) : _File(ioFile) {}
+  bool Write(const char* iData, std::size_t iSize) override {
+    return _File.Write(std::string_view(iData, iSize));
+  }
+
+ private:
+  AtomicFile& _File;
+};
+
+// The files asked for, each whole or not at all; false, told on the error
+// stream, when one could not be written.
+bool WriteFeeds(const DemoOptions& iOptions, const Simulation& iRun, const Tally& iTally,
+                const DemoWords& iWords, Streams& ioStreams) {
+  const ModelElements elements(iRun);
+  OmbrelReportWriteOptions options;
+  options.Elements = &elements;
+  if (!iTally.Faces.Text.empty()) options.Notes.push_back(iWords.Text("Faces") + " " + iTally.Faces.Text);
+  if (!iTally.Simplified.empty()) options.Notes.push_back(iTally.Simplified);
+  if (!iTally.Volumes.Text.empty()) {
+    options.Notes.push_back(iWords.Text("Volumes") + " " + iTally.Volumes.Text);
+  }
+  bool written = true;
+  for (const auto& [path, format] :
+       {std::pair<const std::string&, OmbrelReportFormat>{iOptions.Html, OmbrelReportFormat::Html},
+        {iOptions.Csv, OmbrelReportFormat::Csv},
+        {iOptions.JsonLines, OmbrelReportFormat::JsonLines}}) {
+    if (path.empty()) continue;
+    AtomicFile file(path);
+    FileSink sink(file);
+    if (!OmbrelWriteReports(iRun.List, format, sink, options) || !file.Commit()) {
+      ioStreams.Err << "ombrel-report: " << file.Error() << '\n';
+      written = false;
+    }
+  }
+  return written;
+}
+
 // The last stage for readers: the summary tables.
-void PrintText(const Console& iConsole, const Tally& iTally, std::ostream& ioOut) {
+void PrintText(const Console& iConsole, const DemoWords& iWords, const Tally& iTally,
+               std::ostream& ioOut) {
   std::ostream& out = ioOut;
-  out << '\n' << Painted(iConsole, Paint::Bold, "Reports per class") << '\n';
+  const auto heading = [&](const char* iName) {
+    out << '\n' << Painted(iConsole, Paint::Bold, iWords.Text(iName)) << '\n';
+  };
+  heading("PerClass");
   const std::size_t nameWidth = 24;
-  out << "  " << Padded("", nameWidth) << " reports  with a text\n";
+  const std::string reports = iWords.Text("ColumnReports");
+  const std::string withText = iWords.Text("ColumnWithText");
+  const std::size_t reportsWidth = std::max<std::size_t>(8, CharacterCount(reports) + 1);
+  const std::size_t withTextWidth = std::max<std::size_t>(13, CharacterCount(withText) + 2);
+  out << "  " << Padded("", nameWidth) << RightAligned(reports, reportsWidth)
+      << RightAligned(withText, withTextWidth) << '\n';
   for (int c = 0; c < kReportClassCount; ++c) {
     const auto i = static_cast<std::size_t>(c);
     out << "  " << Padded(std::string(ClassName(static_cast<ReportClass>(c))), nameWidth)
-        << RightAligned(iTally.PerClass[i], 8) << RightAligned(iTally.WithTextPerClass[i], 13)
-        << '\n';
+        << RightAligned(iTally.PerClass[i], reportsWidth)
+        << RightAligned(iTally.WithTextPerClass[i], withTextWidth) << '\n';
   }
-  out << "  " << Padded("all", nameWidth) << RightAligned(iTally.Reports, 8)
-      << RightAligned(iTally.WithText, 13) << '\n';
+  out << "  " << Padded(iWords.Text("AllClasses"), nameWidth)
+      << RightAligned(iTally.Reports, reportsWidth) << RightAligned(iTally.WithText, withTextWidth)
+      << '\n';
 
-  out << '\n' << Painted(iConsole, Paint::Bold, "Reports per status") << '\n';
+  heading("PerStatus");
   for (const auto& [status, count] : iTally.PerStatus) {
     out << "  " << Padded(status, 28) << RightAligned(count, 6) << '\n';
   }
 
-  out << '\n' << Painted(iConsole, Paint::Bold, "Reports per pathology") << '\n';
+  heading("PerPathology");
   for (const auto& [code, count] : iTally.PerPathology) {
-    out << "  " << Padded(PathologyName(code), 28) << RightAligned(count, 6) << '\n';
+    out << "  " << Padded(PathologyName(code, iWords), 28) << RightAligned(count, 6) << '\n';
   }
 
-  out << '\n' << Painted(iConsole, Paint::Bold, "Most frequent texts") << '\n';
+  heading("Frequent");
   for (const auto& [shown, count] : iTally.Frequent) {
     out << "  " << RightAligned(count, 4) << "  " << shown << '\n';
   }
 
-  out << '\n' << Painted(iConsole, Paint::Bold, "Success rates") << '\n';
-  out << "  faces:   "
-      << (iTally.Faces.Text.empty() ? std::string("no face in the model") : iTally.Faces.Text)
-      << '\n';
-  if (!iTally.Simplified.empty()) out << "           " << iTally.Simplified << '\n';
-  out << "  volumes: "
-      << (iTally.Volumes.Text.empty() ? std::string("no lump in the model") : iTally.Volumes.Text)
-      << '\n';
+  heading("Rates");
+  const std::string faces = iWords.Text("Faces");
+  const std::string volumes = iWords.Text("Volumes");
+  const std::size_t labelWidth = std::max(CharacterCount(faces), CharacterCount(volumes)) + 1;
+  out << "  " << Padded(faces, labelWidth)
+      << (iTally.Faces.Text.empty() ? iWords.Text("NoFace") : iTally.Faces.Text) << '\n';
+  if (!iTally.Simplified.empty()) {
+    out << std::string(2 + labelWidth, ' ') << iTally.Simplified << '\n';
+  }
+  out << "  " << Padded(volumes, labelWidth)
+      << (iTally.Volumes.Text.empty() ? iWords.Text("NoLump") : iTally.Volumes.Text) << '\n';
 }
 
 }  // namespace
 
 int RunDemo(const DemoOptions& iOptions, Streams& ioStreams) {
   ScopedCatalogSettings settings(iOptions.Language, iOptions.Folders);
+  const DemoWords words;
   // JSON is for programs, never painted.
   const Console console = iOptions.Json ? Console{} : ioStreams.Terminal;
   std::ostream& out = ioStreams.Out;
   const std::vector<std::string> chain = ZORMsgCatalog::GetLanguageChain(nullptr);
   if (!iOptions.Json) {
     out << Painted(console, Paint::Bold,
-                   "Simulated migration of a model of " + std::to_string(iOptions.Elements) +
-                       " elements, seed " + std::to_string(iOptions.Seed) + ", language chain " +
-                       Joined(chain))
+                   words.Text("Heading", {{"elements", words.Count("Elements", iOptions.Elements)},
+                                          {"seed", std::to_string(iOptions.Seed)},
+                                          {"chain", Joined(chain)}}))
         << '\n';
   }
   ReportLoadErrors(ioStreams);
   ReviewRequestedLanguage(chain, ioStreams);
 
-  PhaseLines lines(out, !iOptions.Json);
+  PhaseLines lines(out, words, !iOptions.Json);
   Tally tally;
+  bool written = true;
   {
     Simulation run;
-    Simulate(iOptions, console, out, lines, run);
-    TallyReports(run, console, out, tally);
+    Simulate(iOptions, console, words, out, lines, run);
+    TallyReports(run, console, words, out, tally);
     lines.ReportsRead(tally.Reports, tally.WithText, tally.BodiesInError, tally.Bodies);
+    written = WriteFeeds(iOptions, run, tally, words, ioStreams);
     if (!DeleteReportsAndCheckReferences(run, ioStreams.Err)) return 1;
   }
 
   if (iOptions.Json) {
     PrintJson(iOptions, chain, tally, out);
   } else {
-    PrintText(console, tally, out);
+    PrintText(console, words, tally, out);
   }
-  return 0;
+  return written ? 0 : 1;
 }
 
 }  // namespace ombrel_report_tool
