@@ -200,8 +200,13 @@ int ParseAndRun(int iArgc, const char* const* iArgv, Streams& ioStreams) {
       "demo", "simulate the migration of a generated model and print its reports' summary");
   AddLanguage(*demoCommand, demo.Language);
   AddFolders(*demoCommand, demo.Folders);
-  demoCommand->add_option("--elements", demo.Elements, "number of elements of the model")
-      ->transform(DecimalNumber(1, 1000000))
+  // The bound is what a machine of 24 GiB holds with room to spare: a run
+  // takes about 200 bytes an element (250 with --json), linearly.
+  demoCommand
+      ->add_option("--elements", demo.Elements,
+                   "number of elements of the model, at most 80000000; memory grows by about 200 "
+                   "bytes an element (250 with --json), 16 GiB at the most")
+      ->transform(DecimalNumber(1, 80000000))
       ->type_name("N")
       ->capture_default_str();
   demoCommand

@@ -296,22 +296,48 @@ struct Element {
   int Body;  // the element (a body) that this one belongs to
 };
 
+// The text with the measured numbers in it shown as "…", so that reports
+// that differ only in their values count as one text. The numbers stand in
+// the text in their order, behind the catalog texts: each is looked for from
+// the end, before the one after it.
+std::string Masked(const std::string& iText, const std::vector<std::string>& iNumbers) {
+  std::string masked = iText;
+  std::size_t limit = masked.size();
+  for (auto number = iNumbers.rbegin(); number != iNumbers.rend(); ++number) {
+    if (number->size() > limit) break;
+    const std::size_t at = masked.rfind(*number, limit - number->size());
+    if (at == std::string::npos) break;
+    masked.replace(at, number->size(), "\xE2\x80\xA6");
+    limit = at;
+  }
+  return masked;
+}
+
+// A report and the element it is about: all that the run keeps of a
+// report beside the report itself, so that the tool's own memory stays a
+// small share of the reports'.
 struct Record {
   int ElementIndex;
   std::unique_ptr<OmbrelGeomReport> Report;
-  std::vector<std::string> Calls;
-  std::vector<std::string> Numbers;  // written into the text, in order
 };
 
 // The model and the reports of its migration. The reports are declared
 // after the geometries that they hold references on, so that they go first.
 struct Simulation {
+  explicit Simulation(bool iKeepCalls) : KeepCalls(iKeepCalls) {}
+
   std::vector<Element> Elements;
   std::vector<int> Bodies;  // indices of the body elements
   std::vector<int> Edges;
   std::vector<Record> Records;      // in the order of List
   ZORListPtrOmbrelGeomReport List;  // the reports, as a migration hands them over
   int NextV4Datum = 4001;
+  // The texts with their numbers masked, counted as the diagnoses write
+  // them: only there are the numbers known. As many as the kinds of text.
+  std::map<std::string, int> PerText;
+  // The diagnoses of each report as written in code, for --json alone.
+  const bool KeepCalls;
+  std::vector<std::vector<std::string>> Calls;  // in the order of List
 
   ZORBody* BodyOf(const Element& iElement) const {
     // Body elements are made as ZORBody, so the cast is the object's type.
@@ -321,6 +347,7 @@ struct Simulation {
   void DeleteReports() {
     List.RemoveAll(ZORCollec::KeepAllocatedMemory);
     Records.clear();
+    Calls.clear();
   }
 };
 
@@ -415,16 +442,18 @@ void ReadModel(int iElements, Generator& ioGenerator, Simulation& ioRun) {
   }
 }
 
-void Migrate(int iIndex, Generator& ioGenerator, Simulation& ioRun) {
+// Migrates one element; true when the migration met something, that is
+// called a diagnosis.
+bool Migrate(int iIndex, Generator& ioGenerator, Simulation& ioRun) {
   const Element& element = ioRun.Elements[static_cast<std::size_t>(iIndex)];
   const ReportClass reportClass = ClassOf(element.What);
   ZORGeometry* geometry =
       element.What == Kind::TopoCheck ? ioRun.BodyOf(element) : element.Geometry.Get();
   Record record{
       iIndex,
-      std::unique_ptr<OmbrelGeomReport>(NewReport(reportClass, geometry, ZORV5V4NotStarted)),
-      {},
-      {}};
+      std::unique_ptr<OmbrelGeomReport>(NewReport(reportClass, geometry, ZORV5V4NotStarted))};
+  std::vector<std::string> calls;
+  std::vector<std::string> numbers;  // written into the text, in order
   OmbrelGeomReport& report = *record.Report;
 
   const Outcome& outcome = DrawOutcome(element.What, ioGenerator);
@@ -433,11 +462,11 @@ void Migrate(int iIndex, Generator& ioGenerator, Simulation& ioRun) {
     assert(diagnosis.Class == reportClass || diagnosis.Class == ReportClass::Geom);
     const Arguments values = step.Values(ioGenerator);
     diagnosis.Apply(report, values);
-    record.Calls.push_back(CallText(diagnosis, values));
+    if (ioRun.KeepCalls) calls.push_back(CallText(diagnosis, values));
     // Only what the last text-replacing call wrote stays; every diagnosis
     // with numbers here starts the text afresh.
-    const std::vector<std::string> numbers = WrittenNumbers(diagnosis, values);
-    if (!numbers.empty()) record.Numbers = numbers;
+    std::vector<std::string> written = WrittenNumbers(diagnosis, values);
+    if (!written.empty()) numbers = std::move(written);
     // A gap lies between two edges: the report is about both.
     if (step.What == DiagnosisId::EdgeComputeTooLargeGapInfo && ioRun.Edges.size() > 1) {
       int other = iIndex;
@@ -454,8 +483,12 @@ void Migrate(int iIndex, Generator& ioGenerator, Simulation& ioRun) {
   report.UpdateStatus(outcome.Status);
   if (ReachedV4(outcome.Status)) report.SetV4Data(ioRun.NextV4Datum++);
   if (outcome.Body == BodyMark::InError) report.SetBodyInError(ioRun.BodyOf(element));
+  const std::string text = ReportText(report);
+  if (!text.empty()) ++ioRun.PerText[Masked(text, numbers)];
   ioRun.List.Append(record.Report.get());
   ioRun.Records.push_back(std::move(record));
+  if (ioRun.KeepCalls) ioRun.Calls.push_back(std::move(calls));
+  return !outcome.Steps.empty();
 }
 
 // The first stage: the model is read, then its elements are migrated and
@@ -470,42 +503,28 @@ void Simulate(const DemoOptions& iOptions, const Console& iConsole, const DemoWo
   }
   ioLines.ModelRead(ioRun);
 
-  std::vector<int> migrated;
-  std::vector<int> checks;
-  for (std::size_t i = 0; i < ioRun.Elements.size(); ++i) {
-    (ioRun.Elements[i].What == Kind::TopoCheck ? checks : migrated).push_back(static_cast<int>(i));
-  }
+  // Elements first, then the checks of the V4 result.
+  const auto checks = static_cast<std::size_t>(
+      std::count_if(ioRun.Elements.begin(), ioRun.Elements.end(),
+                    [](const Element& iElement) { return iElement.What == Kind::TopoCheck; }));
+  ioRun.Records.reserve(ioRun.Elements.size());
+  if (ioRun.KeepCalls) ioRun.Calls.reserve(ioRun.Elements.size());
   for (const Phase phase : {Phase::Migrating, Phase::Checking}) {
-    const std::vector<int>& todo = phase == Phase::Migrating ? migrated : checks;
-    const std::size_t first = ioRun.Records.size();
+    const bool checking = phase == Phase::Checking;
+    const std::size_t todo = checking ? checks : ioRun.Elements.size() - checks;
+    int withDiagnosis = 0;
     {
-      ProgressBar bar(ioOut, iConsole, Comment(phase, iWords), static_cast<int>(todo.size()),
-                      kPace);
+      ProgressBar bar(ioOut, iConsole, Comment(phase, iWords), static_cast<int>(todo), kPace);
       int done = 0;
-      for (int index : todo) {
-        Migrate(index, generator, ioRun);
+      for (std::size_t i = 0; i < ioRun.Elements.size(); ++i) {
+        if ((ioRun.Elements[i].What == Kind::TopoCheck) != checking) continue;
+        if (Migrate(static_cast<int>(i), generator, ioRun)) ++withDiagnosis;
         bar.Update(++done);
       }
     }
-    int withText = 0;
-    for (std::size_t r = first; r < ioRun.Records.size(); ++r) {
-      if (!ioRun.Records[r].Calls.empty()) ++withText;
-    }
-    ioLines.ElementsMigrated(phase, todo.size(), withText);
+    ioLines.ElementsMigrated(phase, todo, withDiagnosis);
   }
 }
-
-// One report as read back from the library.
-struct ReportLine {
-  Kind Element = Kind::Face;
-  ZORV5V4TransactionStatus Status = ZORV5V4NotStarted;
-  int Pathology = 0;
-  int V4Datum = 0;
-  std::string Text;
-  int GeometryCount = 0;
-  bool HasBodyInError = false;
-  std::vector<std::string> Calls;  // the diagnoses, as written in code
-};
 
 // A success rate, in numbers and worded by the library.
 struct RateLine {
@@ -517,14 +536,12 @@ struct RateLine {
 
 // What the summary tells, gathered from the reports themselves.
 struct Tally {
-  std::vector<ReportLine> Lines;  // in the order of the list
   int Reports = 0;
   int WithText = 0;
   std::array<int, kReportClassCount> PerClass{};
   std::array<int, kReportClassCount> WithTextPerClass{};
   std::map<int, int> PerPathology;
   std::map<std::string, int> PerStatus;
-  std::map<std::string, int> PerText;                 // the texts with their numbers masked
   std::vector<std::pair<std::string, int>> Frequent;  // most frequent first
   std::size_t BodiesInError = 0;
   std::size_t Bodies = 0;
@@ -539,23 +556,6 @@ std::string Trimmed(const std::string& iText) {
   if (first == std::string::npos) return std::string();
   const std::size_t last = iText.find_last_not_of(" \t\n\r");
   return iText.substr(first, last - first + 1);
-}
-
-// The text with the measured numbers in it shown as "…", so that reports
-// that differ only in their values count as one text. The numbers stand in
-// the text in their order, behind the catalog texts: each is looked for from
-// the end, before the one after it.
-std::string Masked(const std::string& iText, const std::vector<std::string>& iNumbers) {
-  std::string masked = iText;
-  std::size_t limit = masked.size();
-  for (auto number = iNumbers.rbegin(); number != iNumbers.rend(); ++number) {
-    if (number->size() > limit) break;
-    const std::size_t at = masked.rfind(*number, limit - number->size());
-    if (at == std::string::npos) break;
-    masked.replace(at, number->size(), "\xE2\x80\xA6");
-    limit = at;
-  }
-  return masked;
 }
 
 std::string RateText(const RateLine& iRate, bool iVolumes) {
@@ -576,36 +576,34 @@ double Rate(int iMigrated, int iTotal) {
 // the progress bar of writing the migration report.
 void TallyReports(const Simulation& iRun, const Console& iConsole, const DemoWords& iWords,
                   std::ostream& ioOut, Tally& oTally) {
-  std::set<const ZORBody*> bodiesInError;  // a set keeps the tally linear in the reports
+  // Each report with a body in error, the bodies sorted and counted once
+  // afterwards: linear in the reports, and no larger than their share.
+  std::vector<const ZORBody*> bodiesInError;
   Tally& tally = oTally;
   {
     ProgressBar bar(ioOut, iConsole, Comment(Phase::Writing, iWords), iRun.List.Size(), kPace);
-    tally.Lines.reserve(static_cast<std::size_t>(iRun.List.Size()));
+    ZORListPtrZORGeometry geometries;
+    ZORUnicodeString message;
     for (int position = 1; position <= iRun.List.Size(); ++position) {
       OmbrelGeomReport* report = iRun.List[position];
       const Record& record = iRun.Records[static_cast<std::size_t>(position - 1)];
       const Element& element = iRun.Elements[static_cast<std::size_t>(record.ElementIndex)];
-      ZORListPtrZORGeometry geometries;
+      geometries.RemoveAll(ZORCollec::KeepAllocatedMemory);
       ZORV5V4TransactionStatus status = ZORV5V4NotStarted;
-      ZORUnicodeString message;
       int pathology = 0;
       report->GetData(geometries, status, message, pathology);
-      int v4 = 0;
-      report->GetV4Data(v4);
       const ZORBody* bodyInError = report->GetBodyInError();
-      std::string text = message.ConvertToUTF8();
 
       const auto reportClass = static_cast<std::size_t>(ClassOf(element.What));
       ++tally.Reports;
       ++tally.PerClass[reportClass];
-      if (!text.empty()) {
+      if (!message.IsEmpty()) {
         ++tally.WithText;
         ++tally.WithTextPerClass[reportClass];
-        ++tally.PerText[Masked(text, record.Numbers)];
       }
       ++tally.PerPathology[pathology];
       ++tally.PerStatus[OmbrelStatusName(status)];
-      if (bodyInError != nullptr) bodiesInError.insert(bodyInError);
+      if (bodyInError != nullptr) bodiesInError.push_back(bodyInError);
       if (element.What == Kind::Face) {
         ++tally.Faces.Total;
         if (FullyMigrated(status)) ++tally.Faces.Migrated;
@@ -614,20 +612,12 @@ void TallyReports(const Simulation& iRun, const Console& iConsole, const DemoWor
         ++tally.Volumes.Total;
         if (FullyMigrated(status)) ++tally.Volumes.Migrated;
       }
-      ReportLine line;
-      line.Element = element.What;
-      line.Status = status;
-      line.Pathology = pathology;
-      line.V4Datum = v4;
-      line.Text = std::move(text);
-      line.GeometryCount = geometries.Size();
-      line.HasBodyInError = bodyInError != nullptr;
-      line.Calls = record.Calls;
-      tally.Lines.push_back(std::move(line));
       bar.Update(position);
     }
   }
-  tally.BodiesInError = bodiesInError.size();
+  std::sort(bodiesInError.begin(), bodiesInError.end());
+  tally.BodiesInError = static_cast<std::size_t>(
+      std::unique(bodiesInError.begin(), bodiesInError.end()) - bodiesInError.begin());
   tally.Bodies = iRun.Bodies.size();
 
   tally.Faces.Rate = Rate(tally.Faces.Migrated, tally.Faces.Total);
@@ -640,7 +630,7 @@ void TallyReports(const Simulation& iRun, const Console& iConsole, const DemoWor
     tally.Simplified = Trimmed(ReportText(summary));
   }
 
-  tally.Frequent.assign(tally.PerText.begin(), tally.PerText.end());
+  tally.Frequent.assign(iRun.PerText.begin(), iRun.PerText.end());
   // Most frequent first; ties in the order of the texts.
   std::stable_sort(
       tally.Frequent.begin(), tally.Frequent.end(),
@@ -701,25 +691,39 @@ nlohmann::ordered_json RateJson(const RateLine& iRate) {
           {"text", iRate.Text}};
 }
 
-// The last stage for programs: a JSON object per report, then the summary.
-void PrintJson(const DemoOptions& iOptions, const std::vector<std::string>& iChain,
-               const Tally& iTally, std::ostream& ioOut) {
-  int position = 0;
-  for (const ReportLine& report : iTally.Lines) {
+// The first part for programs, while the reports live: a JSON object per
+// report, read back from the library.
+void PrintJsonReports(const Simulation& iRun, std::ostream& ioOut) {
+  ZORListPtrZORGeometry geometries;
+  ZORUnicodeString message;
+  for (int position = 1; position <= iRun.List.Size(); ++position) {
+    OmbrelGeomReport* report = iRun.List[position];
+    const Record& record = iRun.Records[static_cast<std::size_t>(position - 1)];
+    const Kind kind = iRun.Elements[static_cast<std::size_t>(record.ElementIndex)].What;
+    geometries.RemoveAll(ZORCollec::KeepAllocatedMemory);
+    ZORV5V4TransactionStatus status = ZORV5V4NotStarted;
+    int pathology = 0;
+    report->GetData(geometries, status, message, pathology);
+    int v4 = 0;
+    report->GetV4Data(v4);
     nlohmann::ordered_json line;
-    line["report"] = ++position;
-    line["element"] = KindName(report.Element);
-    line["class"] = std::string(ClassName(ClassOf(report.Element)));
-    line["status"] = OmbrelStatusName(report.Status);
-    line["pathology"] = report.Pathology;
-    line["v4_datum"] = report.V4Datum;
-    line["text"] = report.Text;
-    line["geometry_count"] = report.GeometryCount;
-    line["body_in_error"] = report.HasBodyInError;
-    line["diagnoses"] = report.Calls;
+    line["report"] = position;
+    line["element"] = KindName(kind);
+    line["class"] = std::string(ClassName(ClassOf(kind)));
+    line["status"] = OmbrelStatusName(status);
+    line["pathology"] = pathology;
+    line["v4_datum"] = v4;
+    line["text"] = message.ConvertToUTF8();
+    line["geometry_count"] = geometries.Size();
+    line["body_in_error"] = report->GetBodyInError() != nullptr;
+    line["diagnoses"] = iRun.Calls[static_cast<std::size_t>(position - 1)];
     ioOut << JsonLine(line) << '\n';
   }
+}
 
+// The last part for programs: the summary.
+void PrintJson(const DemoOptions& iOptions, const std::vector<std::string>& iChain,
+               const Tally& iTally, std::ostream& ioOut) {
   nlohmann::ordered_json summary;
   nlohmann::ordered_json& fields = summary["summary"];
   fields["seed"] = iOptions.Seed;
@@ -882,11 +886,12 @@ int RunDemo(const DemoOptions& iOptions, Streams& ioStreams) {
   Tally tally;
   bool written = true;
   {
-    Simulation run;
+    Simulation run(iOptions.Json);
     Simulate(iOptions, console, words, out, lines, run);
     TallyReports(run, console, words, out, tally);
     lines.ReportsRead(tally.Reports, tally.WithText, tally.BodiesInError, tally.Bodies);
     written = WriteFeeds(iOptions, run, tally, words, ioStreams);
+    if (iOptions.Json) PrintJsonReports(run, out);
     if (!DeleteReportsAndCheckReferences(run, ioStreams.Err)) return 1;
   }
 

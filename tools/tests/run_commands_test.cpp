@@ -3,7 +3,6 @@
 
 #include <algorithm>
 #include <filesystem>
-#include <fstream>
 #include <nlohmann/json.hpp>
 #include <regex>
 #include <set>
@@ -46,7 +45,7 @@ TEST_F(CommandLineTest, ExitStatusTellsSuccessFailureAndMisuse) {
        "seed 18446744073709551615,"},
       // Decimal whatever the leading zeros, where the option library reads octal.
       {{"demo", "--elements", "010"}, 0, "model of 10 elements"},
-      {{"demo", "--elements", "0x10"}, 2, "--elements must be a whole number from 1 to 1000000"},
+      {{"demo", "--elements", "0x10"}, 2, "--elements must be a whole number from 1 to 80000000"},
       {{"demo", "--colour"}, 2, "--colour"},
       {{"preview", "--lang", "../fr"}, 2, "--lang"},
       {{"preview", "--catalog-dir", "/no/such/folder"}, 2, "--catalog-dir"},
@@ -376,11 +375,6 @@ TEST_F(DemoTest, ATranslatedRunReadsInItsLanguageThroughout) {
   }
 }
 
-std::string FileText(const std::string& iPath) {
-  std::ifstream file(iPath, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
-}
-
 // The feeds of a run carry what --json tells of each report, with the
 // element's place in the model and a severity.
 TEST_F(DemoTest, TheFeedFilesHoldEveryReportOfTheRun) {
@@ -395,7 +389,7 @@ TEST_F(DemoTest, TheFeedFilesHoldEveryReportOfTheRun) {
   EXPECT_EQ(files.Out, RunTool({"demo", "--seed", "5", "--elements", "300"}).Out);
 
   const std::vector<std::string> expected = Lines(json.Out);
-  const std::vector<std::string> feed = Lines(FileText(jsonl));
+  const std::vector<std::string> feed = Lines(ReadFile(jsonl));
   ASSERT_EQ(feed.size(), expected.size());
   std::set<long long> elements;
   for (std::size_t i = 0; i + 1 < feed.size(); ++i) {
@@ -415,10 +409,10 @@ TEST_F(DemoTest, TheFeedFilesHoldEveryReportOfTheRun) {
   const nlohmann::json summary = nlohmann::json::parse(feed.back()).at("summary");
   EXPECT_EQ(summary.at("reports"), 300);
 
-  const std::string table = FileText(csv);
+  const std::string table = ReadFile(csv);
   EXPECT_EQ(table.rfind("position,element_id,", 0), 0u);
   EXPECT_GE(std::count(table.begin(), table.end(), '\n'), 301);
-  const std::string page = FileText(html);
+  const std::string page = ReadFile(html);
   EXPECT_EQ(page.rfind("<!DOCTYPE html>\n<html lang=\"en\">", 0), 0u);
   EXPECT_NE(page.find("data-verdict=\"" + summary.at("verdict").get<std::string>() + "\""),
             std::string::npos);
@@ -443,11 +437,11 @@ TEST_F(DemoTest, AFeedThatCannotBeWrittenFailsTheRunAndLeavesNoTrace) {
     EXPECT_EQ(o.Status, 1) << c.Target;
     EXPECT_EQ(o.Err, c.Error) << c.Target;
     EXPECT_TRUE(std::filesystem::is_directory(folder + "/inside")) << c.Target;
-    EXPECT_EQ(Lines(FileText(csv)).size(), 51u) << c.Target;
+    EXPECT_EQ(Lines(ReadFile(csv)).size(), 51u) << c.Target;
     std::filesystem::remove(csv);
     std::size_t entries = 0;
     for (const auto& entry : std::filesystem::directory_iterator(Folder())) {
-      entries += entry.path().filename().string()[0] == '.' ? 100 : 1;
+      entries += entry.path().filename().string()[0] == '.' ? 100u : 1u;
     }
     EXPECT_EQ(entries, 1u) << c.Target << ": a temporary file is left";
   }
