@@ -18,12 +18,12 @@ inline constexpr char kPageStyle[] = R"CSS(
 --info:#0969da;--warning:#9a6700;--error:#cf222e;--ok:#1a7f37;font:15px/1.4 system-ui,sans-serif}
 [hidden]{display:none!important}
 body{margin:0;color:var(--fg);background:var(--bg)}
-header,main{max-width:80rem;margin:0 auto;padding:0 1rem}
+header,main{max-width:100rem;margin:0 auto;padding:0 1rem}
 h1{font-size:1.5rem;margin:1rem 0 .5rem}h2{font-size:1.15rem;margin:1.25rem 0 .5rem}
 .verdict{font-size:1.2rem;margin:.25rem 0}.verdict strong{padding:.1rem .5rem;border-radius:.3rem;color:#fff}
 .v-passed strong{background:var(--ok)}.v-warnings strong{background:var(--warning)}.v-failed strong{background:var(--error)}
 .notes{margin:.25rem 0;padding-left:1.25rem;color:var(--muted)}
-.counts{display:flex;flex-wrap:wrap;gap:1rem 2rem}
+.counts{display:flex;flex-wrap:wrap;gap:1rem 2rem;align-items:flex-start}
 table.count{border-collapse:collapse}table.count caption{text-align:left;font-weight:600;padding:.25rem 0}
 table.count th,table.count td{padding:.1rem .4rem;text-align:left;font-weight:normal;white-space:nowrap}
 table.count td.n{text-align:right}
@@ -42,7 +42,7 @@ table.reports{border-collapse:collapse;width:100%;table-layout:fixed}
 table.reports th{position:sticky;top:0;background:var(--band);z-index:1;text-align:left;
 border-bottom:1px solid var(--line);padding:0}
 table.reports th button{font:inherit;font-weight:600;border:0;background:none;width:100%;text-align:left;
-padding:.3rem .4rem;cursor:pointer;white-space:nowrap;overflow:hidden;text-overflow:ellipsis}
+padding:.3rem .4rem;cursor:pointer;overflow-wrap:break-word}
 table.reports th[aria-sort=ascending] button::after{content:" \25B2"}
 table.reports th[aria-sort=descending] button::after{content:" \25BC"}
 table.reports td{padding:0 .4rem;height:1.75rem;white-space:nowrap;overflow:hidden;text-overflow:ellipsis;
@@ -53,8 +53,8 @@ table.reports tr.r[aria-selected=true]{background:#ddf4ff}
 td.sev::before{content:"";display:inline-block;width:.6rem;height:.6rem;border-radius:50%;margin-right:.35rem;
 background:var(--none)}
 td.sev1::before{background:var(--info)}td.sev2::before{background:var(--warning)}td.sev3::before{background:var(--error)}
-col.c-n{width:5rem}col.c-id{width:6rem}col.c-kind{width:7rem}col.c-class{width:11rem}col.c-status{width:12rem}
-col.c-sev{width:7rem}col.c-path{width:9rem}col.c-v4{width:5.5rem}col.c-geo{width:5rem}col.c-body{width:5rem}
+col.c-n{width:4.5rem}col.c-id{width:6rem}col.c-kind{width:6.5rem}col.c-class{width:11rem}col.c-status{width:10.5rem}
+col.c-sev{width:7rem}col.c-path{width:8.5rem}col.c-v4{width:5.5rem}col.c-geo{width:7rem}col.c-body{width:5rem}
 td.num{text-align:right}
 #ombrel-details dl{display:grid;grid-template-columns:max-content 1fr;gap:.2rem 1rem;margin:0}
 #ombrel-details dt{color:var(--muted)}#ombrel-details dd{margin:0;overflow-wrap:anywhere}
@@ -161,6 +161,8 @@ inline constexpr char kPageScript[] = R"JS(
     return tr;
   }
   function draw() {
+    // A redraw replaces the rows: the one that has the focus keeps it.
+    var focused = doc.activeElement && doc.activeElement.parentNode === body ? doc.activeElement.dataset.view : null;
     var first = Math.max(0, Math.floor(box.scrollTop / rowHeight) - 10);
     var last = Math.min(count, first + Math.ceil(box.clientHeight / rowHeight) + 20);
     var fragment = doc.createDocumentFragment();
@@ -190,6 +192,10 @@ inline constexpr char kPageScript[] = R"JS(
     if (last < count) fragment.appendChild(spacer((count - last) * rowHeight));
     body.textContent = "";
     body.appendChild(fragment);
+    if (focused !== null) {
+      var again = body.querySelector('tr[data-view="' + focused + '"]');
+      if (again) again.focus({ preventScroll: true });
+    }
   }
   function show(i) {
     selected = i;
