@@ -14,6 +14,8 @@
 
 #include "Console.h"
 
+class ZORListPtrOmbrelGeomReport;
+
 namespace ombrel_report_tool {
 
 struct Streams {
@@ -48,6 +50,16 @@ struct PreviewOptions {
 };
 int RunPreview(const PreviewOptions& iOptions, Streams& ioStreams);
 
+// Told by a demo run once the model is read, and once every report is made
+// (before the run reads them back): where the benchmark measures what the
+// model and its reports hold.
+class DemoProbe {
+ public:
+  virtual ~DemoProbe() = default;
+  virtual void ModelRead() = 0;
+  virtual void ReportsMade(const ZORListPtrOmbrelGeomReport& iReports) = 0;
+};
+
 struct DemoOptions {
   std::optional<std::string> Language;
   CatalogFolders Folders;
@@ -58,6 +70,7 @@ struct DemoOptions {
   std::string Html;
   std::string Csv;
   std::string JsonLines;
+  DemoProbe* Probe = nullptr;  // not owned; null: none
 };
 int RunDemo(const DemoOptions& iOptions, Streams& ioStreams);
 

@@ -313,23 +313,22 @@ std::string Masked(const std::string& iText, const std::vector<std::string>& iNu
   return masked;
 }
 
-// A report and the element it is about: all that the run keeps of a
-// report beside the report itself, so that the tool's own memory stays a
-// small share of the reports'.
-struct Record {
-  int ElementIndex;
-  std::unique_ptr<OmbrelGeomReport> Report;
-};
-
-// The model and the reports of its migration. The reports are declared
-// after the geometries that they hold references on, so that they go first.
+// The model and the reports of its migration. The list owns the reports
+// (the run deletes them) and is declared after the geometries that they
+// hold references on. Beside them the run keeps only what its summary
+// needs, so that its own memory stays a small share of the reports': the
+// element of a report follows from its position (the elements in their
+// order, then the topology checks), and a report's diagnoses are kept for
+// --json alone. Not copyable: it owns the reports.
 struct Simulation {
-  explicit Simulation(bool iKeepCalls) : KeepCalls(iKeepCalls) {}
+  Simulation(int iElements, bool iKeepCalls) : List(iElements), KeepCalls(iKeepCalls) {}
+  ~Simulation() { DeleteReports(); }
+  Simulation(const Simulation&) = delete;
+  Simulation& operator=(const Simulation&) = delete;
 
   std::vector<Element> Elements;
   std::vector<int> Bodies;  // indices of the body elements
   std::vector<int> Edges;
-  std::vector<Record> Records;      // in the order of List
   ZORListPtrOmbrelGeomReport List;  // the reports, as a migration hands them over
   int NextV4Datum = 4001;
   // The texts with their numbers masked, counted as the diagnoses write
@@ -345,10 +344,42 @@ struct Simulation {
   }
 
   void DeleteReports() {
+    for (int position = 1; position <= List.Size(); ++position) delete List[position];
     List.RemoveAll(ZORCollec::KeepAllocatedMemory);
-    Records.clear();
     Calls.clear();
   }
+
+  // The index of the element that the report at iPosition is about; in
+  // constant time for positions asked in order.
+  std::size_t ElementOf(int iPosition) const {
+    if (iPosition <= _CursorPosition) {
+      _CursorPosition = 0;
+      _CursorElement = kBeforeFirst;
+    }
+    while (_CursorPosition < iPosition) {
+      // The next element of the same phase, else the first of the checks.
+      const bool checking =
+          _CursorElement != kBeforeFirst && Elements[_CursorElement].What == Kind::TopoCheck;
+      const auto inPhase = [&](std::size_t i, bool iChecks) {
+        return (Elements[i].What == Kind::TopoCheck) == iChecks;
+      };
+      std::size_t next = _CursorElement == kBeforeFirst ? 0 : _CursorElement + 1;
+      while (next < Elements.size() && !inPhase(next, checking)) ++next;
+      if (next == Elements.size() && !checking) {
+        next = 0;
+        while (next < Elements.size() && !inPhase(next, true)) ++next;
+      }
+      _CursorElement = next;
+      ++_CursorPosition;
+    }
+    return _CursorElement;
+  }
+  const Element& ElementAt(int iPosition) const { return Elements[ElementOf(iPosition)]; }
+
+ private:
+  static constexpr std::size_t kBeforeFirst = ~std::size_t{0};
+  mutable int _CursorPosition = 0;
+  mutable std::size_t _CursorElement = kBeforeFirst;
 };
 
 // How long each phase lasts at least on a terminal, so that the reader sees
@@ -449,12 +480,10 @@ bool Migrate(int iIndex, Generator& ioGenerator, Simulation& ioRun) {
   const ReportClass reportClass = ClassOf(element.What);
   ZORGeometry* geometry =
       element.What == Kind::TopoCheck ? ioRun.BodyOf(element) : element.Geometry.Get();
-  Record record{
-      iIndex,
-      std::unique_ptr<OmbrelGeomReport>(NewReport(reportClass, geometry, ZORV5V4NotStarted))};
+  std::unique_ptr<OmbrelGeomReport> made(NewReport(reportClass, geometry, ZORV5V4NotStarted));
   std::vector<std::string> calls;
   std::vector<std::string> numbers;  // written into the text, in order
-  OmbrelGeomReport& report = *record.Report;
+  OmbrelGeomReport& report = *made;
 
   const Outcome& outcome = DrawOutcome(element.What, ioGenerator);
   for (const Step& step : outcome.Steps) {
@@ -485,8 +514,8 @@ bool Migrate(int iIndex, Generator& ioGenerator, Simulation& ioRun) {
   if (outcome.Body == BodyMark::InError) report.SetBodyInError(ioRun.BodyOf(element));
   const std::string text = ReportText(report);
   if (!text.empty()) ++ioRun.PerText[Masked(text, numbers)];
-  ioRun.List.Append(record.Report.get());
-  ioRun.Records.push_back(std::move(record));
+  ioRun.List.Append(made.get());
+  made.release();  // the list's now
   if (ioRun.KeepCalls) ioRun.Calls.push_back(std::move(calls));
   return !outcome.Steps.empty();
 }
@@ -501,13 +530,13 @@ void Simulate(const DemoOptions& iOptions, const Console& iConsole, const DemoWo
     ReadModel(iOptions.Elements, generator, ioRun);
     bar.Update(iOptions.Elements);
   }
+  if (iOptions.Probe != nullptr) iOptions.Probe->ModelRead();
   ioLines.ModelRead(ioRun);
 
   // Elements first, then the checks of the V4 result.
   const auto checks = static_cast<std::size_t>(
       std::count_if(ioRun.Elements.begin(), ioRun.Elements.end(),
                     [](const Element& iElement) { return iElement.What == Kind::TopoCheck; }));
-  ioRun.Records.reserve(ioRun.Elements.size());
   if (ioRun.KeepCalls) ioRun.Calls.reserve(ioRun.Elements.size());
   for (const Phase phase : {Phase::Migrating, Phase::Checking}) {
     const bool checking = phase == Phase::Checking;
@@ -576,9 +605,11 @@ double Rate(int iMigrated, int iTotal) {
 // the progress bar of writing the migration report.
 void TallyReports(const Simulation& iRun, const Console& iConsole, const DemoWords& iWords,
                   std::ostream& ioOut, Tally& oTally) {
-  // Each report with a body in error, the bodies sorted and counted once
-  // afterwards: linear in the reports, and no larger than their share.
-  std::vector<const ZORBody*> bodiesInError;
+  // The bodies in error, marked by their element: a bit an element. A body
+  // that is not the one of the report's element (none is, as the run goes)
+  // is counted apart.
+  std::vector<bool> bodiesInError(iRun.Elements.size());
+  std::set<const ZORBody*> otherBodiesInError;
   Tally& tally = oTally;
   {
     ProgressBar bar(ioOut, iConsole, Comment(Phase::Writing, iWords), iRun.List.Size(), kPace);
@@ -586,8 +617,7 @@ void TallyReports(const Simulation& iRun, const Console& iConsole, const DemoWor
     ZORUnicodeString message;
     for (int position = 1; position <= iRun.List.Size(); ++position) {
       OmbrelGeomReport* report = iRun.List[position];
-      const Record& record = iRun.Records[static_cast<std::size_t>(position - 1)];
-      const Element& element = iRun.Elements[static_cast<std::size_t>(record.ElementIndex)];
+      const Element& element = iRun.ElementAt(position);
       geometries.RemoveAll(ZORCollec::KeepAllocatedMemory);
       ZORV5V4TransactionStatus status = ZORV5V4NotStarted;
       int pathology = 0;
@@ -603,7 +633,13 @@ void TallyReports(const Simulation& iRun, const Console& iConsole, const DemoWor
       }
       ++tally.PerPathology[pathology];
       ++tally.PerStatus[OmbrelStatusName(status)];
-      if (bodyInError != nullptr) bodiesInError.push_back(bodyInError);
+      if (bodyInError != nullptr) {
+        if (bodyInError == iRun.BodyOf(element)) {
+          bodiesInError[static_cast<std::size_t>(element.Body)] = true;
+        } else {
+          otherBodiesInError.insert(bodyInError);
+        }
+      }
       if (element.What == Kind::Face) {
         ++tally.Faces.Total;
         if (FullyMigrated(status)) ++tally.Faces.Migrated;
@@ -615,9 +651,9 @@ void TallyReports(const Simulation& iRun, const Console& iConsole, const DemoWor
       bar.Update(position);
     }
   }
-  std::sort(bodiesInError.begin(), bodiesInError.end());
-  tally.BodiesInError = static_cast<std::size_t>(
-      std::unique(bodiesInError.begin(), bodiesInError.end()) - bodiesInError.begin());
+  tally.BodiesInError =
+      static_cast<std::size_t>(std::count(bodiesInError.begin(), bodiesInError.end(), true)) +
+      otherBodiesInError.size();
   tally.Bodies = iRun.Bodies.size();
 
   tally.Faces.Rate = Rate(tally.Faces.Migrated, tally.Faces.Total);
@@ -698,8 +734,7 @@ void PrintJsonReports(const Simulation& iRun, std::ostream& ioOut) {
   ZORUnicodeString message;
   for (int position = 1; position <= iRun.List.Size(); ++position) {
     OmbrelGeomReport* report = iRun.List[position];
-    const Record& record = iRun.Records[static_cast<std::size_t>(position - 1)];
-    const Kind kind = iRun.Elements[static_cast<std::size_t>(record.ElementIndex)].What;
+    const Kind kind = iRun.ElementAt(position).What;
     geometries.RemoveAll(ZORCollec::KeepAllocatedMemory);
     ZORV5V4TransactionStatus status = ZORV5V4NotStarted;
     int pathology = 0;
@@ -760,10 +795,10 @@ class ModelElements : public OmbrelReportElements {
  public:
   explicit ModelElements(const Simulation& iRun) : _Run(iRun) {}
   OmbrelReportElement Describe(int iPosition) const override {
-    const Record& record = _Run.Records[static_cast<std::size_t>(iPosition - 1)];
+    const std::size_t index = _Run.ElementOf(iPosition);
     OmbrelReportElement element;
-    element.Identifier = record.ElementIndex + 1;
-    element.Kind = KindName(_Run.Elements[static_cast<std::size_t>(record.ElementIndex)].What);
+    element.Identifier = static_cast<long long>(index) + 1;
+    element.Kind = KindName(_Run.Elements[index].What);
     return element;
   }
 
@@ -886,8 +921,9 @@ int RunDemo(const DemoOptions& iOptions, Streams& ioStreams) {
   Tally tally;
   bool written = true;
   {
-    Simulation run(iOptions.Json);
+    Simulation run(iOptions.Elements, iOptions.Json);
     Simulate(iOptions, console, words, out, lines, run);
+    if (iOptions.Probe != nullptr) iOptions.Probe->ReportsMade(run.List);
     TallyReports(run, console, words, out, tally);
     lines.ReportsRead(tally.Reports, tally.WithText, tally.BodiesInError, tally.Bodies);
     written = WriteFeeds(iOptions, run, tally, words, ioStreams);

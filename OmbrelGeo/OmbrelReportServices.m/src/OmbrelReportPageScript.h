@@ -161,7 +161,7 @@ inline constexpr char kPageScript[] = R"JS(
     return tr;
   }
   function draw() {
-    // A redraw replaces the rows: the one that has the focus keeps it.
+    /* A redraw replaces the rows: the one that has the focus keeps it. */
     var focused = doc.activeElement && doc.activeElement.parentNode === body ? doc.activeElement.dataset.view : null;
     var first = Math.max(0, Math.floor(box.scrollTop / rowHeight) - 10);
     var last = Math.min(count, first + Math.ceil(box.clientHeight / rowHeight) + 20);
