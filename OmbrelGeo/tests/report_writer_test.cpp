@@ -4,9 +4,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <map>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -177,9 +179,11 @@ TEST(ReportPage, IsInTheLanguageOfTheChainAndKeepsTextsInsideTheirElements) {
   }
 }
 
-// Each shipped language labels the page whole: the keys of English, each
-// with a text, and the same numbers to put in.
-TEST(ReportPage, EveryShippedLanguageHasEveryLabel) {
+// Each shipped language words the page and the demo whole: the keys of
+// English, each with a text, and as many values put in, each one that the
+// catalog's English puts in somewhere (a translation may say "12 bodies"
+// where English says "12", or the other way).
+TEST(ReportPage, EveryShippedLanguageHasEveryLabelOfThePageAndTheDemo) {
   const auto read = [](const std::filesystem::path& iFile) {
     std::vector<ZORCatalogEntry> entries;
     std::vector<ZORCatalogDiagnostic> errors;
@@ -188,31 +192,45 @@ TEST(ReportPage, EveryShippedLanguageHasEveryLabel) {
     for (const ZORCatalogEntry& entry : entries) texts[entry.Key] = entry.Text;
     return texts;
   };
+  // The "{name}" in a text, in order of their names.
   const auto placeholders = [](const std::string& iText) {
-    std::string found;
-    for (const char* name : {"{shown}", "{total}"}) {
-      if (iText.find(name) != std::string::npos) found += name;
+    std::vector<std::string> found;
+    for (std::size_t open = iText.find('{'); open != std::string::npos;
+         open = iText.find('{', open + 1)) {
+      const std::size_t close = iText.find('}', open);
+      if (close != std::string::npos) found.push_back(iText.substr(open, close - open + 1));
     }
+    std::sort(found.begin(), found.end());
     return found;
   };
   const std::filesystem::path shipped(OMBREL_SHIPPED_CATALOG_DIR);
-  const std::map<std::string, std::string> english = read(shipped / "en" / "OmbrelReportPage_msg.catalog");
-  ASSERT_GT(english.size(), 50u);
-  int languages = 0;
-  for (const auto& folder : std::filesystem::directory_iterator(shipped)) {
-    const std::filesystem::path file = folder.path() / "OmbrelReportPage_msg.catalog";
-    if (!std::filesystem::exists(file)) continue;
-    ++languages;
-    const std::map<std::string, std::string> texts = read(file);
-    for (const auto& [key, text] : english) {
-      const auto it = texts.find(key);
-      ASSERT_NE(it, texts.end()) << file << " << " << key;
-      EXPECT_FALSE(it->second.empty()) << file << " << " << key;
-      EXPECT_EQ(placeholders(it->second), placeholders(text)) << file << " << " << key;
+  for (const char* catalog : {"OmbrelReportPage_msg.catalog", "OmbrelReportDemo_msg.catalog"}) {
+    const std::map<std::string, std::string> english = read(shipped / "en" / catalog);
+    ASSERT_GT(english.size(), 20u) << catalog;
+    std::set<std::string> offered;
+    for (const auto& entry : english) {
+      for (const std::string& name : placeholders(entry.second)) offered.insert(name);
     }
-    EXPECT_EQ(texts.size(), english.size()) << file;
+    int languages = 0;
+    for (const auto& folder : std::filesystem::directory_iterator(shipped)) {
+      const std::filesystem::path file = folder.path() / catalog;
+      if (!std::filesystem::exists(file)) continue;
+      ++languages;
+      const std::map<std::string, std::string> texts = read(file);
+      for (const auto& [key, text] : english) {
+        const auto it = texts.find(key);
+        ASSERT_NE(it, texts.end()) << file << " << " << key;
+        EXPECT_FALSE(it->second.empty()) << file << " << " << key;
+        const std::vector<std::string> used = placeholders(it->second);
+        EXPECT_EQ(used.size(), placeholders(text).size()) << file << " << " << key;
+        for (const std::string& name : used) {
+          EXPECT_EQ(offered.count(name), 1u) << file << " << " << key << " << " << name;
+        }
+      }
+      EXPECT_EQ(texts.size(), english.size()) << file;
+    }
+    EXPECT_GE(languages, 3) << catalog;
   }
-  EXPECT_GE(languages, 3);
 }
 
 }  // namespace

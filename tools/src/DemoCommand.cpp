@@ -426,8 +426,7 @@ class PhaseLines {
                                         {"reports", _Words.Count("Reports", iReports)},
                                         {"withText", std::to_string(iWithText)},
                                         {"inError", std::to_string(iBodiesInError)},
-                                        {"bodies", _Words.Count("Bodies", Size(iBodies))},
-                                        {"bodyCount", std::to_string(iBodies)}})
+                                        {"bodies", _Words.Count("Bodies", Size(iBodies))}})
          << '\n';
   }
 
