@@ -350,9 +350,9 @@ struct Simulation {
   }
 
   // The index of the element that the report at iPosition is about; in
-  // constant time for positions asked in order.
+  // constant time for positions asked in order, or again.
   std::size_t ElementOf(int iPosition) const {
-    if (iPosition <= _CursorPosition) {
+    if (iPosition < _CursorPosition) {
       _CursorPosition = 0;
       _CursorElement = kBeforeFirst;
     }
