@@ -742,9 +742,11 @@ void PrintJsonReports(const Simulation& iRun, std::ostream& ioOut) {
     report->GetV4Data(v4);
     nlohmann::ordered_json line;
     line["report"] = position;
+    line["element_id"] = iRun.ElementOf(position) + 1;
     line["element"] = KindName(kind);
     line["class"] = std::string(ClassName(ClassOf(kind)));
     line["status"] = OmbrelStatusName(status);
+    line["severity"] = OmbrelSeverityName(OmbrelSeverityOf(status, pathology));
     line["pathology"] = pathology;
     line["v4_datum"] = v4;
     line["text"] = message.ConvertToUTF8();

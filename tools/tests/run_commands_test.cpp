@@ -396,8 +396,8 @@ TEST_F(DemoTest, TheFeedFilesHoldEveryReportOfTheRun) {
     const nlohmann::json want = nlohmann::json::parse(expected[i]);
     const nlohmann::json got = nlohmann::json::parse(feed[i]);
     EXPECT_EQ(got.at("position"), want.at("report")) << feed[i];
-    for (const char* field : {"class", "status", "pathology", "v4_datum", "text", "geometry_count",
-                              "body_in_error"}) {
+    for (const char* field : {"element_id", "class", "status", "severity", "pathology", "v4_datum",
+                              "text", "geometry_count", "body_in_error"}) {
       EXPECT_EQ(got.at(field), want.at(field)) << field << " << " << feed[i];
     }
     EXPECT_EQ(got.at("element_kind"), want.at("element")) << feed[i];
