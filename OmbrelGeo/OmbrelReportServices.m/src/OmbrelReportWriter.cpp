@@ -135,13 +135,15 @@ int ClassOf(OmbrelGeomReport& iReport) {
 
 constexpr char kReplacement[] = "\xEF\xBF\xBD";
 
-// The length of the valid UTF-8 sequence at the start of iText, 0 when the
-// first byte does not start one (overlong forms, surrogates and values past
-// U+10FFFF are not valid).
-std::size_t SequenceLength(std::string_view iText) noexcept {
+// The length of the UTF-8 sequence at the start of iText, whose first byte
+// is not ASCII; oValid tells whether it is valid. An invalid one is its
+// maximal subpart (the lead byte and the continuation bytes that were right
+// so far), which takes one U+FFFD, as the Unicode standard recommends and
+// decoders do. Overlong forms, surrogates and values past U+10FFFF are not
+// valid.
+std::size_t SequenceLength(std::string_view iText, bool& oValid) noexcept {
   const auto byte = [&](std::size_t i) { return static_cast<unsigned char>(iText[i]); };
   const unsigned char lead = byte(0);
-  if (lead < 0x80) return 1;
   std::size_t length = 0;
   unsigned char low = 0x80;
   unsigned char high = 0xBF;
@@ -156,13 +158,18 @@ std::size_t SequenceLength(std::string_view iText) noexcept {
     if (lead == 0xF0) low = 0x90;
     if (lead == 0xF4) high = 0x8F;
   } else {
-    return 0;
+    oValid = false;
+    return 1;
   }
-  if (iText.size() < length) return 0;
-  if (byte(1) < low || byte(1) > high) return 0;
-  for (std::size_t i = 2; i < length; ++i) {
-    if (byte(i) < 0x80 || byte(i) > 0xBF) return 0;
+  for (std::size_t i = 1; i < length; ++i) {
+    const bool right = i < iText.size() && byte(i) >= (i == 1 ? low : 0x80) &&
+                       byte(i) <= (i == 1 ? high : 0xBF);
+    if (!right) {
+      oValid = false;
+      return i;
+    }
   }
+  oValid = true;
   return length;
 }
 
@@ -176,14 +183,14 @@ void PutEscaped(Output& ioOut, std::string_view iText, Escape iEscape) {
   while (i < iText.size()) {
     const auto c = static_cast<unsigned char>(iText[i]);
     if (c >= 0x80) {
-      const std::size_t length = SequenceLength(iText.substr(i));
-      if (length > 0) {
-        i += length;
-        continue;
+      bool valid = false;
+      const std::size_t length = SequenceLength(iText.substr(i), valid);
+      if (!valid) {
+        ioOut.Put(iText.substr(start, i - start));
+        ioOut.Put(kReplacement);
+        start = i + length;
       }
-      ioOut.Put(iText.substr(start, i - start));
-      ioOut.Put(kReplacement);
-      start = ++i;
+      i += length;
       continue;
     }
     const std::string_view replacement = iEscape(static_cast<char>(c));

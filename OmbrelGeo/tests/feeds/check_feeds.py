@@ -13,9 +13,9 @@ import sys
 CLASSES = {"geom": "OmbrelGeomReport", "edge": "OmbrelEdgeReport", "body": "OmbrelBodyReport",
            "lump": "OmbrelLumpReport", "shell": "OmbrelShellReport",
            "surface": "OmbrelSurfaceReport", "topo": "OmbrelTopoCheckReport",
-           "wire": "OmbrelWireReport"}
+           "wire": "OmbrelWireReport", "host": "OmbrelGeomReport"}
 KINDS = {"geom": "geometry", "edge": "edge", "body": "body", "lump": "lump", "shell": "shell",
-         "surface": "surface", "topo": "topology check", "wire": "wire"}
+         "surface": "surface", "topo": "topology check", "wire": "wire", "host": "geometry"}
 STATUSES = ["ZORV5V4NotStarted", "ZORV5V4Migrated", "ZORV5V4MigratedWithChanges",
             "ZORV5V4PartiallyMigrated", "ZORV5V4NotMigrated", "ZORV5V4Failed"]
 PATHOLOGIES = {0: "none", 1: "open face", 2: "too large gap", 6: "small edge"}
@@ -42,7 +42,8 @@ def expected_row(report):
         "v4_datum": report["v4_datum"],
         "geometry_count": report["geometry_count"],
         "body_in_error": report["body_in_error"],
-        "text": report["text"],
+        # What is not UTF-8 becomes U+FFFD, one for each maximal subpart.
+        "text": bytes(report["text_bytes"]).decode("utf-8", errors="replace"),
     }
 
 

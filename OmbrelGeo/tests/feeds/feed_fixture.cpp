@@ -41,6 +41,16 @@ class Kinds : public OmbrelReportElements {
   }
 };
 
+// A host's own report class, which writes its text itself: any bytes, not
+// only UTF-8.
+class HostReport : public OmbrelGeomReport {
+ public:
+  HostReport(ZORGeometry* iGeometry, std::string_view iBytes)
+      : OmbrelGeomReport(iGeometry, ZORV5V4NotMigrated) {
+    _Message = ZORUnicodeString(iBytes.data(), iBytes.size());
+  }
+};
+
 struct Case {
   const char* Class;
   ZORV5V4TransactionStatus Status;
@@ -79,6 +89,7 @@ int main(int iArgc, char** iArgv) {
       {"surface", ZORV5V4MigratedWithChanges, [](OmbrelGeomReport&) {}, 9, false},
       {"topo", ZORV5V4Failed, [](OmbrelGeomReport&) {}, 0, true},
       {"wire", ZORV5V4PartiallyMigrated, [](OmbrelGeomReport&) {}, 3, false},
+      {"host", ZORV5V4NotMigrated, [](OmbrelGeomReport&) {}, 0, false},
   };
   std::vector<std::unique_ptr<OmbrelGeomReport>> reports;
   ZORListPtrOmbrelGeomReport list;
@@ -95,6 +106,12 @@ int main(int iArgc, char** iArgv) {
     if (name == "surface") report = new OmbrelSurfaceReport(face, ZORV5V4NotStarted);
     if (name == "topo") report = new OmbrelTopoCheckReport(nullptr, ZORV5V4NotStarted);
     if (name == "wire") report = new OmbrelWireReport(face, ZORV5V4NotStarted);
+    if (name == "host") {
+      // Bytes that are not UTF-8: lone, overlong, a surrogate, cut short; and
+      // a control character.
+      static constexpr char kBytes[] = "bad \xFF, \xC0\xAF, \xED\xA0\x80, \x01, cut \xE2\x82";
+      report = new HostReport(face, std::string_view(kBytes, sizeof kBytes - 1));
+    }
     reports.emplace_back(report);
     c.Write(*report);
     report->UpdateStatus(c.Status);
@@ -129,7 +146,10 @@ int main(int iArgc, char** iArgv) {
     fields["v4_datum"] = v4;
     fields["geometry_count"] = geometries.Size();
     fields["body_in_error"] = report->GetBodyInError() != nullptr;
-    fields["text"] = text.ConvertToUTF8();
+    // The bytes as they are, each a number: Python decodes them as UTF-8
+    // with its own replacement of what is not.
+    const std::string bytes = text.ConvertToUTF8();
+    fields["text_bytes"] = std::vector<unsigned char>(bytes.begin(), bytes.end());
     expected.push_back(fields);
   }
   std::ofstream(out + "/expected.json") << expected.dump() << '\n';
