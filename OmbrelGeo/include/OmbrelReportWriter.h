@@ -29,10 +29,10 @@
 // same language chain as the reports' texts; the page's lang attribute is the
 // language that gave them. A missing label shows its key's last part.
 //
-// Streaming: the reports are read twice (the counts, then the reports) and
-// never copied; the writer's memory stays the same whatever the number of
-// reports. Counts per pathology keep the first 64 distinct codes; the others
-// count as "other".
+// Streaming: the feeds read each report once, the page three times (its
+// counts, its first rows, its data), and none is copied; the writer's memory
+// stays the same whatever the number of reports. Counts per pathology keep
+// the first 64 distinct codes; the others count as "other".
 //
 // Failures: a sink that fails stops the writing at once and the call returns
 // false; what the sink received is then a prefix that the caller discards.
