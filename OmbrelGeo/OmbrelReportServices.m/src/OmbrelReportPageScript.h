@@ -54,7 +54,7 @@ td.sev::before{content:"";display:inline-block;width:.6rem;height:.6rem;border-r
 background:var(--none)}
 td.sev1::before{background:var(--info)}td.sev2::before{background:var(--warning)}td.sev3::before{background:var(--error)}
 col.c-n{width:4.5rem}col.c-id{width:6rem}col.c-kind{width:6.5rem}col.c-class{width:11rem}col.c-status{width:10.5rem}
-col.c-sev{width:7rem}col.c-path{width:8.5rem}col.c-v4{width:5.5rem}col.c-geo{width:7rem}col.c-body{width:5rem}
+col.c-sev{width:7rem}col.c-path{width:8.5rem}col.c-v4{width:5.5rem}col.c-geo{width:8rem}col.c-body{width:5rem}
 td.num{text-align:right}
 #ombrel-details dl{display:grid;grid-template-columns:max-content 1fr;gap:.2rem 1rem;margin:0}
 #ombrel-details dt{color:var(--muted)}#ombrel-details dd{margin:0;overflow-wrap:anywhere}
