@@ -50,6 +50,7 @@
 #include "allocation_hook.h"
 #include "bench_catalogs.h"
 #include "goal_report.h"
+#include "feed_bench.h"
 #include "growth_bench.h"
 #include "held.h"
 #include "isolated_catalog_settings.h"
@@ -1307,10 +1308,12 @@ int main(int argc, char** argv) {
 
   Register(threads);
   RegisterGrowthRows();
+  RegisterFeedRows();
   GoalReporter reporter(isatty(STDOUT_FILENO) ? GoalReporter::OO_Color : GoalReporter::OO_None);
   benchmark::RunSpecifiedBenchmarks(&reporter);
   std::vector<Goal> goals = Goals(reporter, threads);
   for (Goal& goal : GrowthGoals(reporter)) goals.push_back(std::move(goal));
+  for (Goal& goal : FeedGoals(reporter)) goals.push_back(std::move(goal));
   PrintGoals(std::cout, goals);
   // How the lookup's distance to the limit divides: the signature's part and
   // the library's own.

@@ -55,6 +55,12 @@ AllocationCount StopAllocationCount() noexcept {
   return state.count;
 }
 
+void ResumeAllocationCount(const AllocationCount& iCount) noexcept {
+  ThreadState& state = tState;
+  state.count = iCount;
+  state.counting = true;
+}
+
 }  // namespace ombrel_test
 
 #if !defined(OMBREL_TEST_NO_ALLOCATION_HOOK)
@@ -86,12 +92,16 @@ void Count(ThreadState& ioState, std::size_t iSize, void* iBlock) noexcept {
   }
   ++count.Allocations;
   count.Bytes += iSize;
-  count.UsableBytes += malloc_usable_size(iBlock);
+  const std::size_t usable = malloc_usable_size(iBlock);
+  count.UsableBytes += usable;
+  count.HeldBytes += static_cast<long long>(usable);
+  if (count.HeldBytes > count.PeakHeldBytes) count.PeakHeldBytes = count.HeldBytes;
 }
 
 void Uncount(ThreadState& ioState, void* iBlock) noexcept {
   AllocationCount& count = ioState.count;
   ++count.Frees;
+  count.HeldBytes -= static_cast<long long>(malloc_usable_size(iBlock));
   const std::size_t tracked = count.Allocations < AllocationCount::kMaxSizes
                                   ? count.Allocations
                                   : AllocationCount::kMaxSizes;

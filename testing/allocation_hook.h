@@ -83,6 +83,12 @@ struct AllocationCount {
   // Bytes requested by the first kMaxSizes blocks and not yet given back:
   // what the counted code still holds.
   std::size_t LiveBytes = 0;
+  // Usable bytes obtained less those given back while counting, and the
+  // most that this reached: the peak of the heap that the counted code
+  // held. A block freed that was obtained before counting lowers it, so a
+  // count meant as a peak starts before what it measures.
+  long long HeldBytes = 0;
+  long long PeakHeldBytes = 0;
   // The sizes of the first kMaxSizes requests, in order.
   std::size_t Sizes[kMaxSizes] = {};
   void* Blocks[kMaxSizes] = {};  // null once given back
@@ -92,6 +98,9 @@ struct AllocationCount {
 void StartAllocationCount() noexcept;
 // Stops counting on the calling thread and returns what was counted.
 AllocationCount StopAllocationCount() noexcept;
+// Counts on from a count that StopAllocationCount returned, so that a
+// measurement of its own may be made in between.
+void ResumeAllocationCount(const AllocationCount& iCount) noexcept;
 
 }  // namespace ombrel_test
 

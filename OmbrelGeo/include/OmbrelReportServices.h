@@ -27,6 +27,7 @@
 #include "OmbrelReportContext.h"
 #include "OmbrelReportServicesExport.h"
 #include "OmbrelReportServicesMarker.h"
+#include "OmbrelReportWriter.h"
 #include "OmbrelShellReport.h"
 #include "OmbrelSurfaceReport.h"
 #include "OmbrelTopoCheckReport.h"

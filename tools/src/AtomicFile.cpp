@@ -148,71 +148,124 @@ int OpenStream(const std::string& iPath, bool iSocket) {
   return fd;
 }
 
-bool WriteStream(const std::string& iPath, const struct stat& iStatus, std::string_view iContent,
-                 std::string& oError) {
-  const bool socket = S_ISSOCK(iStatus.st_mode);
-  const int fd = OpenStream(iPath, socket);
-  if (fd < 0) {
-    oError = Failure("cannot write", iPath, errno);
-    return false;
+}  // namespace
+
+AtomicFile::AtomicFile(const std::string& iPath) : _Path(iPath) {
+  if (iPath.empty()) {
+    _Error = "cannot write a file of no name";
+    return;
+  }
+  std::string target;
+  struct stat status {};
+  bool exists = false;
+  if (!Resolve(iPath, target, status, exists, _Error)) return;
+  if (exists) {
+    switch (status.st_mode & S_IFMT) {
+      case S_IFREG:
+        break;
+      case S_IFCHR:
+      case S_IFIFO:
+      case S_IFSOCK:
+        OpenDirect(status);
+        return;
+      case S_IFDIR:
+        _Error = "cannot write " + iPath + ": it is a folder";
+        return;
+      case S_IFBLK:
+        _Error = "cannot write " + iPath + ": it is a block device, which this tool does not write";
+        return;
+      default:
+        _Error = "cannot write " + iPath + ": not a file";
+        return;
+    }
+  }
+  OpenTemporary(target, exists ? &status : nullptr);
+}
+
+void AtomicFile::OpenDirect(const struct stat& iStatus) {
+  _Socket = S_ISSOCK(iStatus.st_mode);
+  _Descriptor = OpenStream(_Path, _Socket);
+  if (_Descriptor < 0) {
+    _Error = Failure("cannot write", _Path, errno);
+    return;
   }
   // A regular file put in the node's place meanwhile would be overwritten in
   // place, untruncated: only the kind of node that was seen is written.
   struct stat opened {};
-  if (::fstat(fd, &opened) != 0 || (opened.st_mode & S_IFMT) != (iStatus.st_mode & S_IFMT)) {
-    ::close(fd);
-    oError = "cannot write " + iPath + ": it changed while it was opened";
-    return false;
+  if (::fstat(_Descriptor, &opened) != 0 || (opened.st_mode & S_IFMT) != (iStatus.st_mode & S_IFMT)) {
+    ::close(_Descriptor);
+    _Descriptor = -1;
+    _Error = "cannot write " + _Path + ": it changed while it was opened";
   }
-  const bool written = WriteAll(fd, iContent, socket);
-  const int error = errno;
-  if (::close(fd) != 0 && written) {
-    oError = Failure("cannot write", iPath, errno);
-    return false;
-  }
-  if (!written) oError = Failure("cannot write", iPath, error);
-  return written;
 }
 
-// iExisting: the regular file that is replaced, null for a new one.
-bool Replace(const std::string& iPath, const std::string& iTarget, const struct stat* iExisting,
-             std::string_view iContent, std::string& oError) {
+void AtomicFile::OpenTemporary(const std::string& iTarget, const struct stat* iExisting) {
   const fs::path target(iTarget);
   if (target.filename().empty()) {
-    oError = "cannot write " + iPath + ": not a file name";
-    return false;
+    _Error = "cannot write " + _Path + ": not a file name";
+    return;
   }
+  _Target = iTarget;
   const fs::path folder = target.has_parent_path() ? target.parent_path() : ".";
-  std::string temporary;
-  const int fd = CreateTemporary(folder, target.filename().string(), temporary);
-  if (fd < 0) {
-    oError = Failure("cannot write", iPath, errno);
-    return false;
+  _Descriptor = CreateTemporary(folder, target.filename().string(), _Temporary);
+  if (_Descriptor < 0) {
+    _Error = Failure("cannot write", _Path, errno);
+    _Temporary.clear();
+    return;
   }
-  auto fail = [&](const char* iWhat) {
-    const int error = errno;
-    ::unlink(temporary.c_str());
-    oError = Failure(iWhat, iPath, error);
-    return false;
-  };
+  if (iExisting == nullptr) return;
   // A file replaced keeps its owner where the process may give it (root
   // does), then its mode, which a change of owner would clear of set-id bits.
   // Where it may not, the new file is the writer's, as an editor's would be.
-  const bool ownerRefused = iExisting != nullptr &&
-                            ::fchown(fd, iExisting->st_uid, iExisting->st_gid) != 0 &&
-                            errno != EPERM;
-  if (ownerRefused || (iExisting != nullptr && ::fchmod(fd, iExisting->st_mode & 07777) != 0) ||
-      !WriteAll(fd, iContent, false) || ::fsync(fd) != 0) {
+  if ((::fchown(_Descriptor, iExisting->st_uid, iExisting->st_gid) != 0 && errno != EPERM) ||
+      ::fchmod(_Descriptor, iExisting->st_mode & 07777) != 0) {
+    Fail("cannot write", errno);
+  }
+}
+
+AtomicFile::~AtomicFile() {
+  if (_Descriptor >= 0) ::close(_Descriptor);
+  if (!_Committed && !_Temporary.empty()) ::unlink(_Temporary.c_str());
+}
+
+bool AtomicFile::Fail(const char* iWhat, int iErrno) {
+  if (_Descriptor >= 0) ::close(_Descriptor);
+  _Descriptor = -1;
+  if (!_Temporary.empty()) ::unlink(_Temporary.c_str());
+  _Temporary.clear();
+  _Error = Failure(iWhat, _Path, iErrno);
+  return false;
+}
+
+bool AtomicFile::Write(std::string_view iContent) {
+  if (_Descriptor < 0) return false;
+  return WriteAll(_Descriptor, iContent, _Socket) || Fail("cannot write", errno);
+}
+
+bool AtomicFile::Commit() {
+  if (_Descriptor < 0) return false;
+  const int descriptor = _Descriptor;
+  _Descriptor = -1;
+  if (_Temporary.empty()) {
+    // A stream took the pieces as they came; close still reports a delayed
+    // failure of a device.
+    if (::close(descriptor) != 0) return Fail("cannot write", errno);
+    _Committed = true;
+    return true;
+  }
+  if (::fsync(descriptor) != 0) {
     const int error = errno;
-    ::close(fd);
-    errno = error;
-    return fail("cannot write");
+    ::close(descriptor);
+    return Fail("cannot write", error);
   }
   // close reports what a delayed write met (NFS, quotas).
-  if (::close(fd) != 0) return fail("cannot write");
-  if (::rename(temporary.c_str(), iTarget.c_str()) != 0) return fail("cannot replace");
+  if (::close(descriptor) != 0) return Fail("cannot write", errno);
+  if (::rename(_Temporary.c_str(), _Target.c_str()) != 0) return Fail("cannot replace", errno);
+  _Committed = true;
   // The rename itself lasts only once the folder is on the disk too; the
   // file is whole either way, so a folder that cannot be synced is no error.
+  const fs::path target(_Target);
+  const fs::path folder = target.has_parent_path() ? target.parent_path() : ".";
   const int folderFd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (folderFd >= 0) {
     ::fsync(folderFd);
@@ -221,35 +274,11 @@ bool Replace(const std::string& iPath, const std::string& iTarget, const struct 
   return true;
 }
 
-}  // namespace
-
 bool WriteFileAtomically(const std::string& iPath, std::string_view iContent, std::string& oError) {
-  if (iPath.empty()) {
-    oError = "cannot write a file of no name";
-    return false;
-  }
-  std::string target;
-  struct stat status {};
-  bool exists = false;
-  if (!Resolve(iPath, target, status, exists, oError)) return false;
-  if (!exists) return Replace(iPath, target, nullptr, iContent, oError);
-  switch (status.st_mode & S_IFMT) {
-    case S_IFREG:
-      return Replace(iPath, target, &status, iContent, oError);
-    case S_IFCHR:
-    case S_IFIFO:
-    case S_IFSOCK:
-      return WriteStream(iPath, status, iContent, oError);
-    case S_IFDIR:
-      oError = "cannot write " + iPath + ": it is a folder";
-      return false;
-    case S_IFBLK:
-      oError = "cannot write " + iPath + ": it is a block device, which this tool does not write";
-      return false;
-    default:
-      oError = "cannot write " + iPath + ": not a file";
-      return false;
-  }
+  AtomicFile file(iPath);
+  if (file.Write(iContent) && file.Commit()) return true;
+  oError = file.Error();
+  return false;
 }
 
 }  // namespace ombrel_report_tool

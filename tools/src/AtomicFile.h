@@ -8,12 +8,14 @@
 // what it is (-o /dev/stdout, -o /dev/null). A folder or a block device is
 // refused.
 //
-// Threads: safe to call from several threads for different targets.
+// Threads: safe to use from several threads for different targets.
 #ifndef AtomicFile_h
 #define AtomicFile_h
 
 #include <string>
 #include <string_view>
+
+struct stat;
 
 namespace ombrel_report_tool {
 
@@ -25,6 +27,38 @@ namespace ombrel_report_tool {
 // (a device, FIFO or socket) may have taken part of the content before a
 // failure.
 bool WriteFileAtomically(const std::string& iPath, std::string_view iContent, std::string& oError);
+
+// The same for content that comes in pieces, so that it need not be held
+// whole: Write appends to the temporary file, Commit puts it in place. An
+// object destroyed before a successful Commit removes its temporary file and
+// leaves the target as it was. A stream (device, FIFO, socket) takes each
+// piece as it comes. After the first failure every call returns
+// false and Error() says what failed. Not copyable: it stands for one
+// temporary file.
+class AtomicFile {
+ public:
+  explicit AtomicFile(const std::string& iPath);
+  ~AtomicFile();
+  AtomicFile(const AtomicFile&) = delete;
+  AtomicFile& operator=(const AtomicFile&) = delete;
+
+  bool Write(std::string_view iContent);
+  bool Commit();
+  const std::string& Error() const noexcept { return _Error; }
+
+ private:
+  void OpenDirect(const struct stat& iStatus);
+  void OpenTemporary(const std::string& iTarget, const struct stat* iExisting);
+  bool Fail(const char* iWhat, int iErrno);
+
+  std::string _Path;
+  std::string _Target;     // the file renamed over: _Path, or its links' final target
+  std::string _Temporary;  // empty for a stream written directly
+  int _Descriptor = -1;
+  bool _Socket = false;
+  bool _Committed = false;
+  std::string _Error;
+};
 
 }  // namespace ombrel_report_tool
 

@@ -139,6 +139,13 @@ std::string ReferenceFor(const fs::path& iFile, const std::string& iGiven) {
   return std::string();
 }
 
+// The report page's and the demo's own catalogs ship in the same folders but
+// hold other keys; their tests check them.
+bool IsPageOrDemoCatalog(const fs::path& iFile) {
+  const fs::path name = iFile.filename();
+  return name == "OmbrelReportPage_msg.catalog" || name == "OmbrelReportDemo_msg.catalog";
+}
+
 // The catalog files to check, in a stable order; what cannot be found is
 // told as a finding.
 std::vector<std::string> CollectFiles(const CheckOptions& iOptions, Findings& ioFindings) {
@@ -172,7 +179,8 @@ std::vector<std::string> CollectFiles(const CheckOptions& iOptions, Findings& io
       for (fs::recursive_directory_iterator it(path, error), end; !error && it != end;
            it.increment(error)) {
         std::error_code ignored;
-        if (it->path().extension() == ".catalog" && it->is_regular_file(ignored)) {
+        if (it->path().extension() == ".catalog" && it->is_regular_file(ignored) &&
+            !IsPageOrDemoCatalog(it->path())) {
           found.push_back(it->path().string());
         }
       }

@@ -208,8 +208,13 @@ int ParseAndRun(int iArgc, const char* const* iArgv, Streams& ioStreams) {
       "demo", "simulate the migration of a generated model and print its reports' summary");
   AddLanguage(*demoCommand, demo.Language);
   AddFolders(*demoCommand, demo.Folders);
-  demoCommand->add_option("--elements", demo.Elements, "number of elements of the model")
-      ->transform(DecimalNumber(1, 1000000))
+  // The bound is what a machine of 24 GiB holds with room to spare: a run
+  // takes about 200 bytes an element (250 with --json), linearly.
+  demoCommand
+      ->add_option("--elements", demo.Elements,
+                   "number of elements of the model, at most 80000000; memory grows by about 200 "
+                   "bytes an element (250 with --json), 16 GiB at the most")
+      ->transform(DecimalNumber(1, 80000000))
       ->type_name("N")
       ->capture_default_str();
   demoCommand
@@ -221,6 +226,19 @@ int ParseAndRun(int iArgc, const char* const* iArgv, Streams& ioStreams) {
   demoCommand->add_flag("--json", demo.Json,
                         "write one JSON object per report, then one with the summary, a line "
                         "each");
+  demoCommand
+      ->add_option("--html", demo.Html,
+                   "write the report page to FILE: the verdict, the counts and every report in "
+                   "a table that filters, searches and sorts, in one file that needs no network")
+      ->type_name("FILE");
+  demoCommand
+      ->add_option("--csv", demo.Csv, "write one CSV row per report to FILE (RFC 4180, UTF-8)")
+      ->type_name("FILE");
+  demoCommand
+      ->add_option("--jsonl", demo.JsonLines,
+                   "write one JSON object per report to FILE, then one with the summary and the "
+                   "verdict")
+      ->type_name("FILE");
 
   CLI::App* poCommand = app.add_subcommand(
       "po", "carry the catalog to translators' PO files and back (gettext's format)");

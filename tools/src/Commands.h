@@ -14,6 +14,8 @@
 
 #include "Console.h"
 
+class ZORListPtrOmbrelGeomReport;
+
 namespace ombrel_report_tool {
 
 struct Streams {
@@ -48,12 +50,27 @@ struct PreviewOptions {
 };
 int RunPreview(const PreviewOptions& iOptions, Streams& ioStreams);
 
+// Told by a demo run once the model is read, and once every report is made
+// (before the run reads them back): where the benchmark measures what the
+// model and its reports hold.
+class DemoProbe {
+ public:
+  virtual ~DemoProbe() = default;
+  virtual void ModelRead() = 0;
+  virtual void ReportsMade(const ZORListPtrOmbrelGeomReport& iReports) = 0;
+};
+
 struct DemoOptions {
   std::optional<std::string> Language;
   CatalogFolders Folders;
   int Elements = 120;
   std::uint64_t Seed = 1;  // the same seed gives the same model and outcomes
   bool Json = false;
+  // Files that get the reports, each written whole or not at all; empty: none.
+  std::string Html;
+  std::string Csv;
+  std::string JsonLines;
+  DemoProbe* Probe = nullptr;  // not owned; null: none
 };
 int RunDemo(const DemoOptions& iOptions, Streams& ioStreams);
 

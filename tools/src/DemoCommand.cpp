@@ -15,7 +15,9 @@
 #include <nlohmann/json.hpp>
 #include <set>
 
+#include "AtomicFile.h"
 #include "Commands.h"
+#include "DemoWords.h"
 #include "Diagnoses.h"
 #include "LibraryKeys.h"
 #include "OmbrelReportServices.h"
@@ -95,24 +97,6 @@ const char* KindName(Kind iKind) {
 
 // How often each kind of element occurs in a model, in percent.
 constexpr int kKindWeights[kKindCount] = {30, 28, 6, 7, 6, 10, 7, 6};
-
-const char* StatusName(ZORV5V4TransactionStatus iStatus) {
-  switch (iStatus) {
-    case ZORV5V4NotStarted:
-      return "ZORV5V4NotStarted";
-    case ZORV5V4Migrated:
-      return "ZORV5V4Migrated";
-    case ZORV5V4MigratedWithChanges:
-      return "ZORV5V4MigratedWithChanges";
-    case ZORV5V4PartiallyMigrated:
-      return "ZORV5V4PartiallyMigrated";
-    case ZORV5V4NotMigrated:
-      return "ZORV5V4NotMigrated";
-    case ZORV5V4Failed:
-      return "ZORV5V4Failed";
-  }
-  return "?";
-}
 
 bool ReachedV4(ZORV5V4TransactionStatus iStatus) {
   return iStatus == ZORV5V4Migrated || iStatus == ZORV5V4MigratedWithChanges ||
@@ -312,22 +296,47 @@ struct Element {
   int Body;  // the element (a body) that this one belongs to
 };
 
-struct Record {
-  int ElementIndex;
-  std::unique_ptr<OmbrelGeomReport> Report;
-  std::vector<std::string> Calls;
-  std::vector<std::string> Numbers;  // written into the text, in order
-};
+// The text with the measured numbers in it shown as "…", so that reports
+// that differ only in their values count as one text. The numbers stand in
+// the text in their order, behind the catalog texts: each is looked for from
+// the end, before the one after it.
+std::string Masked(const std::string& iText, const std::vector<std::string>& iNumbers) {
+  std::string masked = iText;
+  std::size_t limit = masked.size();
+  for (auto number = iNumbers.rbegin(); number != iNumbers.rend(); ++number) {
+    if (number->size() > limit) break;
+    const std::size_t at = masked.rfind(*number, limit - number->size());
+    if (at == std::string::npos) break;
+    masked.replace(at, number->size(), "\xE2\x80\xA6");
+    limit = at;
+  }
+  return masked;
+}
 
-// The model and the reports of its migration. The reports are declared
-// after the geometries that they hold references on, so that they go first.
+// The model and the reports of its migration. The list owns the reports
+// (the run deletes them) and is declared after the geometries that they
+// hold references on. Beside them the run keeps only what its summary
+// needs, so that its own memory stays a small share of the reports': the
+// element of a report follows from its position (the elements in their
+// order, then the topology checks), and a report's diagnoses are kept for
+// --json alone. Not copyable: it owns the reports.
 struct Simulation {
+  Simulation(int iElements, bool iKeepCalls) : List(iElements), KeepCalls(iKeepCalls) {}
+  ~Simulation() { DeleteReports(); }
+  Simulation(const Simulation&) = delete;
+  Simulation& operator=(const Simulation&) = delete;
+
   std::vector<Element> Elements;
   std::vector<int> Bodies;  // indices of the body elements
   std::vector<int> Edges;
-  std::vector<Record> Records;      // in the order of List
   ZORListPtrOmbrelGeomReport List;  // the reports, as a migration hands them over
   int NextV4Datum = 4001;
+  // The texts with their numbers masked, counted as the diagnoses write
+  // them: only there are the numbers known. As many as the kinds of text.
+  std::map<std::string, int> PerText;
+  // The diagnoses of each report as written in code, for --json alone.
+  const bool KeepCalls;
+  std::vector<std::vector<std::string>> Calls;  // in the order of List
 
   ZORBody* BodyOf(const Element& iElement) const {
     // Body elements are made as ZORBody, so the cast is the object's type.
@@ -335,9 +344,42 @@ struct Simulation {
   }
 
   void DeleteReports() {
+    for (int position = 1; position <= List.Size(); ++position) delete List[position];
     List.RemoveAll(ZORCollec::KeepAllocatedMemory);
-    Records.clear();
+    Calls.clear();
   }
+
+  // The index of the element that the report at iPosition is about; in
+  // constant time for positions asked in order, or again.
+  std::size_t ElementOf(int iPosition) const {
+    if (iPosition < _CursorPosition) {
+      _CursorPosition = 0;
+      _CursorElement = kBeforeFirst;
+    }
+    while (_CursorPosition < iPosition) {
+      // The next element of the same phase, else the first of the checks.
+      const bool checking =
+          _CursorElement != kBeforeFirst && Elements[_CursorElement].What == Kind::TopoCheck;
+      const auto inPhase = [&](std::size_t i, bool iChecks) {
+        return (Elements[i].What == Kind::TopoCheck) == iChecks;
+      };
+      std::size_t next = _CursorElement == kBeforeFirst ? 0 : _CursorElement + 1;
+      while (next < Elements.size() && !inPhase(next, checking)) ++next;
+      if (next == Elements.size() && !checking) {
+        next = 0;
+        while (next < Elements.size() && !inPhase(next, true)) ++next;
+      }
+      _CursorElement = next;
+      ++_CursorPosition;
+    }
+    return _CursorElement;
+  }
+  const Element& ElementAt(int iPosition) const { return Elements[ElementOf(iPosition)]; }
+
+ private:
+  static constexpr std::size_t kBeforeFirst = ~std::size_t{0};
+  mutable int _CursorPosition = 0;
+  mutable std::size_t _CursorElement = kBeforeFirst;
 };
 
 // How long each phase lasts at least on a terminal, so that the reader sees
@@ -347,38 +389,52 @@ constexpr std::chrono::milliseconds kPace(100);
 // The phases of a run, numbered as their progress bar comments.
 enum class Phase { Reading = 0, Migrating = 1, Checking = 2, Writing = 3 };
 
-std::string Comment(Phase iPhase) {
+std::string Comment(Phase iPhase, const DemoWords& iWords) {
   const int number = static_cast<int>(iPhase);
   std::string comment = GetProgressBarComment(number).ConvertToUTF8();
-  return comment.empty() ? "phase " + std::to_string(number + 1) : comment;
+  return comment.empty() ? iWords.Text("Phase", {{"number", std::to_string(number + 1)}}) : comment;
 }
 
 // What the run tells between its phases: a line each in text, nothing in
 // JSON, whose reports and summary come at the end.
 class PhaseLines {
  public:
-  PhaseLines(std::ostream& ioOut, bool iShown) : _Out(ioOut), _Shown(iShown) {}
+  PhaseLines(std::ostream& ioOut, const DemoWords& iWords, bool iShown)
+      : _Out(ioOut), _Words(iWords), _Shown(iShown) {}
 
   void ModelRead(const Simulation& iRun) {
     if (!_Shown) return;
-    _Out << Comment(Phase::Reading) << ": " << iRun.Elements.size() << " elements, "
-         << iRun.Bodies.size() << (iRun.Bodies.size() == 1 ? " body\n" : " bodies\n");
+    _Out << _Words.Text("ModelRead",
+                        {{"phase", Comment(Phase::Reading, _Words)},
+                         {"elements", _Words.Count("Elements", Size(iRun.Elements.size()))},
+                         {"bodies", _Words.Count("Bodies", Size(iRun.Bodies.size()))}})
+         << '\n';
   }
   void ElementsMigrated(Phase iPhase, std::size_t iCount, int iWithText) {
     if (!_Shown) return;
-    _Out << Comment(iPhase) << ": " << iCount
-         << (iPhase == Phase::Migrating ? " elements, " : (iCount == 1 ? " check, " : " checks, "))
-         << iWithText << " with a diagnosis\n";
+    const bool migrating = iPhase == Phase::Migrating;
+    _Out << _Words.Text(migrating ? "Migrated" : "Checked",
+                        {{"phase", Comment(iPhase, _Words)},
+                         {migrating ? "elements" : "checks",
+                          _Words.Count(migrating ? "Elements" : "Checks", Size(iCount))},
+                         {"withText", std::to_string(iWithText)}})
+         << '\n';
   }
   void ReportsRead(int iReports, int iWithText, std::size_t iBodiesInError, std::size_t iBodies) {
     if (!_Shown) return;
-    _Out << Comment(Phase::Writing) << ": " << iReports << " reports, " << iWithText
-         << " with a text, " << iBodiesInError << " of " << iBodies
-         << (iBodies == 1 ? " body" : " bodies") << " in error\n";
+    _Out << _Words.Text("ReportsRead", {{"phase", Comment(Phase::Writing, _Words)},
+                                        {"reports", _Words.Count("Reports", iReports)},
+                                        {"withText", std::to_string(iWithText)},
+                                        {"inError", std::to_string(iBodiesInError)},
+                                        {"bodies", _Words.Count("Bodies", Size(iBodies))}})
+         << '\n';
   }
 
  private:
+  static long long Size(std::size_t iSize) { return static_cast<long long>(iSize); }
+
   std::ostream& _Out;
+  const DemoWords& _Words;
   const bool _Shown;
 };
 
@@ -416,17 +472,17 @@ void ReadModel(int iElements, Generator& ioGenerator, Simulation& ioRun) {
   }
 }
 
-void Migrate(int iIndex, Generator& ioGenerator, Simulation& ioRun) {
+// Migrates one element; true when the migration met something, that is
+// called a diagnosis.
+bool Migrate(int iIndex, Generator& ioGenerator, Simulation& ioRun) {
   const Element& element = ioRun.Elements[static_cast<std::size_t>(iIndex)];
   const ReportClass reportClass = ClassOf(element.What);
   ZORGeometry* geometry =
       element.What == Kind::TopoCheck ? ioRun.BodyOf(element) : element.Geometry.Get();
-  Record record{
-      iIndex,
-      std::unique_ptr<OmbrelGeomReport>(NewReport(reportClass, geometry, ZORV5V4NotStarted)),
-      {},
-      {}};
-  OmbrelGeomReport& report = *record.Report;
+  std::unique_ptr<OmbrelGeomReport> made(NewReport(reportClass, geometry, ZORV5V4NotStarted));
+  std::vector<std::string> calls;
+  std::vector<std::string> numbers;  // written into the text, in order
+  OmbrelGeomReport& report = *made;
 
   const Outcome& outcome = DrawOutcome(element.What, ioGenerator);
   for (const Step& step : outcome.Steps) {
@@ -434,11 +490,11 @@ void Migrate(int iIndex, Generator& ioGenerator, Simulation& ioRun) {
     assert(diagnosis.Class == reportClass || diagnosis.Class == ReportClass::Geom);
     const Arguments values = step.Values(ioGenerator);
     diagnosis.Apply(report, values);
-    record.Calls.push_back(CallText(diagnosis, values));
+    if (ioRun.KeepCalls) calls.push_back(CallText(diagnosis, values));
     // Only what the last text-replacing call wrote stays; every diagnosis
     // with numbers here starts the text afresh.
-    const std::vector<std::string> numbers = WrittenNumbers(diagnosis, values);
-    if (!numbers.empty()) record.Numbers = numbers;
+    std::vector<std::string> written = WrittenNumbers(diagnosis, values);
+    if (!written.empty()) numbers = std::move(written);
     // A gap lies between two edges: the report is about both.
     if (step.What == DiagnosisId::EdgeComputeTooLargeGapInfo && ioRun.Edges.size() > 1) {
       int other = iIndex;
@@ -455,57 +511,48 @@ void Migrate(int iIndex, Generator& ioGenerator, Simulation& ioRun) {
   report.UpdateStatus(outcome.Status);
   if (ReachedV4(outcome.Status)) report.SetV4Data(ioRun.NextV4Datum++);
   if (outcome.Body == BodyMark::InError) report.SetBodyInError(ioRun.BodyOf(element));
-  ioRun.List.Append(record.Report.get());
-  ioRun.Records.push_back(std::move(record));
+  const std::string text = ReportText(report);
+  if (!text.empty()) ++ioRun.PerText[Masked(text, numbers)];
+  ioRun.List.Append(made.get());
+  made.release();  // the list's now
+  if (ioRun.KeepCalls) ioRun.Calls.push_back(std::move(calls));
+  return !outcome.Steps.empty();
 }
 
 // The first stage: the model is read, then its elements are migrated and
 // the V4 result checked, each phase under its progress bar.
-void Simulate(const DemoOptions& iOptions, const Console& iConsole, std::ostream& ioOut,
-              PhaseLines& ioLines, Simulation& ioRun) {
+void Simulate(const DemoOptions& iOptions, const Console& iConsole, const DemoWords& iWords,
+              std::ostream& ioOut, PhaseLines& ioLines, Simulation& ioRun) {
   Generator generator(iOptions.Seed);
   {
-    ProgressBar bar(ioOut, iConsole, Comment(Phase::Reading), iOptions.Elements, kPace);
+    ProgressBar bar(ioOut, iConsole, Comment(Phase::Reading, iWords), iOptions.Elements, kPace);
     ReadModel(iOptions.Elements, generator, ioRun);
     bar.Update(iOptions.Elements);
   }
+  if (iOptions.Probe != nullptr) iOptions.Probe->ModelRead();
   ioLines.ModelRead(ioRun);
 
-  std::vector<int> migrated;
-  std::vector<int> checks;
-  for (std::size_t i = 0; i < ioRun.Elements.size(); ++i) {
-    (ioRun.Elements[i].What == Kind::TopoCheck ? checks : migrated).push_back(static_cast<int>(i));
-  }
+  // Elements first, then the checks of the V4 result.
+  const auto checks = static_cast<std::size_t>(
+      std::count_if(ioRun.Elements.begin(), ioRun.Elements.end(),
+                    [](const Element& iElement) { return iElement.What == Kind::TopoCheck; }));
+  if (ioRun.KeepCalls) ioRun.Calls.reserve(ioRun.Elements.size());
   for (const Phase phase : {Phase::Migrating, Phase::Checking}) {
-    const std::vector<int>& todo = phase == Phase::Migrating ? migrated : checks;
-    const std::size_t first = ioRun.Records.size();
+    const bool checking = phase == Phase::Checking;
+    const std::size_t todo = checking ? checks : ioRun.Elements.size() - checks;
+    int withDiagnosis = 0;
     {
-      ProgressBar bar(ioOut, iConsole, Comment(phase), static_cast<int>(todo.size()), kPace);
+      ProgressBar bar(ioOut, iConsole, Comment(phase, iWords), static_cast<int>(todo), kPace);
       int done = 0;
-      for (int index : todo) {
-        Migrate(index, generator, ioRun);
+      for (std::size_t i = 0; i < ioRun.Elements.size(); ++i) {
+        if ((ioRun.Elements[i].What == Kind::TopoCheck) != checking) continue;
+        if (Migrate(static_cast<int>(i), generator, ioRun)) ++withDiagnosis;
         bar.Update(++done);
       }
     }
-    int withText = 0;
-    for (std::size_t r = first; r < ioRun.Records.size(); ++r) {
-      if (!ioRun.Records[r].Calls.empty()) ++withText;
-    }
-    ioLines.ElementsMigrated(phase, todo.size(), withText);
+    ioLines.ElementsMigrated(phase, todo, withDiagnosis);
   }
 }
-
-// One report as read back from the library.
-struct ReportLine {
-  Kind Element = Kind::Face;
-  ZORV5V4TransactionStatus Status = ZORV5V4NotStarted;
-  int Pathology = 0;
-  int V4Datum = 0;
-  std::string Text;
-  int GeometryCount = 0;
-  bool HasBodyInError = false;
-  std::vector<std::string> Calls;  // the diagnoses, as written in code
-};
 
 // A success rate, in numbers and worded by the library.
 struct RateLine {
@@ -517,14 +564,12 @@ struct RateLine {
 
 // What the summary tells, gathered from the reports themselves.
 struct Tally {
-  std::vector<ReportLine> Lines;  // in the order of the list
   int Reports = 0;
   int WithText = 0;
   std::array<int, kReportClassCount> PerClass{};
   std::array<int, kReportClassCount> WithTextPerClass{};
   std::map<int, int> PerPathology;
   std::map<std::string, int> PerStatus;
-  std::map<std::string, int> PerText;                 // the texts with their numbers masked
   std::vector<std::pair<std::string, int>> Frequent;  // most frequent first
   std::size_t BodiesInError = 0;
   std::size_t Bodies = 0;
@@ -539,23 +584,6 @@ std::string Trimmed(const std::string& iText) {
   if (first == std::string::npos) return std::string();
   const std::size_t last = iText.find_last_not_of(" \t\n\r");
   return iText.substr(first, last - first + 1);
-}
-
-// The text with the measured numbers in it shown as "…", so that reports
-// that differ only in their values count as one text. The numbers stand in
-// the text in their order, behind the catalog texts: each is looked for from
-// the end, before the one after it.
-std::string Masked(const std::string& iText, const std::vector<std::string>& iNumbers) {
-  std::string masked = iText;
-  std::size_t limit = masked.size();
-  for (auto number = iNumbers.rbegin(); number != iNumbers.rend(); ++number) {
-    if (number->size() > limit) break;
-    const std::size_t at = masked.rfind(*number, limit - number->size());
-    if (at == std::string::npos) break;
-    masked.replace(at, number->size(), "\xE2\x80\xA6");
-    limit = at;
-  }
-  return masked;
 }
 
 std::string RateText(const RateLine& iRate, bool iVolumes) {
@@ -574,38 +602,43 @@ double Rate(int iMigrated, int iTotal) {
 
 // The second stage: every report is read back through the library, under
 // the progress bar of writing the migration report.
-void TallyReports(const Simulation& iRun, const Console& iConsole, std::ostream& ioOut,
-                  Tally& oTally) {
-  std::set<const ZORBody*> bodiesInError;  // a set keeps the tally linear in the reports
+void TallyReports(const Simulation& iRun, const Console& iConsole, const DemoWords& iWords,
+                  std::ostream& ioOut, Tally& oTally) {
+  // The bodies in error, marked by their element: a bit an element. A body
+  // that is not the one of the report's element (none is, as the run goes)
+  // is counted apart.
+  std::vector<bool> bodiesInError(iRun.Elements.size());
+  std::set<const ZORBody*> otherBodiesInError;
   Tally& tally = oTally;
   {
-    ProgressBar bar(ioOut, iConsole, Comment(Phase::Writing), iRun.List.Size(), kPace);
-    tally.Lines.reserve(static_cast<std::size_t>(iRun.List.Size()));
+    ProgressBar bar(ioOut, iConsole, Comment(Phase::Writing, iWords), iRun.List.Size(), kPace);
+    ZORListPtrZORGeometry geometries;
+    ZORUnicodeString message;
     for (int position = 1; position <= iRun.List.Size(); ++position) {
       OmbrelGeomReport* report = iRun.List[position];
-      const Record& record = iRun.Records[static_cast<std::size_t>(position - 1)];
-      const Element& element = iRun.Elements[static_cast<std::size_t>(record.ElementIndex)];
-      ZORListPtrZORGeometry geometries;
+      const Element& element = iRun.ElementAt(position);
+      geometries.RemoveAll(ZORCollec::KeepAllocatedMemory);
       ZORV5V4TransactionStatus status = ZORV5V4NotStarted;
-      ZORUnicodeString message;
       int pathology = 0;
       report->GetData(geometries, status, message, pathology);
-      int v4 = 0;
-      report->GetV4Data(v4);
       const ZORBody* bodyInError = report->GetBodyInError();
-      std::string text = message.ConvertToUTF8();
 
       const auto reportClass = static_cast<std::size_t>(ClassOf(element.What));
       ++tally.Reports;
       ++tally.PerClass[reportClass];
-      if (!text.empty()) {
+      if (!message.IsEmpty()) {
         ++tally.WithText;
         ++tally.WithTextPerClass[reportClass];
-        ++tally.PerText[Masked(text, record.Numbers)];
       }
       ++tally.PerPathology[pathology];
-      ++tally.PerStatus[StatusName(status)];
-      if (bodyInError != nullptr) bodiesInError.insert(bodyInError);
+      ++tally.PerStatus[OmbrelStatusName(status)];
+      if (bodyInError != nullptr) {
+        if (bodyInError == iRun.BodyOf(element)) {
+          bodiesInError[static_cast<std::size_t>(element.Body)] = true;
+        } else {
+          otherBodiesInError.insert(bodyInError);
+        }
+      }
       if (element.What == Kind::Face) {
         ++tally.Faces.Total;
         if (FullyMigrated(status)) ++tally.Faces.Migrated;
@@ -614,20 +647,12 @@ void TallyReports(const Simulation& iRun, const Console& iConsole, std::ostream&
         ++tally.Volumes.Total;
         if (FullyMigrated(status)) ++tally.Volumes.Migrated;
       }
-      ReportLine line;
-      line.Element = element.What;
-      line.Status = status;
-      line.Pathology = pathology;
-      line.V4Datum = v4;
-      line.Text = std::move(text);
-      line.GeometryCount = geometries.Size();
-      line.HasBodyInError = bodyInError != nullptr;
-      line.Calls = record.Calls;
-      tally.Lines.push_back(std::move(line));
       bar.Update(position);
     }
   }
-  tally.BodiesInError = bodiesInError.size();
+  tally.BodiesInError =
+      static_cast<std::size_t>(std::count(bodiesInError.begin(), bodiesInError.end(), true)) +
+      otherBodiesInError.size();
   tally.Bodies = iRun.Bodies.size();
 
   tally.Faces.Rate = Rate(tally.Faces.Migrated, tally.Faces.Total);
@@ -640,7 +665,7 @@ void TallyReports(const Simulation& iRun, const Console& iConsole, std::ostream&
     tally.Simplified = Trimmed(ReportText(summary));
   }
 
-  tally.Frequent.assign(tally.PerText.begin(), tally.PerText.end());
+  tally.Frequent.assign(iRun.PerText.begin(), iRun.PerText.end());
   // Most frequent first; ties in the order of the texts.
   std::stable_sort(
       tally.Frequent.begin(), tally.Frequent.end(),
@@ -668,19 +693,12 @@ bool DeleteReportsAndCheckReferences(Simulation& ioRun, std::ostream& ioErr) {
   return true;
 }
 
-std::string PathologyName(int iCode) {
-  switch (iCode) {
-    case 0:
-      return "0, none";
-    case 1:
-      return "1, open face";
-    case 2:
-      return "2, too large gap";
-    case 6:
-      return "6, small edge";
-    default:
-      return std::to_string(iCode);
-  }
+// "2, too large gap": the name in the page's words, which name the same
+// codes; a code without a name alone.
+std::string PathologyName(int iCode, const DemoWords& iWords) {
+  const std::string code = std::to_string(iCode);
+  if (std::string_view(OmbrelPathologyName(iCode)) == "other") return code;
+  return iWords.Text("PathologyLine", {{"code", code}, {"name", iWords.PageLabel("Pathology" + code)}});
 }
 
 std::string Padded(const std::string& iText, std::size_t iWidth) {
@@ -688,9 +706,13 @@ std::string Padded(const std::string& iText, std::size_t iWidth) {
   return length >= iWidth ? iText : iText + std::string(iWidth - length, ' ');
 }
 
+std::string RightAligned(const std::string& iText, std::size_t iWidth) {
+  const std::size_t length = CharacterCount(iText);
+  return length >= iWidth ? iText : std::string(iWidth - length, ' ') + iText;
+}
+
 std::string RightAligned(int iNumber, std::size_t iWidth) {
-  const std::string text = std::to_string(iNumber);
-  return text.size() >= iWidth ? text : std::string(iWidth - text.size(), ' ') + text;
+  return RightAligned(std::to_string(iNumber), iWidth);
 }
 
 std::string JsonLine(const nlohmann::ordered_json& iObject) {
@@ -704,25 +726,40 @@ nlohmann::ordered_json RateJson(const RateLine& iRate) {
           {"text", iRate.Text}};
 }
 
-// The last stage for programs: a JSON object per report, then the summary.
-void PrintJson(const DemoOptions& iOptions, const std::vector<std::string>& iChain,
-               const Tally& iTally, std::ostream& ioOut) {
-  int position = 0;
-  for (const ReportLine& report : iTally.Lines) {
+// The first part for programs, while the reports live: a JSON object per
+// report, read back from the library.
+void PrintJsonReports(const Simulation& iRun, std::ostream& ioOut) {
+  ZORListPtrZORGeometry geometries;
+  ZORUnicodeString message;
+  for (int position = 1; position <= iRun.List.Size(); ++position) {
+    OmbrelGeomReport* report = iRun.List[position];
+    const Kind kind = iRun.ElementAt(position).What;
+    geometries.RemoveAll(ZORCollec::KeepAllocatedMemory);
+    ZORV5V4TransactionStatus status = ZORV5V4NotStarted;
+    int pathology = 0;
+    report->GetData(geometries, status, message, pathology);
+    int v4 = 0;
+    report->GetV4Data(v4);
     nlohmann::ordered_json line;
-    line["report"] = ++position;
-    line["element"] = KindName(report.Element);
-    line["class"] = std::string(ClassName(ClassOf(report.Element)));
-    line["status"] = StatusName(report.Status);
-    line["pathology"] = report.Pathology;
-    line["v4_datum"] = report.V4Datum;
-    line["text"] = report.Text;
-    line["geometry_count"] = report.GeometryCount;
-    line["body_in_error"] = report.HasBodyInError;
-    line["diagnoses"] = report.Calls;
+    line["report"] = position;
+    line["element_id"] = iRun.ElementOf(position) + 1;
+    line["element"] = KindName(kind);
+    line["class"] = std::string(ClassName(ClassOf(kind)));
+    line["status"] = OmbrelStatusName(status);
+    line["severity"] = OmbrelSeverityName(OmbrelSeverityOf(status, pathology));
+    line["pathology"] = pathology;
+    line["v4_datum"] = v4;
+    line["text"] = message.ConvertToUTF8();
+    line["geometry_count"] = geometries.Size();
+    line["body_in_error"] = report->GetBodyInError() != nullptr;
+    line["diagnoses"] = iRun.Calls[static_cast<std::size_t>(position - 1)];
     ioOut << JsonLine(line) << '\n';
   }
+}
 
+// The last part for programs: the summary.
+void PrintJson(const DemoOptions& iOptions, const std::vector<std::string>& iChain,
+               const Tally& iTally, std::ostream& ioOut) {
   nlohmann::ordered_json summary;
   nlohmann::ordered_json& fields = summary["summary"];
   fields["seed"] = iOptions.Seed;
@@ -753,80 +790,154 @@ void PrintJson(const DemoOptions& iOptions, const std::vector<std::string>& iCha
   ioOut << JsonLine(summary) << '\n';
 }
 
+// The elements behind the reports, as the feeds name them: their place in
+// the model, from 1, and their kind.
+class ModelElements : public OmbrelReportElements {
+ public:
+  explicit ModelElements(const Simulation& iRun) : _Run(iRun) {}
+  OmbrelReportElement Describe(int iPosition) const override {
+    const std::size_t index = _Run.ElementOf(iPosition);
+    OmbrelReportElement element;
+    element.Identifier = static_cast<long long>(index) + 1;
+    element.Kind = KindName(_Run.Elements[index].What);
+    return element;
+  }
+
+ private:
+  const Simulation& _Run;
+};
+
+class FileSink : public OmbrelReportSink {
+ public:
+  explicit FileSink(AtomicFile& ioFile) : _File(ioFile) {}
+  bool Write(const char* iData, std::size_t iSize) override {
+    return _File.Write(std::string_view(iData, iSize));
+  }
+
+ private:
+  AtomicFile& _File;
+};
+
+// The files asked for, each whole or not at all; false, told on the error
+// stream, when one could not be written.
+bool WriteFeeds(const DemoOptions& iOptions, const Simulation& iRun, const Tally& iTally,
+                const DemoWords& iWords, Streams& ioStreams) {
+  const ModelElements elements(iRun);
+  OmbrelReportWriteOptions options;
+  options.Elements = &elements;
+  if (!iTally.Faces.Text.empty()) options.Notes.push_back(iWords.Text("Faces") + " " + iTally.Faces.Text);
+  if (!iTally.Simplified.empty()) options.Notes.push_back(iTally.Simplified);
+  if (!iTally.Volumes.Text.empty()) {
+    options.Notes.push_back(iWords.Text("Volumes") + " " + iTally.Volumes.Text);
+  }
+  bool written = true;
+  for (const auto& [path, format] :
+       {std::pair<const std::string&, OmbrelReportFormat>{iOptions.Html, OmbrelReportFormat::Html},
+        {iOptions.Csv, OmbrelReportFormat::Csv},
+        {iOptions.JsonLines, OmbrelReportFormat::JsonLines}}) {
+    if (path.empty()) continue;
+    AtomicFile file(path);
+    FileSink sink(file);
+    if (!OmbrelWriteReports(iRun.List, format, sink, options) || !file.Commit()) {
+      ioStreams.Err << "ombrel-report: " << file.Error() << '\n';
+      written = false;
+    }
+  }
+  return written;
+}
+
 // The last stage for readers: the summary tables.
-void PrintText(const Console& iConsole, const Tally& iTally, std::ostream& ioOut) {
+void PrintText(const Console& iConsole, const DemoWords& iWords, const Tally& iTally,
+               std::ostream& ioOut) {
   std::ostream& out = ioOut;
-  out << '\n' << Painted(iConsole, Paint::Bold, "Reports per class") << '\n';
+  const auto heading = [&](const char* iName) {
+    out << '\n' << Painted(iConsole, Paint::Bold, iWords.Text(iName)) << '\n';
+  };
+  heading("PerClass");
   const std::size_t nameWidth = 24;
-  out << "  " << Padded("", nameWidth) << " reports  with a text\n";
+  const std::string reports = iWords.Text("ColumnReports");
+  const std::string withText = iWords.Text("ColumnWithText");
+  const std::size_t reportsWidth = std::max<std::size_t>(8, CharacterCount(reports) + 1);
+  const std::size_t withTextWidth = std::max<std::size_t>(13, CharacterCount(withText) + 2);
+  out << "  " << Padded("", nameWidth) << RightAligned(reports, reportsWidth)
+      << RightAligned(withText, withTextWidth) << '\n';
   for (int c = 0; c < kReportClassCount; ++c) {
     const auto i = static_cast<std::size_t>(c);
     out << "  " << Padded(std::string(ClassName(static_cast<ReportClass>(c))), nameWidth)
-        << RightAligned(iTally.PerClass[i], 8) << RightAligned(iTally.WithTextPerClass[i], 13)
-        << '\n';
+        << RightAligned(iTally.PerClass[i], reportsWidth)
+        << RightAligned(iTally.WithTextPerClass[i], withTextWidth) << '\n';
   }
-  out << "  " << Padded("all", nameWidth) << RightAligned(iTally.Reports, 8)
-      << RightAligned(iTally.WithText, 13) << '\n';
+  out << "  " << Padded(iWords.Text("AllClasses"), nameWidth)
+      << RightAligned(iTally.Reports, reportsWidth) << RightAligned(iTally.WithText, withTextWidth)
+      << '\n';
 
-  out << '\n' << Painted(iConsole, Paint::Bold, "Reports per status") << '\n';
+  heading("PerStatus");
   for (const auto& [status, count] : iTally.PerStatus) {
     out << "  " << Padded(status, 28) << RightAligned(count, 6) << '\n';
   }
 
-  out << '\n' << Painted(iConsole, Paint::Bold, "Reports per pathology") << '\n';
+  heading("PerPathology");
   for (const auto& [code, count] : iTally.PerPathology) {
-    out << "  " << Padded(PathologyName(code), 28) << RightAligned(count, 6) << '\n';
+    out << "  " << Padded(PathologyName(code, iWords), 28) << RightAligned(count, 6) << '\n';
   }
 
-  out << '\n' << Painted(iConsole, Paint::Bold, "Most frequent texts") << '\n';
+  heading("Frequent");
   for (const auto& [shown, count] : iTally.Frequent) {
     out << "  " << RightAligned(count, 4) << "  " << shown << '\n';
   }
 
-  out << '\n' << Painted(iConsole, Paint::Bold, "Success rates") << '\n';
-  out << "  faces:   "
-      << (iTally.Faces.Text.empty() ? std::string("no face in the model") : iTally.Faces.Text)
-      << '\n';
-  if (!iTally.Simplified.empty()) out << "           " << iTally.Simplified << '\n';
-  out << "  volumes: "
-      << (iTally.Volumes.Text.empty() ? std::string("no lump in the model") : iTally.Volumes.Text)
-      << '\n';
+  heading("Rates");
+  const std::string faces = iWords.Text("Faces");
+  const std::string volumes = iWords.Text("Volumes");
+  const std::size_t labelWidth = std::max(CharacterCount(faces), CharacterCount(volumes)) + 1;
+  out << "  " << Padded(faces, labelWidth)
+      << (iTally.Faces.Text.empty() ? iWords.Text("NoFace") : iTally.Faces.Text) << '\n';
+  if (!iTally.Simplified.empty()) {
+    out << std::string(2 + labelWidth, ' ') << iTally.Simplified << '\n';
+  }
+  out << "  " << Padded(volumes, labelWidth)
+      << (iTally.Volumes.Text.empty() ? iWords.Text("NoLump") : iTally.Volumes.Text) << '\n';
 }
 
 }  // namespace
 
 int RunDemo(const DemoOptions& iOptions, Streams& ioStreams) {
   ScopedCatalogSettings settings(iOptions.Language, iOptions.Folders);
+  const DemoWords words;
   // JSON is for programs, never painted.
   const Console console = iOptions.Json ? Console{} : ioStreams.Terminal;
   std::ostream& out = ioStreams.Out;
   const std::vector<std::string> chain = ZORMsgCatalog::GetLanguageChain(nullptr);
   if (!iOptions.Json) {
     out << Painted(console, Paint::Bold,
-                   "Simulated migration of a model of " + std::to_string(iOptions.Elements) +
-                       " elements, seed " + std::to_string(iOptions.Seed) + ", language chain " +
-                       Joined(chain))
+                   words.Text("Heading", {{"elements", words.Count("Elements", iOptions.Elements)},
+                                          {"seed", std::to_string(iOptions.Seed)},
+                                          {"chain", Joined(chain)}}))
         << '\n';
   }
   ReportLoadErrors(ioStreams);
   ReviewRequestedLanguage(chain, ioStreams);
 
-  PhaseLines lines(out, !iOptions.Json);
+  PhaseLines lines(out, words, !iOptions.Json);
   Tally tally;
+  bool written = true;
   {
-    Simulation run;
-    Simulate(iOptions, console, out, lines, run);
-    TallyReports(run, console, out, tally);
+    Simulation run(iOptions.Elements, iOptions.Json);
+    Simulate(iOptions, console, words, out, lines, run);
+    if (iOptions.Probe != nullptr) iOptions.Probe->ReportsMade(run.List);
+    TallyReports(run, console, words, out, tally);
     lines.ReportsRead(tally.Reports, tally.WithText, tally.BodiesInError, tally.Bodies);
+    written = WriteFeeds(iOptions, run, tally, words, ioStreams);
+    if (iOptions.Json) PrintJsonReports(run, out);
     if (!DeleteReportsAndCheckReferences(run, ioStreams.Err)) return 1;
   }
 
   if (iOptions.Json) {
     PrintJson(iOptions, chain, tally, out);
   } else {
-    PrintText(console, tally, out);
+    PrintText(console, words, tally, out);
   }
-  return 0;
+  return written ? 0 : 1;
 }
 
 }  // namespace ombrel_report_tool

@@ -1,8 +1,11 @@
 // The command line, preview and demo: exit statuses, the texts in their
 // context, and a demo run that programs can read back.
 
+#include <algorithm>
+#include <filesystem>
 #include <nlohmann/json.hpp>
 #include <regex>
+#include <set>
 
 #include "Diagnoses.h"
 #include "LibraryKeys.h"
@@ -42,7 +45,7 @@ TEST_F(CommandLineTest, ExitStatusTellsSuccessFailureAndMisuse) {
        "seed 18446744073709551615,"},
       // Decimal whatever the leading zeros, where the option library reads octal.
       {{"demo", "--elements", "010"}, 0, "model of 10 elements"},
-      {{"demo", "--elements", "0x10"}, 2, "--elements must be a whole number from 1 to 1000000"},
+      {{"demo", "--elements", "0x10"}, 2, "--elements must be a whole number from 1 to 80000000"},
       {{"demo", "--colour"}, 2, "--colour"},
       {{"preview", "--lang", "../fr"}, 2, "--lang"},
       {{"preview", "--catalog-dir", "/no/such/folder"}, 2, "--catalog-dir"},
@@ -347,13 +350,101 @@ TEST_F(DemoTest, ProgressBarOnlyOnATerminal) {
   EXPECT_EQ(std::regex_replace(terminal.Out, escapes, ""), plain.Out);
 }
 
-TEST_F(DemoTest, PhasesAreNamedByTheProgressBarCommentsOfTheLanguage) {
-  const Outcome o = RunTool({"demo", "--lang", "fr", "--elements", "20"});
-  EXPECT_EQ(o.Status, 0);
-  const std::vector<std::string> lines = Lines(o.Out);
-  ASSERT_GE(lines.size(), 5u);
-  EXPECT_EQ(lines[1].rfind("Lecture de la géométrie V5: 20 elements", 0), 0u) << lines[1];
-  EXPECT_NE(o.Out.find(" faces migrées, taux de réussite "), std::string::npos) << o.Out;
+// The demo's own words come in the language of the texts: no English word
+// of the summary is left in a translated run.
+TEST_F(DemoTest, ATranslatedRunReadsInItsLanguageThroughout) {
+  const struct {
+    const char* Language;
+    const char* ModelRead;
+    const char* Rates;
+  } cases[] = {
+      {"fr", "Lecture de la géométrie V5 : 20 éléments, ", "Taux de réussite"},
+      {"de", "V5-Geometrie wird gelesen: 20 Elemente, ", "Erfolgsquoten"},
+  };
+  for (const auto& c : cases) {
+    const Outcome o = RunTool({"demo", "--lang", c.Language, "--elements", "20"});
+    EXPECT_EQ(o.Status, 0) << c.Language;
+    const std::vector<std::string> lines = Lines(o.Out);
+    ASSERT_GE(lines.size(), 5u) << c.Language;
+    EXPECT_EQ(lines[1].rfind(c.ModelRead, 0), 0u) << c.Language << " << " << lines[1];
+    EXPECT_NE(o.Out.find(c.Rates), std::string::npos) << c.Language << " << " << o.Out;
+    for (const char* english : {"Simulated", "elements", "bodies", "with a", "Reports per", "Most frequent",
+                                "Success rates", "faces:", "none", "all "}) {
+      EXPECT_EQ(o.Out.find(english), std::string::npos) << c.Language << " << " << english << '\n' << o.Out;
+    }
+  }
+}
+
+// The feeds of a run carry what --json tells of each report, with the
+// element's place in the model and a severity.
+TEST_F(DemoTest, TheFeedFilesHoldEveryReportOfTheRun) {
+  const std::string html = Folder() + "/report.html";
+  const std::string csv = Folder() + "/report.csv";
+  const std::string jsonl = Folder() + "/report.jsonl";
+  const Outcome files = RunTool({"demo", "--seed", "5", "--elements", "300", "--html", html, "--csv",
+                                 csv, "--jsonl", jsonl});
+  ASSERT_EQ(files.Status, 0) << files.Err;
+  const Outcome json = RunTool({"demo", "--seed", "5", "--elements", "300", "--json"});
+  // The summary on the terminal stays what it is without the files.
+  EXPECT_EQ(files.Out, RunTool({"demo", "--seed", "5", "--elements", "300"}).Out);
+
+  const std::vector<std::string> expected = Lines(json.Out);
+  const std::vector<std::string> feed = Lines(ReadFile(jsonl));
+  ASSERT_EQ(feed.size(), expected.size());
+  std::set<long long> elements;
+  for (std::size_t i = 0; i + 1 < feed.size(); ++i) {
+    const nlohmann::json want = nlohmann::json::parse(expected[i]);
+    const nlohmann::json got = nlohmann::json::parse(feed[i]);
+    EXPECT_EQ(got.at("position"), want.at("report")) << feed[i];
+    for (const char* field : {"element_id", "class", "status", "severity", "pathology", "v4_datum",
+                              "text", "geometry_count", "body_in_error"}) {
+      EXPECT_EQ(got.at(field), want.at(field)) << field << " << " << feed[i];
+    }
+    EXPECT_EQ(got.at("element_kind"), want.at("element")) << feed[i];
+    elements.insert(got.at("element_id").get<long long>());
+  }
+  EXPECT_EQ(elements.size(), feed.size() - 1) << "every report names an element of its own";
+  EXPECT_EQ(*elements.begin(), 1);
+  EXPECT_EQ(*elements.rbegin(), 300);
+  const nlohmann::json summary = nlohmann::json::parse(feed.back()).at("summary");
+  EXPECT_EQ(summary.at("reports"), 300);
+
+  const std::string table = ReadFile(csv);
+  EXPECT_EQ(table.rfind("position,element_id,", 0), 0u);
+  EXPECT_GE(std::count(table.begin(), table.end(), '\n'), 301);
+  const std::string page = ReadFile(html);
+  EXPECT_EQ(page.rfind("<!DOCTYPE html>\n<html lang=\"en\">", 0), 0u);
+  EXPECT_NE(page.find("data-verdict=\"" + summary.at("verdict").get<std::string>() + "\""),
+            std::string::npos);
+}
+
+// A file that cannot be written is told, fails the run and leaves what was
+// there; the others are written.
+TEST_F(DemoTest, AFeedThatCannotBeWrittenFailsTheRunAndLeavesNoTrace) {
+  const std::string folder = Folder() + "/taken";
+  std::filesystem::create_directories(folder + "/inside");
+  const std::string csv = Folder() + "/report.csv";
+  const struct {
+    std::string Target;
+    std::string Error;
+  } cases[] = {
+      {folder, "ombrel-report: cannot write " + folder + ": it is a folder\n"},
+      {Folder() + "/no/such/report.html",
+       "ombrel-report: cannot write " + Folder() + "/no/such/report.html: No such file or directory\n"},
+  };
+  for (const auto& c : cases) {
+    const Outcome o = RunTool({"demo", "--elements", "50", "--html", c.Target, "--csv", csv});
+    EXPECT_EQ(o.Status, 1) << c.Target;
+    EXPECT_EQ(o.Err, c.Error) << c.Target;
+    EXPECT_TRUE(std::filesystem::is_directory(folder + "/inside")) << c.Target;
+    EXPECT_EQ(Lines(ReadFile(csv)).size(), 51u) << c.Target;
+    std::filesystem::remove(csv);
+    std::size_t entries = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(Folder())) {
+      entries += entry.path().filename().string()[0] == '.' ? 100u : 1u;
+    }
+    EXPECT_EQ(entries, 1u) << c.Target << ": a temporary file is left";
+  }
 }
 
 TEST_F(DemoTest, AModelOfOneElementRuns) {

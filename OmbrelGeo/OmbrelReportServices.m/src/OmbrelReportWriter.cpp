@@ -1,0 +1,530 @@
+#include "OmbrelReportWriter.h"
+
+#include <algorithm>
+#include <charconv>
+#include <cstring>
+#include <typeinfo>
+
+#include "OmbrelBodyReport.h"
+#include "OmbrelEdgeReport.h"
+#include "OmbrelGeomReport.h"
+#include "OmbrelLumpReport.h"
+#include "OmbrelReportContext.h"
+#include "OmbrelReportFeed.h"
+#include "OmbrelShellReport.h"
+#include "OmbrelSurfaceReport.h"
+#include "OmbrelTopoCheckReport.h"
+#include "OmbrelWireReport.h"
+#include "ZORListPtrOmbrelGeomReport.h"
+
+OmbrelReportSink::~OmbrelReportSink() = default;
+OmbrelReportElements::~OmbrelReportElements() = default;
+
+OmbrelReportSeverity OmbrelSeverityOf(ZORV5V4TransactionStatus iStatus, int iPathology) noexcept {
+  switch (iStatus) {
+    case ZORV5V4Failed:
+    case ZORV5V4NotMigrated:
+      return OmbrelReportSeverity::Error;
+    case ZORV5V4PartiallyMigrated:
+    case ZORV5V4NotStarted:
+      return OmbrelReportSeverity::Warning;
+    case ZORV5V4MigratedWithChanges:
+      return OmbrelReportSeverity::Info;
+    case ZORV5V4Migrated:
+      return iPathology != 0 ? OmbrelReportSeverity::Info : OmbrelReportSeverity::None;
+  }
+  return OmbrelReportSeverity::Error;
+}
+
+OmbrelReportVerdict OmbrelVerdictOf(int iErrors, int iWarnings) noexcept {
+  if (iErrors > 0) return OmbrelReportVerdict::Failed;
+  if (iWarnings > 0) return OmbrelReportVerdict::PassedWithWarnings;
+  return OmbrelReportVerdict::Passed;
+}
+
+const char* OmbrelSeverityName(OmbrelReportSeverity iSeverity) noexcept {
+  switch (iSeverity) {
+    case OmbrelReportSeverity::None:
+      return "none";
+    case OmbrelReportSeverity::Info:
+      return "info";
+    case OmbrelReportSeverity::Warning:
+      return "warning";
+    case OmbrelReportSeverity::Error:
+      return "error";
+  }
+  return "error";
+}
+
+const char* OmbrelVerdictName(OmbrelReportVerdict iVerdict) noexcept {
+  switch (iVerdict) {
+    case OmbrelReportVerdict::Passed:
+      return "passed";
+    case OmbrelReportVerdict::PassedWithWarnings:
+      return "passed with warnings";
+    case OmbrelReportVerdict::Failed:
+      return "failed";
+  }
+  return "failed";
+}
+
+const char* OmbrelStatusName(ZORV5V4TransactionStatus iStatus) noexcept {
+  switch (iStatus) {
+    case ZORV5V4NotStarted:
+      return "ZORV5V4NotStarted";
+    case ZORV5V4Migrated:
+      return "ZORV5V4Migrated";
+    case ZORV5V4MigratedWithChanges:
+      return "ZORV5V4MigratedWithChanges";
+    case ZORV5V4PartiallyMigrated:
+      return "ZORV5V4PartiallyMigrated";
+    case ZORV5V4NotMigrated:
+      return "ZORV5V4NotMigrated";
+    case ZORV5V4Failed:
+      return "ZORV5V4Failed";
+  }
+  return "unknown";
+}
+
+const char* OmbrelPathologyName(int iPathology) noexcept {
+  switch (iPathology) {
+    case 0:
+      return "none";
+    case 1:
+      return "open face";
+    case 2:
+      return "too large gap";
+    case 6:
+      return "small edge";
+    default:
+      return "other";
+  }
+}
+
+namespace ombrel_report_feed {
+
+namespace {
+
+constexpr std::string_view kClassNames[kClassCount] = {
+    "OmbrelGeomReport",   "OmbrelEdgeReport",    "OmbrelBodyReport",      "OmbrelLumpReport",
+    "OmbrelShellReport",  "OmbrelSurfaceReport", "OmbrelTopoCheckReport", "OmbrelWireReport"};
+constexpr std::string_view kDefaultKinds[kClassCount] = {
+    "geometry", "edge", "body", "lump", "shell", "surface", "topology check", "wire"};
+
+// The exact type first, which is one comparison for the library's own
+// classes; a host's class derived from one of them is that one's.
+int ClassOf(OmbrelGeomReport& iReport) {
+  const std::type_info& type = typeid(iReport);
+  if (type == typeid(OmbrelGeomReport)) return 0;
+  if (type == typeid(OmbrelEdgeReport)) return 1;
+  if (type == typeid(OmbrelBodyReport)) return 2;
+  if (type == typeid(OmbrelLumpReport)) return 3;
+  if (type == typeid(OmbrelShellReport)) return 4;
+  if (type == typeid(OmbrelSurfaceReport)) return 5;
+  if (type == typeid(OmbrelTopoCheckReport)) return 6;
+  if (type == typeid(OmbrelWireReport)) return 7;
+  if (dynamic_cast<OmbrelEdgeReport*>(&iReport) != nullptr) return 1;
+  if (dynamic_cast<OmbrelBodyReport*>(&iReport) != nullptr) return 2;
+  if (dynamic_cast<OmbrelLumpReport*>(&iReport) != nullptr) return 3;
+  if (dynamic_cast<OmbrelShellReport*>(&iReport) != nullptr) return 4;
+  if (dynamic_cast<OmbrelSurfaceReport*>(&iReport) != nullptr) return 5;
+  if (dynamic_cast<OmbrelTopoCheckReport*>(&iReport) != nullptr) return 6;
+  if (dynamic_cast<OmbrelWireReport*>(&iReport) != nullptr) return 7;
+  return 0;
+}
+
+constexpr char kReplacement[] = "\xEF\xBF\xBD";
+
+// The length of the UTF-8 sequence at the start of iText, whose first byte
+// is not ASCII; oValid tells whether it is valid. An invalid one is its
+// maximal subpart (the lead byte and the continuation bytes that were right
+// so far), which takes one U+FFFD, as the Unicode standard recommends and
+// decoders do. Overlong forms, surrogates and values past U+10FFFF are not
+// valid.
+std::size_t SequenceLength(std::string_view iText, bool& oValid) noexcept {
+  const auto byte = [&](std::size_t i) { return static_cast<unsigned char>(iText[i]); };
+  const unsigned char lead = byte(0);
+  std::size_t length = 0;
+  unsigned char low = 0x80;
+  unsigned char high = 0xBF;
+  if (lead >= 0xC2 && lead <= 0xDF) {
+    length = 2;
+  } else if (lead >= 0xE0 && lead <= 0xEF) {
+    length = 3;
+    if (lead == 0xE0) low = 0xA0;
+    if (lead == 0xED) high = 0x9F;
+  } else if (lead >= 0xF0 && lead <= 0xF4) {
+    length = 4;
+    if (lead == 0xF0) low = 0x90;
+    if (lead == 0xF4) high = 0x8F;
+  } else {
+    oValid = false;
+    return 1;
+  }
+  for (std::size_t i = 1; i < length; ++i) {
+    const bool right = i < iText.size() && byte(i) >= (i == 1 ? low : 0x80) &&
+                       byte(i) <= (i == 1 ? high : 0xBF);
+    if (!right) {
+      oValid = false;
+      return i;
+    }
+  }
+  oValid = true;
+  return length;
+}
+
+// Calls iEscape(byte) for each ASCII byte, which returns its replacement or
+// an empty view to keep it; copies valid multibyte sequences and replaces
+// invalid bytes with U+FFFD. Unchanged runs go out in one piece.
+template <typename Escape>
+void PutEscaped(Output& ioOut, std::string_view iText, Escape iEscape) {
+  std::size_t start = 0;
+  std::size_t i = 0;
+  while (i < iText.size()) {
+    const auto c = static_cast<unsigned char>(iText[i]);
+    if (c >= 0x80) {
+      bool valid = false;
+      const std::size_t length = SequenceLength(iText.substr(i), valid);
+      if (!valid) {
+        ioOut.Put(iText.substr(start, i - start));
+        ioOut.Put(kReplacement);
+        start = i + length;
+      }
+      i += length;
+      continue;
+    }
+    const std::string_view replacement = iEscape(static_cast<char>(c));
+    if (!replacement.empty()) {
+      ioOut.Put(iText.substr(start, i - start));
+      ioOut.Put(replacement);
+      start = i + 1;
+    }
+    ++i;
+  }
+  ioOut.Put(iText.substr(start));
+}
+
+}  // namespace
+
+std::string_view ClassName(int iClass) noexcept { return kClassNames[iClass]; }
+std::string_view DefaultKind(int iClass) noexcept { return kDefaultKinds[iClass]; }
+
+int StatusIndex(ZORV5V4TransactionStatus iStatus) noexcept {
+  const int value = static_cast<int>(iStatus);
+  return value >= 0 && value < kUnknownStatus ? value : kUnknownStatus;
+}
+
+bool FullyMigrated(ZORV5V4TransactionStatus iStatus) noexcept {
+  return iStatus == ZORV5V4Migrated || iStatus == ZORV5V4MigratedWithChanges;
+}
+
+void Row::Read(const ZORListPtrOmbrelGeomReport& iReports, int iPosition,
+               const OmbrelReportElements* iElements) {
+  OmbrelGeomReport& report = *iReports[iPosition];
+  _Geometries.RemoveAll(ZORCollec::KeepAllocatedMemory);
+  report.GetData(_Geometries, Status, Text, Pathology);
+  report.GetV4Data(V4Datum);
+  BodyInError = report.GetBodyInError() != nullptr;
+  GeometryCount = _Geometries.Size();
+  Class = ClassOf(report);
+  Severity = OmbrelSeverityOf(Status, Pathology);
+  Position = iPosition;
+  OmbrelReportElement element;
+  if (iElements != nullptr) element = iElements->Describe(iPosition);
+  Identifier = element.Identifier != 0 ? element.Identifier : iPosition;
+  Kind = element.Kind.empty() ? DefaultKind(Class) : element.Kind;
+}
+
+void Counts::Add(const Row& iRow) {
+  ++Reports;
+  ++PerSeverity[static_cast<std::size_t>(iRow.Severity)];
+  ++PerStatus[static_cast<std::size_t>(StatusIndex(iRow.Status))];
+  ++PerClass[static_cast<std::size_t>(iRow.Class)];
+  if (FullyMigrated(iRow.Status)) {
+    ++MigratedPerClass[static_cast<std::size_t>(iRow.Class)];
+    ++Migrated;
+  }
+  const auto at = std::lower_bound(
+      PerPathology.begin(), PerPathology.end(), iRow.Pathology,
+      [](const std::pair<int, int>& iEntry, int iCode) { return iEntry.first < iCode; });
+  if (at != PerPathology.end() && at->first == iRow.Pathology) {
+    ++at->second;
+  } else if (PerPathology.size() < kPathologyCodes) {
+    PerPathology.insert(at, {iRow.Pathology, 1});
+  } else {
+    ++OtherPathologies;
+  }
+}
+
+OmbrelReportVerdict Counts::Verdict() const noexcept {
+  return OmbrelVerdictOf(PerSeverity[static_cast<std::size_t>(OmbrelReportSeverity::Error)],
+                         PerSeverity[static_cast<std::size_t>(OmbrelReportSeverity::Warning)]);
+}
+
+Counts CountReports(const ZORListPtrOmbrelGeomReport& iReports,
+                    const OmbrelReportElements* iElements) {
+  Counts counts;
+  counts.PerPathology.reserve(Counts::kPathologyCodes);
+  Row row;
+  for (int position = 1; position <= iReports.Size(); ++position) {
+    row.Read(iReports, position, iElements);
+    counts.Add(row);
+  }
+  return counts;
+}
+
+void Output::Number(long long iNumber) {
+  char digits[24];
+  const auto result = std::to_chars(digits, digits + sizeof digits, iNumber);
+  Put(std::string_view(digits, static_cast<std::size_t>(result.ptr - digits)));
+}
+
+void Output::PutLong(std::string_view iText) {
+  while (!iText.empty()) {
+    if (_Used == _Block.size()) Flush();
+    const std::size_t room = std::min(iText.size(), _Block.size() - _Used);
+    std::memcpy(_Block.data() + _Used, iText.data(), room);
+    _Used += room;
+    iText.remove_prefix(room);
+  }
+}
+
+void Output::Flush() {
+  if (_Good && _Used > 0) _Good = _Sink.Write(_Block.data(), _Used);
+  _Used = 0;
+}
+
+bool Output::Finish() {
+  Flush();
+  return _Good;
+}
+
+void PutJsonString(Output& ioOut, std::string_view iText, bool iForScript) {
+  ioOut.Put('"');
+  PutEscaped(ioOut, iText, [iForScript](char c) -> std::string_view {
+    static constexpr char kHex[] = "0123456789abcdef";
+    static thread_local char control[7] = "\\u00";
+    switch (c) {
+      case '"':
+        return "\\\"";
+      case '\\':
+        return "\\\\";
+      case '\n':
+        return "\\n";
+      case '\t':
+        return "\\t";
+      case '\r':
+        return "\\r";
+      case '<':
+        return iForScript ? "\\u003c" : std::string_view();
+      case '>':
+        return iForScript ? "\\u003e" : std::string_view();
+      default:
+        if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F) {
+          const auto value = static_cast<unsigned char>(c);
+          control[4] = kHex[value >> 4];
+          control[5] = kHex[value & 0xF];
+          return std::string_view(control, 6);
+        }
+        return std::string_view();
+    }
+  });
+  ioOut.Put('"');
+}
+
+void PutCsvField(Output& ioOut, std::string_view iText) {
+  const bool quoted = iText.find_first_of(",\"\r\n") != std::string_view::npos;
+  if (quoted) ioOut.Put('"');
+  PutEscaped(ioOut, iText,
+             [](char c) -> std::string_view { return c == '"' ? "\"\"" : std::string_view(); });
+  if (quoted) ioOut.Put('"');
+}
+
+void PutHtml(Output& ioOut, std::string_view iText) {
+  PutEscaped(ioOut, iText, [](char c) -> std::string_view {
+    switch (c) {
+      case '&':
+        return "&amp;";
+      case '<':
+        return "&lt;";
+      case '>':
+        return "&gt;";
+      case '"':
+        return "&quot;";
+      case '\'':
+        return "&#39;";
+      case '\t':
+      case '\n':
+      case '\r':
+        return std::string_view();
+      default:
+        return static_cast<unsigned char>(c) < 0x20 || c == 0x7F ? kReplacement
+                                                                 : std::string_view();
+    }
+  });
+}
+
+namespace {
+
+void PutJsonField(Output& ioOut, std::string_view iName) {
+  ioOut.Put(',');
+  ioOut.Put('"');
+  ioOut.Put(iName);
+  ioOut.Put("\":");
+}
+
+void WriteJsonLines(const ZORListPtrOmbrelGeomReport& iReports,
+                    const OmbrelReportWriteOptions& iOptions, Output& ioOut) {
+  Counts counts;
+  counts.PerPathology.reserve(Counts::kPathologyCodes);
+  Row row;
+  for (int position = 1; position <= iReports.Size() && ioOut.Good(); ++position) {
+    row.Read(iReports, position, iOptions.Elements);
+    counts.Add(row);
+    ioOut.Put("{\"position\":");
+    ioOut.Number(row.Position);
+    PutJsonField(ioOut, "element_id");
+    ioOut.Number(row.Identifier);
+    PutJsonField(ioOut, "element_kind");
+    PutJsonString(ioOut, row.Kind);
+    PutJsonField(ioOut, "class");
+    PutJsonString(ioOut, ClassName(row.Class));
+    PutJsonField(ioOut, "status");
+    PutJsonString(ioOut, OmbrelStatusName(row.Status));
+    PutJsonField(ioOut, "severity");
+    PutJsonString(ioOut, OmbrelSeverityName(row.Severity));
+    PutJsonField(ioOut, "pathology");
+    ioOut.Number(row.Pathology);
+    PutJsonField(ioOut, "pathology_name");
+    PutJsonString(ioOut, OmbrelPathologyName(row.Pathology));
+    PutJsonField(ioOut, "v4_datum");
+    ioOut.Number(row.V4Datum);
+    PutJsonField(ioOut, "geometry_count");
+    ioOut.Number(row.GeometryCount);
+    PutJsonField(ioOut, "body_in_error");
+    ioOut.Put(row.BodyInError ? "true" : "false");
+    PutJsonField(ioOut, "text");
+    PutJsonString(ioOut, row.Text.View());
+    ioOut.Put("}\n");
+  }
+
+  ioOut.Put("{\"summary\":{\"reports\":");
+  ioOut.Number(counts.Reports);
+  PutJsonField(ioOut, "verdict");
+  PutJsonString(ioOut, OmbrelVerdictName(counts.Verdict()));
+  if (iOptions.Context != nullptr) {
+    PutJsonField(ioOut, "error_shot");
+    ioOut.Number(iOptions.Context->GetShot());
+  }
+  PutJsonField(ioOut, "per_severity");
+  for (int s = 0; s < kOmbrelReportSeverityCount; ++s) {
+    ioOut.Put(s == 0 ? '{' : ',');
+    PutJsonString(ioOut, OmbrelSeverityName(static_cast<OmbrelReportSeverity>(s)));
+    ioOut.Put(':');
+    ioOut.Number(counts.PerSeverity[static_cast<std::size_t>(s)]);
+  }
+  ioOut.Put('}');
+  PutJsonField(ioOut, "per_status");
+  for (int s = 0; s < kStatusCount; ++s) {
+    ioOut.Put(s == 0 ? '{' : ',');
+    PutJsonString(ioOut, s == kUnknownStatus
+                             ? "unknown"
+                             : OmbrelStatusName(static_cast<ZORV5V4TransactionStatus>(s)));
+    ioOut.Put(':');
+    ioOut.Number(counts.PerStatus[static_cast<std::size_t>(s)]);
+  }
+  ioOut.Put('}');
+  PutJsonField(ioOut, "per_class");
+  for (int c = 0; c < kClassCount; ++c) {
+    ioOut.Put(c == 0 ? '{' : ',');
+    PutJsonString(ioOut, ClassName(c));
+    ioOut.Put(":{\"reports\":");
+    ioOut.Number(counts.PerClass[static_cast<std::size_t>(c)]);
+    ioOut.Put(",\"migrated\":");
+    ioOut.Number(counts.MigratedPerClass[static_cast<std::size_t>(c)]);
+    ioOut.Put('}');
+  }
+  ioOut.Put('}');
+  PutJsonField(ioOut, "per_pathology");
+  ioOut.Put('{');
+  bool first = true;
+  for (const auto& [code, count] : counts.PerPathology) {
+    if (!first) ioOut.Put(',');
+    first = false;
+    ioOut.Put('"');
+    ioOut.Number(code);
+    ioOut.Put("\":");
+    ioOut.Number(count);
+  }
+  ioOut.Put('}');
+  PutJsonField(ioOut, "other_pathologies");
+  ioOut.Number(counts.OtherPathologies);
+  PutJsonField(ioOut, "migrated");
+  ioOut.Number(counts.Migrated);
+  PutJsonField(ioOut, "notes");
+  ioOut.Put('[');
+  for (std::size_t n = 0; n < iOptions.Notes.size(); ++n) {
+    if (n > 0) ioOut.Put(',');
+    PutJsonString(ioOut, iOptions.Notes[n]);
+  }
+  ioOut.Put("]}}\n");
+}
+
+constexpr std::string_view kCsvHeader =
+    "position,element_id,element_kind,class,status,severity,pathology,pathology_name,v4_datum,"
+    "geometry_count,body_in_error,text\r\n";
+
+void WriteCsv(const ZORListPtrOmbrelGeomReport& iReports, const OmbrelReportWriteOptions& iOptions,
+              Output& ioOut) {
+  ioOut.Put(kCsvHeader);
+  Row row;
+  for (int position = 1; position <= iReports.Size() && ioOut.Good(); ++position) {
+    row.Read(iReports, position, iOptions.Elements);
+    ioOut.Number(row.Position);
+    ioOut.Put(',');
+    ioOut.Number(row.Identifier);
+    ioOut.Put(',');
+    PutCsvField(ioOut, row.Kind);
+    ioOut.Put(',');
+    ioOut.Put(ClassName(row.Class));
+    ioOut.Put(',');
+    ioOut.Put(OmbrelStatusName(row.Status));
+    ioOut.Put(',');
+    ioOut.Put(OmbrelSeverityName(row.Severity));
+    ioOut.Put(',');
+    ioOut.Number(row.Pathology);
+    ioOut.Put(',');
+    ioOut.Put(OmbrelPathologyName(row.Pathology));
+    ioOut.Put(',');
+    ioOut.Number(row.V4Datum);
+    ioOut.Put(',');
+    ioOut.Number(row.GeometryCount);
+    ioOut.Put(',');
+    ioOut.Put(row.BodyInError ? "true" : "false");
+    ioOut.Put(',');
+    PutCsvField(ioOut, row.Text.View());
+    ioOut.Put("\r\n");
+  }
+}
+
+}  // namespace
+
+}  // namespace ombrel_report_feed
+
+bool OmbrelWriteReports(const ZORListPtrOmbrelGeomReport& iReports, OmbrelReportFormat iFormat,
+                        OmbrelReportSink& ioSink, const OmbrelReportWriteOptions& iOptions) {
+  using namespace ombrel_report_feed;
+  Output out(ioSink);
+  switch (iFormat) {
+    case OmbrelReportFormat::JsonLines:
+      WriteJsonLines(iReports, iOptions, out);
+      break;
+    case OmbrelReportFormat::Csv:
+      WriteCsv(iReports, iOptions, out);
+      break;
+    case OmbrelReportFormat::Html:
+      WritePage(iReports, iOptions, out);
+      break;
+  }
+  return out.Finish();
+}

@@ -1,0 +1,120 @@
+// OmbrelReportWriter: a list of reports written for the people and the tools
+// that judge a migration: JSON Lines (one object per report, then one with
+// the summary), CSV (RFC 4180, UTF-8, a header row, then one row per report,
+// CRLF line ends) or one self-contained HTML page (a verdict, the counts as
+// bars, the success rates and the table of reports, which filters, searches,
+// sorts and shows an element's details; no network, no external file).
+//
+// Each report gives: its position in the list (1 to Size()), the element's
+// identifier (the host's, else the position) and kind, the report's class,
+// status, severity, pathology code and name, V4 datum, number of geometries,
+// whether it has a body in error, and its text.
+//
+// Severity, from the status and the pathology, the first row that applies:
+//
+//   status                       pathology   severity
+//   ZORV5V4Failed, NotMigrated   any         error
+//   ZORV5V4PartiallyMigrated     any         warning
+//   ZORV5V4NotStarted            any         warning   (never reached: the migration did not end)
+//   ZORV5V4MigratedWithChanges   any         info
+//   ZORV5V4Migrated              not 0       info
+//   ZORV5V4Migrated              0           none
+//   any other value              any         error     (a status no migration writes)
+//
+// Verdict of a list: failed when a report is of severity error, passed with
+// warnings when one is of severity warning, else passed (an empty list
+// passes).
+//
+// The page's labels come from the catalog "OmbrelReportPage_msg" through the
+// same language chain as the reports' texts; the page's lang attribute is the
+// language that gave them. A missing label shows its key's last part.
+//
+// Streaming: the feeds read each report once, the page three times (its
+// counts, its first rows, its data), and none is copied; the writer's memory
+// stays the same whatever the number of reports. Counts per pathology keep
+// the first 64 distinct codes; the others count as "other".
+//
+// Failures: a sink that fails stops the writing at once and the call returns
+// false; what the sink received is then a prefix that the caller discards.
+// Exceptions of the reports (OmbrelGeometryInternalError) and std::bad_alloc
+// pass to the caller.
+//
+// Threads: a call reads the list and its reports and writes only the sink;
+// nothing else may use them meanwhile. Calls on different lists may run at
+// once.
+#ifndef OmbrelReportWriter_h
+#define OmbrelReportWriter_h
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "OmbrelReportServicesExport.h"
+#include "ZORV5V4TransactionStatus.h"
+
+class OmbrelReportContext;
+class ZORListPtrOmbrelGeomReport;
+
+enum class OmbrelReportFormat { JsonLines, Csv, Html };
+
+enum class OmbrelReportSeverity { None = 0, Info = 1, Warning = 2, Error = 3 };
+inline constexpr int kOmbrelReportSeverityCount = 4;
+
+enum class OmbrelReportVerdict { Passed, PassedWithWarnings, Failed };
+
+// The severity table above.
+ExportedByOmbrelReportServices OmbrelReportSeverity
+OmbrelSeverityOf(ZORV5V4TransactionStatus iStatus, int iPathology) noexcept;
+// The verdict rule above, from the number of reports of each severity.
+ExportedByOmbrelReportServices OmbrelReportVerdict OmbrelVerdictOf(int iErrors,
+                                                                   int iWarnings) noexcept;
+
+// The names that the feeds write, stable and English: "none", "info",
+// "warning", "error"; "passed", "passed with warnings", "failed";
+// "ZORV5V4Migrated", ... ("unknown" for another value); "none",
+// "open face", "too large gap", "small edge" for the codes 0, 1, 2 and 6,
+// "other" for any other.
+ExportedByOmbrelReportServices const char* OmbrelSeverityName(OmbrelReportSeverity iSeverity) noexcept;
+ExportedByOmbrelReportServices const char* OmbrelVerdictName(OmbrelReportVerdict iVerdict) noexcept;
+ExportedByOmbrelReportServices const char* OmbrelStatusName(ZORV5V4TransactionStatus iStatus) noexcept;
+ExportedByOmbrelReportServices const char* OmbrelPathologyName(int iPathology) noexcept;
+
+// Where the bytes go.
+class ExportedByOmbrelReportServices OmbrelReportSink {
+ public:
+  virtual ~OmbrelReportSink();
+  // Writes all iSize bytes, or returns false; after a false nothing more is
+  // written to it.
+  virtual bool Write(const char* iData, std::size_t iSize) = 0;
+};
+
+// What the host knows of the element behind a report, beyond the report.
+struct OmbrelReportElement {
+  long long Identifier = 0;  // the element's own identifier in the model; 0: the position serves
+  std::string_view Kind;     // "face", "edge", ...; empty: named after the report's class
+};
+
+// The host's description of its elements, asked once per report and write.
+// The view it returns must stay valid until the next call.
+class ExportedByOmbrelReportServices OmbrelReportElements {
+ public:
+  virtual ~OmbrelReportElements();
+  virtual OmbrelReportElement Describe(int iPosition) const = 0;
+};
+
+struct OmbrelReportWriteOptions {
+  const OmbrelReportElements* Elements = nullptr;  // null: every identifier is the position
+  OmbrelReportContext* Context = nullptr;          // null: no stage of error in the summary
+  std::string Title;                               // the page's heading; empty: the catalog's
+  std::vector<std::string> Notes;                  // lines of the summary, such as worded rates
+};
+
+// Writes every report of iReports in iFormat to ioSink. True when the sink
+// took every byte.
+ExportedByOmbrelReportServices bool OmbrelWriteReports(const ZORListPtrOmbrelGeomReport& iReports,
+                                                       OmbrelReportFormat iFormat,
+                                                       OmbrelReportSink& ioSink,
+                                                       const OmbrelReportWriteOptions& iOptions);
+
+#endif

@@ -1,0 +1,96 @@
+#!/usr/bin/env python3
+"""Reads the feeds that ombrel_feed_fixture wrote back with Python's own csv
+and json modules and compares every field with what the reports hold.
+
+    check_feeds.py FIXTURE_PROGRAM CATALOG_FOLDER WORK_FOLDER
+"""
+import csv
+import json
+import os
+import subprocess
+import sys
+
+CLASSES = {"geom": "OmbrelGeomReport", "edge": "OmbrelEdgeReport", "body": "OmbrelBodyReport",
+           "lump": "OmbrelLumpReport", "shell": "OmbrelShellReport",
+           "surface": "OmbrelSurfaceReport", "topo": "OmbrelTopoCheckReport",
+           "wire": "OmbrelWireReport", "host": "OmbrelGeomReport"}
+KINDS = {"geom": "geometry", "edge": "edge", "body": "body", "lump": "lump", "shell": "shell",
+         "surface": "surface", "topo": "topology check", "wire": "wire", "host": "geometry"}
+STATUSES = ["ZORV5V4NotStarted", "ZORV5V4Migrated", "ZORV5V4MigratedWithChanges",
+            "ZORV5V4PartiallyMigrated", "ZORV5V4NotMigrated", "ZORV5V4Failed"]
+PATHOLOGIES = {0: "none", 1: "open face", 2: "too large gap", 6: "small edge"}
+SEVERITIES = ["none", "info", "warning", "error"]
+
+failures = []
+
+
+def check(what, got, want):
+    if got != want:
+        failures.append(f"{what}: got {got!r}, want {want!r}")
+
+
+def expected_row(report):
+    return {
+        "position": report["position"],
+        "element_id": report["element_id"],
+        "element_kind": report["element_kind"] or KINDS[report["class"]],
+        "class": CLASSES[report["class"]],
+        "status": STATUSES[report["status"]],
+        "severity": report["severity"],
+        "pathology": report["pathology"],
+        "pathology_name": PATHOLOGIES.get(report["pathology"], "other"),
+        "v4_datum": report["v4_datum"],
+        "geometry_count": report["geometry_count"],
+        "body_in_error": report["body_in_error"],
+        # What is not UTF-8 becomes U+FFFD, one for each maximal subpart.
+        "text": bytes(report["text_bytes"]).decode("utf-8", errors="replace"),
+    }
+
+
+def main():
+    program, catalogs, work = sys.argv[1:4]
+    os.makedirs(work, exist_ok=True)
+    subprocess.run([program, catalogs, work], check=True)
+    with open(os.path.join(work, "expected.json"), encoding="utf-8") as f:
+        expected = [expected_row(r) for r in json.load(f)]
+
+    # JSON Lines: one object per report, then the summary; every line strict JSON.
+    with open(os.path.join(work, "feed.jsonl"), encoding="utf-8", newline="") as f:
+        lines = f.read().split("\n")
+    check("the feed ends with a line end", lines[-1], "")
+    objects = [json.loads(line) for line in lines[:-1]]
+    check("objects", len(objects), len(expected) + 1)
+    for got, want in zip(objects, expected):
+        check(f"jsonl report {want['position']}", got, want)
+    summary = objects[-1]["summary"]
+    check("summary reports", summary["reports"], len(expected))
+    severities = {s: sum(1 for r in expected if r["severity"] == s) for s in SEVERITIES}
+    check("summary per severity", summary["per_severity"], severities)
+    check("summary verdict", summary["verdict"], "failed")
+    check("summary per status", {k: v for k, v in summary["per_status"].items() if v},
+          {s: n for s in STATUSES if (n := sum(1 for r in expected if r["status"] == s))})
+    check("summary per pathology", summary["per_pathology"],
+          {str(p): sum(1 for r in expected if r["pathology"] == p)
+           for p in sorted({r["pathology"] for r in expected})})
+    check("summary notes", summary["notes"], ['a note, with "quotes"'])
+
+    # CSV: RFC 4180 as Python's csv reads it, every field a string.
+    with open(os.path.join(work, "feed.csv"), encoding="utf-8", newline="") as f:
+        data = f.read()
+    check("CSV line ends are CRLF", data.replace("\r\n", "").count("\n") ==
+          sum(r["text"].count("\n") - r["text"].count("\r\n") for r in expected), True)
+    rows = list(csv.DictReader(data.splitlines(keepends=True), strict=True))
+    check("rows", len(rows), len(expected))
+    for got, want in zip(rows, expected):
+        as_text = {k: (("true" if v else "false") if isinstance(v, bool) else str(v))
+                   for k, v in want.items()}
+        check(f"csv report {want['position']}", got, as_text)
+
+    if failures:
+        print("\n".join(failures))
+        return 1
+    print(f"{len(expected)} reports read back from JSON Lines and CSV, every field equal")
+    return 0
+
+
+sys.exit(main())

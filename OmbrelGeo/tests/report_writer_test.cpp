@@ -1,0 +1,236 @@
+// The report writers: the severity table and the verdict rule, a sink that
+// fails part way, and the page's escapes, language and labels. The feeds'
+// fields are read back by Python in feeds/check_feeds.py.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <map>
+#include <memory>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "OmbrelReportServices.h"
+#include "report_test_support.h"
+
+namespace {
+
+using ombrel_test::IsolatedCatalogSettings;
+
+class StringSink : public OmbrelReportSink {
+ public:
+  // Fails the write that would take the output past iLimit bytes.
+  explicit StringSink(std::size_t iLimit = std::string::npos) : _Limit(iLimit) {}
+  bool Write(const char* iData, std::size_t iSize) override {
+    ++Writes;
+    if (Failed) ++WritesAfterFailure;
+    if (Text.size() + iSize > _Limit) {
+      Failed = true;
+      return false;
+    }
+    Text.append(iData, iSize);
+    return true;
+  }
+  std::string Text;
+  int Writes = 0;
+  int WritesAfterFailure = 0;
+  bool Failed = false;
+
+ private:
+  std::size_t _Limit;
+};
+
+// A list of reports of one geometry, deleted with the object.
+class Reports {
+ public:
+  Reports() : _Face(new ZORGeometry) {}
+  ~Reports() {
+    _Reports.clear();
+    _Face->Release();
+  }
+  Reports(const Reports&) = delete;
+  Reports& operator=(const Reports&) = delete;
+
+  OmbrelGeomReport& Add(ZORV5V4TransactionStatus iStatus) {
+    _Reports.push_back(std::make_unique<OmbrelGeomReport>(_Face, iStatus));
+    List.Append(_Reports.back().get());
+    return *_Reports.back();
+  }
+  ZORListPtrOmbrelGeomReport List;
+
+ private:
+  ZORGeometry* _Face;
+  std::vector<std::unique_ptr<OmbrelGeomReport>> _Reports;
+};
+
+TEST(ReportSeverity, FollowsTheTableOfStatusAndPathology) {
+  const struct {
+    ZORV5V4TransactionStatus Status;
+    int Pathology;
+    OmbrelReportSeverity Severity;
+  } cases[] = {
+      {ZORV5V4Migrated, 0, OmbrelReportSeverity::None},
+      {ZORV5V4Migrated, 1, OmbrelReportSeverity::Info},
+      {ZORV5V4Migrated, -4, OmbrelReportSeverity::Info},
+      {ZORV5V4MigratedWithChanges, 0, OmbrelReportSeverity::Info},
+      {ZORV5V4MigratedWithChanges, 2, OmbrelReportSeverity::Info},
+      {ZORV5V4PartiallyMigrated, 0, OmbrelReportSeverity::Warning},
+      {ZORV5V4NotStarted, 0, OmbrelReportSeverity::Warning},
+      {ZORV5V4NotMigrated, 0, OmbrelReportSeverity::Error},
+      {ZORV5V4Failed, 6, OmbrelReportSeverity::Error},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(OmbrelSeverityOf(c.Status, c.Pathology), c.Severity)
+        << OmbrelStatusName(c.Status) << " with pathology " << c.Pathology;
+  }
+}
+
+TEST(ReportVerdict, ErrorsFailWarningsWarnAndNothingPasses) {
+  const struct {
+    int Errors;
+    int Warnings;
+    const char* Verdict;
+  } cases[] = {{0, 0, "passed"}, {0, 3, "passed with warnings"}, {1, 0, "failed"}, {2, 5, "failed"}};
+  for (const auto& c : cases) {
+    EXPECT_STREQ(OmbrelVerdictName(OmbrelVerdictOf(c.Errors, c.Warnings)), c.Verdict)
+        << c.Errors << " errors, " << c.Warnings << " warnings";
+  }
+}
+
+TEST(ReportWriter, ASinkThatFailsStopsTheWritingAndTheCallSaysSo) {
+  IsolatedCatalogSettings settings;
+  Reports reports;
+  for (int i = 0; i < 3000; ++i) reports.Add(ZORV5V4Failed).IsInError();
+  for (const OmbrelReportFormat format :
+       {OmbrelReportFormat::JsonLines, OmbrelReportFormat::Csv, OmbrelReportFormat::Html}) {
+    StringSink whole;
+    ASSERT_TRUE(OmbrelWriteReports(reports.List, format, whole, {})) << static_cast<int>(format);
+    for (const std::size_t limit : {std::size_t{0}, std::size_t{70000}, whole.Text.size() - 1}) {
+      StringSink failing(limit);
+      EXPECT_FALSE(OmbrelWriteReports(reports.List, format, failing, {}))
+          << static_cast<int>(format) << " << limit " << limit;
+      EXPECT_EQ(failing.WritesAfterFailure, 0) << static_cast<int>(format) << " << limit " << limit;
+      EXPECT_EQ(whole.Text.compare(0, failing.Text.size(), failing.Text), 0)
+          << static_cast<int>(format) << " << limit " << limit;
+    }
+  }
+}
+
+TEST(ReportWriter, AnEmptyListGivesAHeaderAndASummary) {
+  IsolatedCatalogSettings settings;
+  ZORListPtrOmbrelGeomReport empty;
+  const struct {
+    OmbrelReportFormat Format;
+    std::string Starts;
+  } cases[] = {{OmbrelReportFormat::JsonLines, "{\"summary\":{\"reports\":0,\"verdict\":\"passed\""},
+               {OmbrelReportFormat::Csv, "position,element_id,"},
+               {OmbrelReportFormat::Html, "<!DOCTYPE html>"}};
+  for (const auto& c : cases) {
+    StringSink sink;
+    EXPECT_TRUE(OmbrelWriteReports(empty, c.Format, sink, {})) << c.Starts;
+    EXPECT_EQ(sink.Text.compare(0, c.Starts.size(), c.Starts), 0) << c.Starts << " << " << sink.Text;
+  }
+}
+
+// The page in the reader's language, with texts that try to break out of
+// the script that holds them.
+TEST(ReportPage, IsInTheLanguageOfTheChainAndKeepsTextsInsideTheirElements) {
+  IsolatedCatalogSettings settings;
+  IsolatedCatalogSettings::Set("ZOR_CATALOG_PATH",
+                               std::string(OMBREL_TEST_DATA_DIR "/feeds:") + OMBREL_SHIPPED_CATALOG_DIR);
+  const struct {
+    const char* Language;
+    const char* Lang;
+    const char* Title;
+    const char* Verdict;
+  } cases[] = {{"fr", "fr", "Rapport de migration", "échoué"},
+               {"de_CH", "de", "Migrationsbericht", "nicht bestanden"},
+               {"xx", "en", "Migration report", "failed"}};
+  for (const auto& c : cases) {
+    // The texts in English, from the test catalog; the page in the language.
+    IsolatedCatalogSettings::Set("ZOR_LANGUAGE", "en");
+    ZORMsgCatalog::ResetCache();
+    Reports reports;
+    reports.Add(ZORV5V4NotMigrated).IsATooSmallFace();  // "... </script><b>bold</b> & more"
+    reports.Add(ZORV5V4Migrated);
+    IsolatedCatalogSettings::Set("ZOR_LANGUAGE", c.Language);
+    ZORMsgCatalog::ResetCache();
+    StringSink sink;
+    ASSERT_TRUE(OmbrelWriteReports(reports.List, OmbrelReportFormat::Html, sink, {})) << c.Language;
+    const std::string& page = sink.Text;
+    EXPECT_NE(page.find(std::string("<html lang=\"") + c.Lang + "\">"), std::string::npos) << c.Language;
+    EXPECT_NE(page.find(std::string("<h1>") + c.Title + "</h1>"), std::string::npos) << c.Language;
+    EXPECT_NE(page.find(std::string("<strong>") + c.Verdict + "</strong>"), std::string::npos)
+        << c.Language;
+    // The text appears escaped in the table and in the data, never raw.
+    EXPECT_EQ(page.find("</script><b>"), std::string::npos) << c.Language;
+    EXPECT_NE(page.find("&lt;/script&gt;&lt;b&gt;bold&lt;/b&gt; &amp; more"), std::string::npos)
+        << c.Language;
+    EXPECT_NE(page.find("\\u003c/script\\u003e\\u003cb\\u003ebold"), std::string::npos) << c.Language;
+    // Nothing outside the page: no address of any kind.
+    for (const char* address : {"http:", "https:", "//", "src=", "url("}) {
+      const std::size_t at = page.find(address);
+      // Comments of the script are the only "//" allowed, and it has none.
+      EXPECT_EQ(at, std::string::npos) << c.Language << " << " << address << " at "
+                                       << page.substr(at == std::string::npos ? 0 : at, 60);
+    }
+  }
+}
+
+// Each shipped language words the page and the demo whole: the keys of
+// English, each with a text, and as many values put in, each one that the
+// catalog's English puts in somewhere (a translation may say "12 bodies"
+// where English says "12", or the other way).
+TEST(ReportPage, EveryShippedLanguageHasEveryLabelOfThePageAndTheDemo) {
+  const auto read = [](const std::filesystem::path& iFile) {
+    std::vector<ZORCatalogEntry> entries;
+    std::vector<ZORCatalogDiagnostic> errors;
+    EXPECT_TRUE(ZORCatalogFile::Read(iFile.string(), entries, errors)) << iFile;
+    std::map<std::string, std::string> texts;
+    for (const ZORCatalogEntry& entry : entries) texts[entry.Key] = entry.Text;
+    return texts;
+  };
+  // The "{name}" in a text, in order of their names.
+  const auto placeholders = [](const std::string& iText) {
+    std::vector<std::string> found;
+    for (std::size_t open = iText.find('{'); open != std::string::npos;
+         open = iText.find('{', open + 1)) {
+      const std::size_t close = iText.find('}', open);
+      if (close != std::string::npos) found.push_back(iText.substr(open, close - open + 1));
+    }
+    std::sort(found.begin(), found.end());
+    return found;
+  };
+  const std::filesystem::path shipped(OMBREL_SHIPPED_CATALOG_DIR);
+  for (const char* catalog : {"OmbrelReportPage_msg.catalog", "OmbrelReportDemo_msg.catalog"}) {
+    const std::map<std::string, std::string> english = read(shipped / "en" / catalog);
+    ASSERT_GT(english.size(), 20u) << catalog;
+    std::set<std::string> offered;
+    for (const auto& entry : english) {
+      for (const std::string& name : placeholders(entry.second)) offered.insert(name);
+    }
+    int languages = 0;
+    for (const auto& folder : std::filesystem::directory_iterator(shipped)) {
+      const std::filesystem::path file = folder.path() / catalog;
+      if (!std::filesystem::exists(file)) continue;
+      ++languages;
+      const std::map<std::string, std::string> texts = read(file);
+      for (const auto& [key, text] : english) {
+        const auto it = texts.find(key);
+        ASSERT_NE(it, texts.end()) << file << " << " << key;
+        EXPECT_FALSE(it->second.empty()) << file << " << " << key;
+        const std::vector<std::string> used = placeholders(it->second);
+        EXPECT_EQ(used.size(), placeholders(text).size()) << file << " << " << key;
+        for (const std::string& name : used) {
+          EXPECT_EQ(offered.count(name), 1u) << file << " << " << key << " << " << name;
+        }
+      }
+      EXPECT_EQ(texts.size(), english.size()) << file;
+    }
+    EXPECT_GE(languages, 3) << catalog;
+  }
+}
+
+}  // namespace
