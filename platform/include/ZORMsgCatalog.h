@@ -69,6 +69,7 @@
 #ifndef ZORMsgCatalog_h
 #define ZORMsgCatalog_h
 
+#include <cstddef>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -83,6 +84,7 @@ namespace zor_catalog {
 // The outcome of one load, shared by every object that made the same load;
 // kept inside the platform library.
 struct LoadEntry;
+struct Table;
 }  // namespace zor_catalog
 
 class ZOR_PLATFORM_API ZORMsgCatalog {
@@ -149,6 +151,12 @@ class ZOR_PLATFORM_API ZORMsgCatalog {
   static std::vector<std::string> GetLanguageChain(const char* iLanguage);
 
  private:
+  friend class ZORSentence;
+  // The tables of what LoadMsgCatalog(iName, nullptr) loads, most preferred
+  // first, at most iRoom of them; 0 when the load fails.
+  static std::size_t DefaultTables(std::string_view iName, const zor_catalog::Table** oTables,
+                                   std::size_t iRoom);
+
   // What LoadMsgCatalog(iName, nullptr) loads: the cache's entry, null when
   // the load fails.
   static const zor_catalog::LoadEntry* LoadDefault(std::string_view iName);

@@ -25,6 +25,7 @@
 #include "ZORCatalogDisk.h"
 #include "ZORCatalogParser.h"
 #include "ZORCatalogTable.h"
+#include "ZORSentenceTable.h"
 
 #ifndef ZOR_CATALOG_RELATIVE_DIR
 #define ZOR_CATALOG_RELATIVE_DIR "../share/OmbrelReportServices/catalog"
@@ -846,6 +847,7 @@ class Cache {
     record->blank = IsBlank(content);
     auto table = std::make_unique<Table>();
     if (zor_catalog::ParseInto(content, iPath, *table, record->diagnostics)) {
+      zor_sentence::CompileInto(*table, content, iPath, record->diagnostics);
       record->table = std::move(table);
     }
     if (ioNote != nullptr && record->table) {
@@ -1078,4 +1080,14 @@ const zor_catalog::LoadEntry* ZORMsgCatalog::LoadDefault(std::string_view iName)
   ZORMsgCatalog catalog;
   catalog.LoadMsgCatalog(ZORString(iName.data(), iName.size()), nullptr);
   return catalog._Loaded;
+}
+
+std::size_t ZORMsgCatalog::DefaultTables(std::string_view iName, const Table** oTables,
+                                         std::size_t iRoom) {
+  const LoadEntry* entry = gRecentDefaults.Find(iName);
+  if (entry == nullptr) entry = LoadDefault(iName);
+  if (entry == nullptr) return 0;
+  const std::size_t count = std::min(iRoom, entry->providers.size());
+  for (std::size_t i = 0; i < count; ++i) oTables[i] = entry->providers[i].table;
+  return count;
 }

@@ -1,0 +1,56 @@
+// ZORSentencePattern: one sentence pattern, checked against its schema and
+// kept ready to render. Internal to the platform library; the only file that
+// sees ICU's types is its source.
+//
+// A pattern is checked once, when it is made: syntax, argument names, types
+// and number styles. The MessageFormat itself is built per thread, at that
+// thread's first rendering of the pattern, because ICU's MessageFormat fills
+// members of its own while it formats and so cannot be shared between threads.
+// A pattern is immutable once made; any number of threads may render it.
+#ifndef ZORSentencePattern_h
+#define ZORSentencePattern_h
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "ZORSentence.h"
+
+namespace zor_sentence {
+
+class Pattern {
+ public:
+  // The checked pattern, or null with oProblem filled when it is refused.
+  // Throws std::bad_alloc when memory runs out.
+  static std::unique_ptr<Pattern> Make(const ZORSentenceSchema& iSchema, std::string_view iText,
+                                       std::string_view iLanguage, bool iStrictPlurals,
+                                       ZORSentenceProblem& oProblem);
+  ~Pattern();
+  Pattern(const Pattern&) = delete;
+  Pattern& operator=(const Pattern&) = delete;
+
+  // The sentence for iValues, in the order of the schema's arguments, into
+  // oText (replacing what it held). False when ICU cannot render it for a
+  // reason other than memory; std::bad_alloc when memory runs out.
+  bool Render(const double* iValues, std::size_t iCount, std::string& oText) const;
+
+  const ZORSentenceSchema& Schema() const noexcept { return *_Schema; }
+
+  struct Data;  // what ICU builds from, in the source only
+
+ private:
+  explicit Pattern(std::unique_ptr<Data> iData) noexcept;
+  std::unique_ptr<Data> _Data;
+  const ZORSentenceSchema* _Schema = nullptr;
+};
+
+// The plural categories of a language and values that reach each of them.
+std::vector<std::string> PluralCategories(std::string_view iLanguage);
+std::vector<double> PluralSamples(std::string_view iLanguage);
+
+}  // namespace zor_sentence
+
+#endif
