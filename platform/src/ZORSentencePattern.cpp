@@ -6,6 +6,7 @@
 #include <unicode/msgfmt.h>
 #include <unicode/numberformatter.h>
 #include <unicode/plurrule.h>
+#include <unicode/uchar.h>
 #include <unicode/ustring.h>
 
 #include <algorithm>
@@ -187,19 +188,25 @@ bool CheckParts(const ZORSentenceSchema& iSchema, const icu::MessagePattern& iPa
           defaultForm = true;
           break;
         }
-        const icu::UnicodeString styleText = iParts.getSubstring(style);
+        // The style runs from the comma: blanks lead it.
+        icu::UnicodeString styleText = iParts.getSubstring(style);
+        styleText.trim();
+        int32_t styleIndex = style.getIndex();
+        while (styleIndex < iText.length() && u_isWhitespace(iText.charAt(styleIndex))) {
+          ++styleIndex;
+        }
         if (styleText.startsWith(u"::")) {
           UParseError where{};
           UErrorCode status = U_ZERO_ERROR;
           icu::number::NumberFormatter::forSkeleton(styleText.tempSubString(2), where, status);
           ThrowOnMemory(status);
           if (U_FAILURE(status)) {
-            return refuse(style.getIndex() + 2 + std::max(0, where.offset),
+            return refuse(styleIndex + 2 + std::max(0, where.offset),
                           "argument '" + name + "': not a number skeleton");
           }
         } else if (styleText != u"integer" && styleText != u"percent") {
-          return refuse(style.getIndex(), "argument '" + name +
-                                              "': the styles of a number are integer, percent "
+          return refuse(styleIndex, "argument '" + name +
+                                        "': the styles of a number are integer, percent "
                                               "and ::skeletons");
         }
         break;
