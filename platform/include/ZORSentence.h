@@ -100,11 +100,11 @@ class ZOR_PLATFORM_API ZORSentence {
                      ZORSentenceProblem& oProblem);
 
   // The checks of a catalog load for the sentence entries of a file read by
-  // ZORCatalogFile, iContent being its text: each problem is appended to
-  // oErrors at its FILE:LINE:COLUMN. The language is the name of the folder
-  // that holds iFileName.
+  // ZORCatalogFile, iContent being its text, and with iStrictPlurals those
+  // of Check: each problem is appended to oErrors at its FILE:LINE:COLUMN.
+  // The language is the name of the folder that holds iFileName.
   static void CheckEntries(std::string_view iContent, const std::string& iFileName,
-                           const std::vector<ZORCatalogEntry>& iEntries,
+                           const std::vector<ZORCatalogEntry>& iEntries, bool iStrictPlurals,
                            std::vector<ZORCatalogDiagnostic>& oErrors);
 
   // The plural categories of a language by CLDR, in the order zero, one,

@@ -68,7 +68,7 @@ std::string SentenceKeys() {
 // The problem of one sentence entry as a diagnostic of its file, or none.
 bool CheckEntry(std::string_view iContent, const std::string& iFileName, std::string_view iKey,
                 std::string_view iText, int iLine, int iColumn, std::string_view iLanguage,
-                std::unique_ptr<zor_sentence::Pattern>* oPattern,
+                bool iStrictPlurals, std::unique_ptr<zor_sentence::Pattern>* oPattern,
                 std::vector<ZORCatalogDiagnostic>& oErrors) {
   const ZORSentenceSchema* schema = ZORSentence::FindSchema(iKey);
   if (schema == nullptr) {
@@ -79,7 +79,7 @@ bool CheckEntry(std::string_view iContent, const std::string& iFileName, std::st
   }
   ZORSentenceProblem problem;
   std::unique_ptr<zor_sentence::Pattern> pattern =
-      zor_sentence::Pattern::Make(*schema, iText, iLanguage, false, problem);
+      zor_sentence::Pattern::Make(*schema, iText, iLanguage, iStrictPlurals, problem);
   if (!pattern) {
     oErrors.push_back(ErrorAt(iFileName,
                               zor_sentence::PositionInText(iContent, iLine, iColumn, problem.Offset),
@@ -103,7 +103,7 @@ void CompileInto(zor_catalog::Table& ioTable, std::string_view iContent,
     if (!ZORSentence::IsSentenceKey(key)) continue;
     std::unique_ptr<Pattern> pattern;
     if (!CheckEntry(iContent, iFileName, key, ioTable.TextOf(entry), entry.line, entry.column,
-                    language, &pattern, oErrors)) {
+                    language, false, &pattern, oErrors)) {
       continue;
     }
     if (!set) set = std::make_shared<SentenceSet>();
@@ -276,12 +276,12 @@ bool ZORSentence::Render(std::string_view iKey, std::string_view iPattern,
 
 void ZORSentence::CheckEntries(std::string_view iContent, const std::string& iFileName,
                                const std::vector<ZORCatalogEntry>& iEntries,
-                               std::vector<ZORCatalogDiagnostic>& oErrors) {
+                               bool iStrictPlurals, std::vector<ZORCatalogDiagnostic>& oErrors) {
   const std::string_view language = LanguageOfFile(iFileName);
   for (const ZORCatalogEntry& entry : iEntries) {
     if (!IsSentenceKey(entry.Key)) continue;
     CheckEntry(iContent, iFileName, entry.Key, entry.Text, entry.Line, entry.Column, language,
-               nullptr, oErrors);
+               iStrictPlurals, nullptr, oErrors);
   }
 }
 

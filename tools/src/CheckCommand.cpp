@@ -8,6 +8,7 @@
 
 #include "Commands.h"
 #include "LibraryKeys.h"
+#include "Sentences.h"
 #include "Statistics.h"
 #include "ZORCatalogFile.h"
 #include "ZORMsgCatalog.h"
@@ -302,6 +303,9 @@ void CheckFile(const std::string& iFile, const CheckOptions& iOptions, Findings&
       warn("the text of " + key + " ends with " + BlanksText(trail) +
            " where the English text ends with " + BlanksText(englishTrail));
     }
+  }
+  for (const ZORCatalogDiagnostic& e : CheckSentences(iFile, entries)) {
+    ioFindings.Add({e.File, e.Line, e.Column, Severity::Error, e.Message});
   }
 }
 

@@ -43,7 +43,7 @@ int RunPseudo(const PseudoOptions& iOptions, Streams& ioStreams);
 
 // The pseudo-translation of one English text: its letters accented, a third
 // longer, between ⟦ and ⟧ inside its leading and trailing blanks.
-std::string PseudoText(const std::string& iEnglish);
+std::string PseudoText(const std::string& iEnglish, bool iSentence = false);
 
 // Writes iContent to the file iPath, whole or not at all, or to ioStreams.Out
 // when iPath is empty or "-". On failure tells why on ioStreams.Err and

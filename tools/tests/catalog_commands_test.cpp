@@ -6,6 +6,7 @@
 #include "Diagnoses.h"
 #include "LibraryKeys.h"
 #include "ZORCatalogFile.h"
+#include "ZORSentence.h"
 #include "library_keys.h"
 #include "tool_test_support.h"
 
@@ -64,7 +65,9 @@ std::set<std::string> ExpectedKeys() {
 
 TEST(LibraryKeysTest, TableHoldsExactlyTheKeysOfTheEnglishCatalog) {
   std::set<std::string> english;
-  for (const ZORCatalogEntry& e : EntriesOf(SourceCatalog("en"))) english.insert(e.Key);
+  for (const ZORCatalogEntry& e : EntriesOf(SourceCatalog("en"))) {
+    if (!ZORSentence::IsSentenceKey(e.Key)) english.insert(e.Key);
+  }
   const std::set<std::string> table(LibraryKeys().begin(), LibraryKeys().end());
   EXPECT_EQ(table, english);
   EXPECT_TRUE(std::is_sorted(LibraryKeys().begin(), LibraryKeys().end()));
@@ -151,6 +154,8 @@ TEST_F(CheckTest, TranslationBlanksAndGapsAreWarningsThatStrictFails) {
   WriteCatalog("en", ReadFile(SourceCatalog("en")));
   std::string content =
       EnglishWith("OmbrelReportServices.TooLargeGap2", ", plus que la tolérance de");
+  // English sentences lack French plural categories: a finding of their own.
+  content = content.substr(0, content.find("// Sentences:"));
   content = [&] {
     std::string edited;
     std::istringstream in(content);

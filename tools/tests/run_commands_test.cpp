@@ -2,6 +2,7 @@
 // context, and a demo run that programs can read back.
 
 #include <nlohmann/json.hpp>
+#include <cmath>
 #include <regex>
 
 #include "Diagnoses.h"
@@ -252,7 +253,12 @@ TEST_F(PreviewTest, TellsWhereEachKeyStandsInTheTextsThatUseIt) {
 TEST_F(PreviewTest, KeysInContextCutTheTextsThatPreviewShows) {
   // Real texts, where a piece could be mistaken for another: joined, the
   // pieces are the text of the case, and every key has a place.
-  const ScopedCatalogSettings settings(std::string("fr"), {});
+  // The pieces alone: sentences, where the catalogs have them, are no cut.
+  for (const char* language : {"fr", "en"}) {
+    const std::string content = ReadFile(SourceCatalog(language));
+    WriteCatalog(language, content.substr(0, content.find("// Sentences:")));
+  }
+  const ScopedCatalogSettings settings(std::string("fr"), {Folder()});
   std::map<std::string, std::string> shown;
   for (const PreviewCase& c : PreviewCases()) {
     std::string before;
@@ -323,7 +329,8 @@ TEST_F(DemoTest, JsonReadsBackAndAgreesWithTheSummaries) {
   EXPECT_EQ(summary.at("face_rate").at("text").get<std::string>(),
             std::to_string(facesMigrated) + " of " + std::to_string(faces) +
                 " faces migrated, success rate " +
-                FormatNumber(summary.at("face_rate").at("rate").get<double>()));
+                std::to_string(std::lround(summary.at("face_rate").at("rate").get<double>() * 100)) +
+                "%");
 
   // The table that a reader sees counts the same reports.
   const Outcome table = RunTool({"demo", "--seed", "3", "--elements", "400"});
@@ -353,7 +360,7 @@ TEST_F(DemoTest, PhasesAreNamedByTheProgressBarCommentsOfTheLanguage) {
   const std::vector<std::string> lines = Lines(o.Out);
   ASSERT_GE(lines.size(), 5u);
   EXPECT_EQ(lines[1].rfind("Lecture de la géométrie V5: 20 elements", 0), 0u) << lines[1];
-  EXPECT_NE(o.Out.find(" faces migrées, taux de réussite "), std::string::npos) << o.Out;
+  EXPECT_NE(o.Out.find(" faces migrées sur "), std::string::npos) << o.Out;
 }
 
 TEST_F(DemoTest, AModelOfOneElementRuns) {
