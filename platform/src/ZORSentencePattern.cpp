@@ -1,9 +1,7 @@
 #include "ZORSentencePattern.h"
 
-#include <unicode/errorcode.h>
 #include <unicode/locid.h>
 #include <unicode/messagepattern.h>
-#include <unicode/msgfmt.h>
 #include <unicode/numberformatter.h>
 #include <unicode/plurrule.h>
 #include <unicode/uchar.h>
@@ -11,7 +9,6 @@
 
 #include <algorithm>
 #include <array>
-#include <atomic>
 #include <new>
 #include <vector>
 
@@ -21,13 +18,6 @@ namespace {
 
 // A schema names a few arguments; rendering keeps them on the stack.
 constexpr std::size_t kMaxArguments = 8;
-// The formats a thread keeps, one per pattern it rendered: past this many
-// the thread starts afresh, so that a program that makes patterns without
-// end (a checker, a fuzzer) keeps a bounded number of them.
-constexpr std::size_t kMaxThreadFormats = 64;
-// The form of a number written without a style: the digits that "%g" shows,
-// six significant ones at most, in the language's own format.
-constexpr char16_t kDefaultNumber[] = u", number, ::@#####}";
 
 constexpr std::string_view kCategoryOrder[] = {"zero", "one", "two", "few", "many", "other"};
 
@@ -107,40 +97,65 @@ std::string SyntaxMessage(UErrorCode iStatus) {
   }
 }
 
-std::unique_ptr<icu::PluralRules> RulesOf(std::string_view iLanguage) {
+std::unique_ptr<icu::PluralRules> RulesOf(std::string_view iLanguage,
+                                          UPluralType iType = UPLURAL_TYPE_CARDINAL) {
   UErrorCode status = U_ZERO_ERROR;
   std::unique_ptr<icu::PluralRules> rules(
-      icu::PluralRules::forLocale(LocaleOf(iLanguage), status));
+      icu::PluralRules::forLocale(LocaleOf(iLanguage), iType, status));
   ThrowOnMemory(status);
   if (U_FAILURE(status)) return nullptr;
   return rules;
 }
 
-std::atomic<std::uint64_t> gNextSerial{1};
-
 }  // namespace
 
+// A number format of the pattern: ICU's LocalizedNumberFormatter is
+// immutable and may format on any number of threads at once.
+using NumberFormat = icu::number::LocalizedNumberFormatter;
+
 struct Pattern::Data {
-  icu::UnicodeString text;  // the pattern as ICU builds it, default numbers spelt out
+  icu::UnicodeString text;
+  std::unique_ptr<icu::MessagePattern> parts;
   icu::Locale locale;
   std::array<icu::UnicodeString, kMaxArguments> names;
   std::array<bool, kMaxArguments> counts{};
   std::size_t count = 0;
-  std::uint64_t serial = 0;  // tells this pattern's formats apart in a thread's list
+  std::unique_ptr<icu::PluralRules> cardinal;  // for plural
+  std::unique_ptr<icu::PluralRules> ordinal;   // for selectordinal
+  std::vector<NumberFormat> formats;
+  // The format of each argument, by the index of its ARG_START part; for a
+  // plural, the format of its '#' and of the number it selects by.
+  std::vector<int32_t> formatOf;
 };
 
 namespace {
 
+// The skeletons of the forms that a pattern names without one.
+constexpr char16_t kCountForm[] = u"";                  // ICU's default: every digit of an int
+constexpr char16_t kRealForm[] = u"@#####";             // the digits that "%g" shows
+constexpr char16_t kPercentForm[] = u"percent scale/100 precision-integer";
+constexpr char16_t kIntegerForm[] = u"precision-integer";
+
+// The format of a skeleton in the pattern's language; false with oStatus
+// when ICU refuses the skeleton.
+bool AddFormat(Pattern::Data& ioData, const icu::UnicodeString& iSkeleton, UParseError& oWhere,
+               UErrorCode& oStatus) {
+  ioData.formats.push_back(
+      icu::number::NumberFormatter::forSkeleton(iSkeleton, oWhere, oStatus).locale(ioData.locale));
+  ThrowOnMemory(oStatus);
+  return U_SUCCESS(oStatus);
+}
+
 // Checks one pattern's parts; false with oProblem at the first refused one.
-// Fills oText with the pattern to build: arguments without a style are
-// given the default form.
-bool CheckParts(const ZORSentenceSchema& iSchema, const icu::MessagePattern& iParts,
-                const icu::UnicodeString& iText, const icu::PluralRules* iRules,
-                icu::UnicodeString& oText, ZORSentenceProblem& oProblem) {
+// Gives each argument its number format.
+bool CheckParts(const ZORSentenceSchema& iSchema, const icu::PluralRules* iStrictRules,
+                Pattern::Data& ioData, ZORSentenceProblem& oProblem) {
+  const icu::MessagePattern& parts = *ioData.parts;
+  const icu::UnicodeString& text = ioData.text;
   std::vector<std::string> categories;
-  if (iRules != nullptr) {
+  if (iStrictRules != nullptr) {
     UErrorCode status = U_ZERO_ERROR;
-    std::unique_ptr<icu::StringEnumeration> keywords(iRules->getKeywords(status));
+    std::unique_ptr<icu::StringEnumeration> keywords(iStrictRules->getKeywords(status));
     ThrowOnMemory(status);
     if (U_SUCCESS(status) && keywords) {
       while (const icu::UnicodeString* keyword = keywords->snext(status)) {
@@ -149,17 +164,29 @@ bool CheckParts(const ZORSentenceSchema& iSchema, const icu::MessagePattern& iPa
     }
   }
   const auto refuse = [&](int32_t iIndex, std::string iMessage) {
-    oProblem.Offset = Utf8Offset(iText, iIndex);
+    oProblem.Offset = Utf8Offset(text, iIndex);
     oProblem.Message = std::move(iMessage);
     return false;
   };
-  int32_t copied = 0;
-  const int32_t parts = iParts.countParts();
-  for (int32_t i = 0; i < parts; ++i) {
-    const icu::MessagePattern::Part& start = iParts.getPart(i);
+  // Every format is made before any is pointed at: the vector may move them.
+  const int32_t partCount = parts.countParts();
+  ioData.formatOf.assign(static_cast<std::size_t>(partCount), -1);
+  UParseError where{};
+  UErrorCode status = U_ZERO_ERROR;
+  if (!AddFormat(ioData, kCountForm, where, status) || !AddFormat(ioData, kRealForm, where, status) ||
+      !AddFormat(ioData, kPercentForm, where, status) ||
+      !AddFormat(ioData, kIntegerForm, where, status)) {
+    return refuse(0, "ICU has no number format for this language");
+  }
+  constexpr int32_t kCount = 0;
+  constexpr int32_t kReal = 1;
+  constexpr int32_t kPercent = 2;
+  constexpr int32_t kInteger = 3;
+  for (int32_t i = 0; i < partCount; ++i) {
+    const icu::MessagePattern::Part& start = parts.getPart(i);
     if (start.getType() != UMSGPAT_PART_TYPE_ARG_START) continue;
-    const icu::MessagePattern::Part& namePart = iParts.getPart(i + 1);
-    const std::string name = ToUTF8(iParts.getSubstring(namePart));
+    const icu::MessagePattern::Part& namePart = parts.getPart(i + 1);
+    const std::string name = ToUTF8(parts.getSubstring(namePart));
     if (namePart.getType() == UMSGPAT_PART_TYPE_ARG_NUMBER) {
       return refuse(namePart.getIndex(), "argument {" + name +
                                              "}: arguments go by name; this sentence has " +
@@ -170,58 +197,64 @@ bool CheckParts(const ZORSentenceSchema& iSchema, const icu::MessagePattern& iPa
       return refuse(namePart.getIndex(), "unknown argument '" + name + "'; this sentence has " +
                                              ArgumentList(iSchema));
     }
-    const int32_t limitIndex = iParts.getLimitPartIndex(i);
-    bool defaultForm = false;
+    const int32_t plain = IsCount(iSchema, name) ? kCount : kReal;
+    int32_t& format = ioData.formatOf[static_cast<std::size_t>(i)];
+    const int32_t limitIndex = parts.getLimitPartIndex(i);
     switch (start.getArgType()) {
       case UMSGPAT_ARG_TYPE_NONE:
-        defaultForm = true;
+        format = plain;
         break;
       case UMSGPAT_ARG_TYPE_SIMPLE: {
-        const icu::MessagePattern::Part& type = iParts.getPart(i + 2);
-        if (!iParts.partSubstringMatches(type, u"number")) {
+        const icu::MessagePattern::Part& type = parts.getPart(i + 2);
+        if (!parts.partSubstringMatches(type, u"number")) {
           return refuse(type.getIndex(), "argument '" + name + "': '" +
-                                             ToUTF8(iParts.getSubstring(type)) +
+                                             ToUTF8(parts.getSubstring(type)) +
                                              "' is not for numbers; use number or plural");
         }
-        const icu::MessagePattern::Part& style = iParts.getPart(i + 3);
+        const icu::MessagePattern::Part& style = parts.getPart(i + 3);
         if (style.getType() != UMSGPAT_PART_TYPE_ARG_STYLE) {
-          defaultForm = true;
+          format = plain;
           break;
         }
         // The style runs from the comma: blanks lead it.
-        icu::UnicodeString styleText = iParts.getSubstring(style);
+        icu::UnicodeString styleText = parts.getSubstring(style);
         styleText.trim();
         int32_t styleIndex = style.getIndex();
-        while (styleIndex < iText.length() && u_isWhitespace(iText.charAt(styleIndex))) {
+        while (styleIndex < text.length() && u_isWhitespace(text.charAt(styleIndex))) {
           ++styleIndex;
         }
         if (styleText.startsWith(u"::")) {
-          UParseError where{};
-          UErrorCode status = U_ZERO_ERROR;
-          icu::number::NumberFormatter::forSkeleton(styleText.tempSubString(2), where, status);
-          ThrowOnMemory(status);
-          if (U_FAILURE(status)) {
+          where = UParseError{};
+          status = U_ZERO_ERROR;
+          if (!AddFormat(ioData, styleText.tempSubString(2), where, status)) {
             return refuse(styleIndex + 2 + std::max(0, where.offset),
                           "argument '" + name + "': not a number skeleton");
           }
-        } else if (styleText != u"integer" && styleText != u"percent") {
+          format = static_cast<int32_t>(ioData.formats.size() - 1);
+        } else if (styleText == u"integer") {
+          format = kInteger;
+        } else if (styleText == u"percent") {
+          format = kPercent;
+        } else {
           return refuse(styleIndex, "argument '" + name +
-                                        "': the styles of a number are integer, percent "
-                                              "and ::skeletons");
+                                        "': the styles of a number are integer, percent and "
+                                        "::skeletons");
         }
         break;
       }
-      case UMSGPAT_ARG_TYPE_PLURAL: {
-        if (categories.empty()) break;
+      case UMSGPAT_ARG_TYPE_PLURAL:
+      case UMSGPAT_ARG_TYPE_SELECTORDINAL: {
+        format = plain;
+        if (start.getArgType() != UMSGPAT_ARG_TYPE_PLURAL || categories.empty()) break;
         std::vector<std::string> missing = categories;
         for (int32_t j = i + 2; j < limitIndex; ++j) {
-          const icu::MessagePattern::Part& part = iParts.getPart(j);
+          const icu::MessagePattern::Part& part = parts.getPart(j);
           if (part.getType() == UMSGPAT_PART_TYPE_ARG_SELECTOR) {
-            const std::string selector = ToUTF8(iParts.getSubstring(part));
+            const std::string selector = ToUTF8(parts.getSubstring(part));
             missing.erase(std::remove(missing.begin(), missing.end(), selector), missing.end());
           }
           // Nested arguments are checked on their own turn.
-          if (part.getType() == UMSGPAT_PART_TYPE_MSG_START) j = iParts.getLimitPartIndex(j);
+          if (part.getType() == UMSGPAT_PART_TYPE_MSG_START) j = parts.getLimitPartIndex(j);
         }
         if (!missing.empty()) {
           std::string list;
@@ -231,8 +264,6 @@ bool CheckParts(const ZORSentenceSchema& iSchema, const icu::MessagePattern& iPa
         }
         break;
       }
-      case UMSGPAT_ARG_TYPE_SELECTORDINAL:
-        break;
       case UMSGPAT_ARG_TYPE_SELECT:
         return refuse(start.getIndex(), "argument '" + name +
                                             "': select chooses by a text and the arguments are "
@@ -241,45 +272,130 @@ bool CheckParts(const ZORSentenceSchema& iSchema, const icu::MessagePattern& iPa
         return refuse(start.getIndex(), "argument '" + name + "': choice is not supported; use "
                                                               "plural");
     }
-    if (defaultForm && !IsCount(iSchema, name)) {
-      const int32_t from = start.getIndex();
-      const int32_t to = iParts.getPart(limitIndex).getLimit();
-      oText.append(iText, copied, from - copied).append(u'{');
-      oText.append(iParts.getSubstring(namePart)).append(kDefaultNumber);
-      copied = to;
-      i = limitIndex;
-    }
   }
-  oText.append(iText, copied, iText.length() - copied);
-  if (oText.isBogus()) OutOfMemory();
   return true;
 }
 
-struct ThreadFormat {
-  std::uint64_t serial;
-  std::unique_ptr<icu::MessageFormat> format;
+// One rendering: the values in the schema's order, the text so far, and
+// the first failure (ICU's status), after which nothing more is written.
+struct Rendering {
+  const Pattern::Data& data;
+  const double* values;
+  icu::UnicodeString& text;
+  UErrorCode status = U_ZERO_ERROR;
 };
 
-// This thread's format of a pattern, built at its first use here; null
-// when ICU cannot build it for another reason than memory.
-icu::MessageFormat* FormatFor(const Pattern::Data& iData) {
-  thread_local std::vector<ThreadFormat> formats;
-  for (ThreadFormat& kept : formats) {
-    if (kept.serial == iData.serial) return kept.format.get();
+// The value of the argument named by part iName.
+bool ValueOf(const Pattern::Data& iData, const icu::MessagePattern::Part& iName,
+             const double* iValues, double& oValue, bool& oCount) {
+  for (std::size_t k = 0; k < iData.count; ++k) {
+    if (iData.parts->partSubstringMatches(iName, iData.names[k])) {
+      oValue = iValues[k];
+      oCount = iData.counts[k];
+      return true;
+    }
   }
-  UErrorCode status = U_ZERO_ERROR;
-  UParseError where{};
-  // ICU's objects come from ICU's allocator, which gives null when memory
-  // runs out.
-  std::unique_ptr<icu::MessageFormat> format(
-      new icu::MessageFormat(iData.text, iData.locale, where, status));
-  if (!format) OutOfMemory();
-  ThrowOnMemory(status);
-  if (U_FAILURE(status)) return nullptr;
-  if (formats.size() >= kMaxThreadFormats) formats.clear();
-  formats.reserve(formats.size() + 1);
-  formats.push_back(ThreadFormat{iData.serial, std::move(format)});
-  return formats.back().format.get();
+  return false;
+}
+
+icu::number::FormattedNumber Formatted(const NumberFormat& iFormat, double iValue, bool iCount,
+                                       UErrorCode& ioStatus) {
+  return iCount ? iFormat.formatInt(static_cast<int64_t>(iValue), ioStatus)
+                : iFormat.formatDouble(iValue, ioStatus);
+}
+
+void AppendNumber(Rendering& ioRendering, const icu::number::FormattedNumber& iNumber) {
+  const icu::UnicodeString digits = iNumber.toString(ioRendering.status);
+  if (U_SUCCESS(ioRendering.status)) ioRendering.text.append(digits);
+}
+
+// The message from part iStart (a MSG_START) to its MSG_LIMIT; inside a
+// plural, iNumber is what its '#' writes.
+void RenderMessage(Rendering& ioRendering, int32_t iStart,
+                   const icu::number::FormattedNumber* iNumber);
+
+// The sub-message that a plural or selectordinal at part iArg chooses for
+// iValue: an explicit "=N" first, then the category, then "other".
+int32_t ChooseMessage(Rendering& ioRendering, int32_t iArg, double iValue,
+                      const icu::number::FormattedNumber& iSelecting,
+                      const icu::PluralRules& iRules) {
+  const icu::MessagePattern& parts = *ioRendering.data.parts;
+  const int32_t limit = parts.getLimitPartIndex(iArg);
+  int32_t j = iArg + 2;
+  if (icu::MessagePattern::Part::hasNumericValue(parts.getPart(j).getType())) ++j;  // the offset
+  const icu::UnicodeString category = iRules.select(iSelecting, ioRendering.status);
+  int32_t explicitMessage = -1;
+  int32_t categoryMessage = -1;
+  int32_t otherMessage = -1;
+  while (j < limit && U_SUCCESS(ioRendering.status)) {
+    const icu::MessagePattern::Part& selector = parts.getPart(j++);
+    if (icu::MessagePattern::Part::hasNumericValue(parts.getPart(j).getType())) {
+      if (explicitMessage < 0 && parts.getNumericValue(parts.getPart(j)) == iValue) {
+        explicitMessage = j + 1;
+      }
+      ++j;
+    } else if (parts.partSubstringMatches(selector, u"other")) {
+      if (otherMessage < 0) otherMessage = j;
+    } else if (categoryMessage < 0 && parts.partSubstringMatches(selector, category)) {
+      categoryMessage = j;
+    }
+    j = parts.getLimitPartIndex(j) + 1;  // past the message
+  }
+  return explicitMessage >= 0 ? explicitMessage
+                              : categoryMessage >= 0 ? categoryMessage : otherMessage;
+}
+
+void RenderArgument(Rendering& ioRendering, int32_t iArg) {
+  const Pattern::Data& data = ioRendering.data;
+  const icu::MessagePattern::Part& start = data.parts->getPart(iArg);
+  double value = 0;
+  bool count = false;
+  if (!ValueOf(data, data.parts->getPart(iArg + 1), ioRendering.values, value, count)) {
+    ioRendering.status = U_ILLEGAL_ARGUMENT_ERROR;
+    return;
+  }
+  const NumberFormat& format =
+      data.formats[static_cast<std::size_t>(data.formatOf[static_cast<std::size_t>(iArg)])];
+  const UMessagePatternArgType type = start.getArgType();
+  if (type != UMSGPAT_ARG_TYPE_PLURAL && type != UMSGPAT_ARG_TYPE_SELECTORDINAL) {
+    AppendNumber(ioRendering, Formatted(format, value, count, ioRendering.status));
+    return;
+  }
+  const double offset = data.parts->getPluralOffset(iArg + 2);
+  const icu::number::FormattedNumber selecting =
+      Formatted(format, value - offset, count && offset == static_cast<int64_t>(offset),
+                ioRendering.status);
+  if (U_FAILURE(ioRendering.status)) return;
+  const icu::PluralRules& rules =
+      type == UMSGPAT_ARG_TYPE_PLURAL ? *data.cardinal : *data.ordinal;
+  const int32_t message = ChooseMessage(ioRendering, iArg, value, selecting, rules);
+  if (U_FAILURE(ioRendering.status)) return;
+  if (message < 0) {
+    ioRendering.status = U_INTERNAL_PROGRAM_ERROR;
+    return;
+  }
+  RenderMessage(ioRendering, message, &selecting);
+}
+
+void RenderMessage(Rendering& ioRendering, int32_t iStart,
+                   const icu::number::FormattedNumber* iNumber) {
+  const icu::MessagePattern& parts = *ioRendering.data.parts;
+  const icu::UnicodeString& text = ioRendering.data.text;
+  int32_t copied = parts.getPart(iStart).getLimit();
+  for (int32_t i = iStart + 1; U_SUCCESS(ioRendering.status); ++i) {
+    const icu::MessagePattern::Part& part = parts.getPart(i);
+    const UMessagePatternPartType type = part.getType();
+    ioRendering.text.append(text, copied, part.getIndex() - copied);
+    if (type == UMSGPAT_PART_TYPE_MSG_LIMIT) return;
+    copied = part.getLimit();
+    if (type == UMSGPAT_PART_TYPE_REPLACE_NUMBER) {
+      if (iNumber != nullptr) AppendNumber(ioRendering, *iNumber);
+    } else if (type == UMSGPAT_PART_TYPE_ARG_START) {
+      RenderArgument(ioRendering, i);
+      i = parts.getLimitPartIndex(i);
+      copied = parts.getPart(i).getLimit();
+    }
+  }
 }
 
 }  // namespace
@@ -290,21 +406,30 @@ Pattern::~Pattern() = default;
 std::unique_ptr<Pattern> Pattern::Make(const ZORSentenceSchema& iSchema, std::string_view iText,
                                        std::string_view iLanguage, bool iStrictPlurals,
                                        ZORSentenceProblem& oProblem) {
-  const icu::UnicodeString text = FromUTF8(iText);
+  auto data = std::make_unique<Data>();
+  data->text = FromUTF8(iText);
   UParseError where{};
   UErrorCode status = U_ZERO_ERROR;
-  icu::MessagePattern parts(text, &where, status);
+  data->parts.reset(new icu::MessagePattern(data->text, &where, status));
+  if (!data->parts) OutOfMemory();
   ThrowOnMemory(status);
   if (U_FAILURE(status)) {
-    oProblem.Offset = Utf8Offset(text, std::max(0, where.offset));
+    oProblem.Offset = Utf8Offset(data->text, std::max(0, where.offset));
     oProblem.Message = SyntaxMessage(status);
     return nullptr;
   }
-  std::unique_ptr<icu::PluralRules> rules = iStrictPlurals ? RulesOf(iLanguage) : nullptr;
-  auto data = std::make_unique<Data>();
-  if (!CheckParts(iSchema, parts, text, rules.get(), data->text, oProblem)) return nullptr;
   data->locale = LocaleOf(iLanguage);
   if (data->locale.isBogus()) OutOfMemory();
+  data->cardinal = RulesOf(iLanguage, UPLURAL_TYPE_CARDINAL);
+  data->ordinal = RulesOf(iLanguage, UPLURAL_TYPE_ORDINAL);
+  if (!data->cardinal || !data->ordinal) {
+    oProblem.Offset = 0;
+    oProblem.Message = "ICU has no plural rules for the language";
+    return nullptr;
+  }
+  if (!CheckParts(iSchema, iStrictPlurals ? data->cardinal.get() : nullptr, *data, oProblem)) {
+    return nullptr;
+  }
   data->count = std::min(iSchema.Arguments.size(), kMaxArguments);
   std::size_t i = 0;
   for (const std::string_view name : iSchema.Arguments) {
@@ -313,41 +438,37 @@ std::unique_ptr<Pattern> Pattern::Make(const ZORSentenceSchema& iSchema, std::st
     data->counts[i] = IsCount(iSchema, name);
     ++i;
   }
-  data->serial = gNextSerial.fetch_add(1, std::memory_order_relaxed);
   std::unique_ptr<Pattern> pattern(new Pattern(std::move(data)));
   pattern->_Schema = &iSchema;
   return pattern;
 }
 
 bool Pattern::Render(const double* iValues, std::size_t iCount, std::string& oText) const {
-  icu::MessageFormat* format = FormatFor(*_Data);
-  if (format == nullptr) return false;
-  std::array<icu::Formattable, kMaxArguments> arguments;
-  const std::size_t count = std::min(iCount, _Data->count);
-  for (std::size_t i = 0; i < count; ++i) {
-    // A count keeps its integer type: plural rules and digits of an int.
-    if (_Data->counts[i]) {
-      arguments[i].setLong(static_cast<int32_t>(iValues[i]));
-    } else {
-      arguments[i].setDouble(iValues[i]);
-    }
-  }
+  std::array<double, kMaxArguments> values{};
+  std::copy(iValues, iValues + std::min(iCount, _Data->count), values.begin());
   icu::UnicodeString rendered;
-  UErrorCode status = U_ZERO_ERROR;
-  format->format(_Data->names.data(), arguments.data(), static_cast<int32_t>(count), rendered,
-                 status);
-  ThrowOnMemory(status);
-  if (rendered.isBogus()) OutOfMemory();
-  if (U_FAILURE(status)) return false;
+  // ICU reports some failures of memory under other names (an internal
+  // error from a number format that could not make its parts): a failure
+  // is tried once more, and reported as memory unless it was memory's
+  // alone. The formats and rules were checked when the pattern was made.
+  UErrorCode failure = U_ZERO_ERROR;
+  for (int attempt = 0; attempt < 2; ++attempt) {
+    rendered.remove();
+    Rendering rendering{*_Data, values.data(), rendered};
+    RenderMessage(rendering, 0, nullptr);
+    failure = rendered.isBogus() ? U_MEMORY_ALLOCATION_ERROR : rendering.status;
+    if (U_SUCCESS(failure)) break;
+  }
+  ThrowOnMemory(failure);
+  if (U_FAILURE(failure)) return false;
   int32_t length = 0;
-  status = U_ZERO_ERROR;
+  UErrorCode status = U_ZERO_ERROR;
   u_strToUTF8(nullptr, 0, &length, rendered.getBuffer(), rendered.length(), &status);
   if (status != U_BUFFER_OVERFLOW_ERROR && U_FAILURE(status)) return false;
   oText.resize(static_cast<std::size_t>(length));
   status = U_ZERO_ERROR;
   u_strToUTF8(oText.data(), length, &length, rendered.getBuffer(), rendered.length(), &status);
-  if (U_FAILURE(status)) return false;
-  return true;
+  return U_SUCCESS(status);
 }
 
 std::vector<std::string> PluralCategories(std::string_view iLanguage) {

@@ -3,10 +3,13 @@
 // sees ICU's types is its source.
 //
 // A pattern is checked once, when it is made: syntax, argument names, types
-// and number styles. The MessageFormat itself is built per thread, at that
-// thread's first rendering of the pattern, because ICU's MessageFormat fills
-// members of its own while it formats and so cannot be shared between threads.
-// A pattern is immutable once made; any number of threads may render it.
+// and number styles; its plural rules and number formats are made then too.
+// It renders the parts that ICU's MessagePattern finds with those, rather
+// than through ICU's MessageFormat: that one fills members of its own while
+// it formats, so it cannot be shared between threads, and when memory runs
+// out there it may choose a wrong plural form without a word. ICU's number
+// formatters and plural rules are immutable, so a pattern is too: any number
+// of threads may render it at once.
 #ifndef ZORSentencePattern_h
 #define ZORSentencePattern_h
 
