@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <new>
 #include <vector>
 
@@ -298,10 +299,13 @@ bool ValueOf(const Pattern::Data& iData, const icu::MessagePattern::Part& iName,
   return false;
 }
 
+// A count is formatted as the integer it is; a count that a caller gave
+// out of an integer's range, or with a fraction, as the number it is.
 icu::number::FormattedNumber Formatted(const NumberFormat& iFormat, double iValue, bool iCount,
                                        UErrorCode& ioStatus) {
-  return iCount ? iFormat.formatInt(static_cast<int64_t>(iValue), ioStatus)
-                : iFormat.formatDouble(iValue, ioStatus);
+  const bool integer = iCount && std::fabs(iValue) < 9.0e18 && iValue == std::floor(iValue);
+  return integer ? iFormat.formatInt(static_cast<int64_t>(iValue), ioStatus)
+                 : iFormat.formatDouble(iValue, ioStatus);
 }
 
 void AppendNumber(Rendering& ioRendering, const icu::number::FormattedNumber& iNumber) {
@@ -362,9 +366,11 @@ void RenderArgument(Rendering& ioRendering, int32_t iArg) {
     return;
   }
   const double offset = data.parts->getPluralOffset(iArg + 2);
+  // A count less a whole offset stays a count; any other offset makes it a
+  // number with a fraction (and keeps a huge one out of an int's range).
+  const bool whole = count && std::fabs(offset) < 1e9 && offset == std::floor(offset);
   const icu::number::FormattedNumber selecting =
-      Formatted(format, value - offset, count && offset == static_cast<int64_t>(offset),
-                ioRendering.status);
+      Formatted(format, value - offset, whole, ioRendering.status);
   if (U_FAILURE(ioRendering.status)) return;
   const icu::PluralRules& rules =
       type == UMSGPAT_ARG_TYPE_PLURAL ? *data.cardinal : *data.ordinal;
