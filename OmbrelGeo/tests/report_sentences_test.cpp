@@ -6,6 +6,7 @@
 
 #include <stdlib.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -229,8 +230,11 @@ class ScratchCatalogs {
 // A shipped catalog up to its sentences: the 51 keys alone.
 std::string PiecesOf(const char* iLanguage) {
   std::ifstream file(std::string(OMBREL_SHIPPED_CATALOG_DIR) + "/" + iLanguage +
-                     "/OmbrelReport_msg.catalog");
-  std::string content((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+                         "/OmbrelReport_msg.catalog",
+                     std::ios::binary | std::ios::ate);
+  std::string content(static_cast<std::size_t>(std::max<std::streamoff>(file.tellg(), 0)), '\0');
+  file.seekg(0);
+  file.read(content.data(), static_cast<std::streamsize>(content.size()));
   return content.substr(0, content.find("// Sentences:"));
 }
 

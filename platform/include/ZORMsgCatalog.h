@@ -153,7 +153,8 @@ class ZOR_PLATFORM_API ZORMsgCatalog {
  private:
   friend class ZORSentence;
   // The tables of what LoadMsgCatalog(iName, nullptr) loads, most preferred
-  // first, at most iRoom of them; 0 when the load fails.
+  // first, at most iRoom of them; 0 when the load fails or none of them has
+  // a sentence.
   static std::size_t DefaultTables(std::string_view iName, const zor_catalog::Table** oTables,
                                    std::size_t iRoom);
 

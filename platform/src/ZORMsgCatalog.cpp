@@ -61,6 +61,7 @@ struct alignas(64) LoadEntry {
 
   std::string name;
   std::vector<Provider> providers;  // in chain order; only languages that have a catalog
+  bool sentences = false;           // whether any provider has sentences
 
   // Sets every member from iName and iProviders.
   void Fill(std::string_view iName, std::vector<Provider> iProviders) {
@@ -69,6 +70,7 @@ struct alignas(64) LoadEntry {
     nameLength = static_cast<std::uint32_t>(name.size());
     if (name.size() <= kShortName) std::memcpy(shortName, name.data(), name.size());
     if (!providers.empty()) first = providers.front().table->View();
+    for (const Provider& provider : providers) sentences = sentences || provider.table->sentences;
   }
 
   bool NameIs(std::string_view iName) const noexcept {
@@ -1086,7 +1088,7 @@ std::size_t ZORMsgCatalog::DefaultTables(std::string_view iName, const Table** o
                                          std::size_t iRoom) {
   const LoadEntry* entry = gRecentDefaults.Find(iName);
   if (entry == nullptr) entry = LoadDefault(iName);
-  if (entry == nullptr) return 0;
+  if (entry == nullptr || !entry->sentences) return 0;
   const std::size_t count = std::min(iRoom, entry->providers.size());
   for (std::size_t i = 0; i < count; ++i) oTables[i] = entry->providers[i].table;
   return count;

@@ -68,7 +68,8 @@ std::string SentenceKeys() {
 // The problem of one sentence entry as a diagnostic of its file, or none.
 bool CheckEntry(std::string_view iContent, const std::string& iFileName, std::string_view iKey,
                 std::string_view iText, int iLine, int iColumn, std::string_view iLanguage,
-                bool iStrictPlurals, std::unique_ptr<zor_sentence::Pattern>* oPattern,
+                std::shared_ptr<zor_sentence::LanguageKit>& ioKit, bool iStrictPlurals,
+                std::unique_ptr<zor_sentence::Pattern>* oPattern,
                 std::vector<ZORCatalogDiagnostic>& oErrors) {
   const ZORSentenceSchema* schema = ZORSentence::FindSchema(iKey);
   if (schema == nullptr) {
@@ -77,9 +78,17 @@ bool CheckEntry(std::string_view iContent, const std::string& iFileName, std::st
                                   "'; the sentence keys are " + SentenceKeys()));
     return false;
   }
+  // The patterns of a file share their language's rules and forms.
+  if (!ioKit) ioKit = zor_sentence::MakeLanguageKit(iLanguage);
+  if (!ioKit) {
+    oErrors.push_back(ErrorAt(iFileName, {iLine, iColumn},
+                              "sentence '" + std::string(iKey) + "': ICU has no plural rules or "
+                              "number formats for the language " + std::string(iLanguage)));
+    return false;
+  }
   ZORSentenceProblem problem;
   std::unique_ptr<zor_sentence::Pattern> pattern =
-      zor_sentence::Pattern::Make(*schema, iText, iLanguage, iStrictPlurals, problem);
+      zor_sentence::Pattern::Make(*schema, iText, ioKit, iStrictPlurals, problem);
   if (!pattern) {
     oErrors.push_back(ErrorAt(iFileName,
                               zor_sentence::PositionInText(iContent, iLine, iColumn, problem.Offset),
@@ -97,13 +106,14 @@ namespace zor_sentence {
 void CompileInto(zor_catalog::Table& ioTable, std::string_view iContent,
                  const std::string& iFileName, std::vector<ZORCatalogDiagnostic>& oErrors) {
   std::shared_ptr<SentenceSet> set;
+  std::shared_ptr<LanguageKit> kit;
   const std::string_view language = ZORSentence::LanguageOfFile(iFileName);
   for (const zor_catalog::Table::Entry& entry : ioTable.entries) {
     const std::string_view key = ioTable.KeyOf(entry);
     if (!ZORSentence::IsSentenceKey(key)) continue;
     std::unique_ptr<Pattern> pattern;
     if (!CheckEntry(iContent, iFileName, key, ioTable.TextOf(entry), entry.line, entry.column,
-                    language, false, &pattern, oErrors)) {
+                    language, kit, false, &pattern, oErrors)) {
       continue;
     }
     if (!set) set = std::make_shared<SentenceSet>();
@@ -278,9 +288,10 @@ void ZORSentence::CheckEntries(std::string_view iContent, const std::string& iFi
                                const std::vector<ZORCatalogEntry>& iEntries,
                                bool iStrictPlurals, std::vector<ZORCatalogDiagnostic>& oErrors) {
   const std::string_view language = LanguageOfFile(iFileName);
+  std::shared_ptr<zor_sentence::LanguageKit> kit;
   for (const ZORCatalogEntry& entry : iEntries) {
     if (!IsSentenceKey(entry.Key)) continue;
-    CheckEntry(iContent, iFileName, entry.Key, entry.Text, entry.Line, entry.Column, language,
+    CheckEntry(iContent, iFileName, entry.Key, entry.Text, entry.Line, entry.Column, language, kit,
                iStrictPlurals, nullptr, oErrors);
   }
 }

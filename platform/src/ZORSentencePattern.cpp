@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <deque>
 #include <new>
 #include <vector>
 
@@ -98,11 +99,10 @@ std::string SyntaxMessage(UErrorCode iStatus) {
   }
 }
 
-std::unique_ptr<icu::PluralRules> RulesOf(std::string_view iLanguage,
+std::unique_ptr<icu::PluralRules> RulesOf(const icu::Locale& iLocale,
                                           UPluralType iType = UPLURAL_TYPE_CARDINAL) {
   UErrorCode status = U_ZERO_ERROR;
-  std::unique_ptr<icu::PluralRules> rules(
-      icu::PluralRules::forLocale(LocaleOf(iLanguage), iType, status));
+  std::unique_ptr<icu::PluralRules> rules(icu::PluralRules::forLocale(iLocale, iType, status));
   ThrowOnMemory(status);
   if (U_FAILURE(status)) return nullptr;
   return rules;
@@ -114,19 +114,26 @@ std::unique_ptr<icu::PluralRules> RulesOf(std::string_view iLanguage,
 // immutable and may format on any number of threads at once.
 using NumberFormat = icu::number::LocalizedNumberFormatter;
 
+// What the patterns of one language share. Its formats never move (a
+// deque keeps them in place), so patterns point at them.
+struct LanguageKit {
+  icu::Locale locale;
+  std::unique_ptr<icu::PluralRules> cardinal;  // for plural
+  std::unique_ptr<icu::PluralRules> ordinal;   // for selectordinal; made by the first that uses it
+  std::deque<NumberFormat> formats;            // the forms without a skeleton, by kCount...
+};
+
 struct Pattern::Data {
   icu::UnicodeString text;
   std::unique_ptr<icu::MessagePattern> parts;
-  icu::Locale locale;
+  std::shared_ptr<LanguageKit> kit;
   std::array<icu::UnicodeString, kMaxArguments> names;
   std::array<bool, kMaxArguments> counts{};
   std::size_t count = 0;
-  std::unique_ptr<icu::PluralRules> cardinal;  // for plural
-  std::unique_ptr<icu::PluralRules> ordinal;   // for selectordinal
-  std::vector<NumberFormat> formats;
+  std::deque<NumberFormat> formats;  // those of the pattern's skeletons
   // The format of each argument, by the index of its ARG_START part; for a
   // plural, the format of its '#' and of the number it selects by.
-  std::vector<int32_t> formatOf;
+  std::vector<const NumberFormat*> formatOf;
 };
 
 namespace {
@@ -137,12 +144,17 @@ constexpr char16_t kRealForm[] = u"@#####";             // the digits that "%g" 
 constexpr char16_t kPercentForm[] = u"percent scale/100 precision-integer";
 constexpr char16_t kIntegerForm[] = u"precision-integer";
 
-// The format of a skeleton in the pattern's language; false with oStatus
-// when ICU refuses the skeleton.
-bool AddFormat(Pattern::Data& ioData, const icu::UnicodeString& iSkeleton, UParseError& oWhere,
-               UErrorCode& oStatus) {
-  ioData.formats.push_back(
-      icu::number::NumberFormatter::forSkeleton(iSkeleton, oWhere, oStatus).locale(ioData.locale));
+constexpr std::size_t kCount = 0;
+constexpr std::size_t kReal = 1;
+constexpr std::size_t kPercent = 2;
+constexpr std::size_t kInteger = 3;
+
+// The format of a skeleton in iLocale, added to ioFormats; false with
+// oStatus when ICU refuses the skeleton.
+bool AddFormat(std::deque<NumberFormat>& ioFormats, const icu::Locale& iLocale,
+               const icu::UnicodeString& iSkeleton, UParseError& oWhere, UErrorCode& oStatus) {
+  ioFormats.push_back(
+      icu::number::NumberFormatter::forSkeleton(iSkeleton, oWhere, oStatus).locale(iLocale));
   ThrowOnMemory(oStatus);
   return U_SUCCESS(oStatus);
 }
@@ -169,20 +181,11 @@ bool CheckParts(const ZORSentenceSchema& iSchema, const icu::PluralRules* iStric
     oProblem.Message = std::move(iMessage);
     return false;
   };
-  // Every format is made before any is pointed at: the vector may move them.
   const int32_t partCount = parts.countParts();
-  ioData.formatOf.assign(static_cast<std::size_t>(partCount), -1);
+  ioData.formatOf.assign(static_cast<std::size_t>(partCount), nullptr);
+  LanguageKit& kit = *ioData.kit;
   UParseError where{};
   UErrorCode status = U_ZERO_ERROR;
-  if (!AddFormat(ioData, kCountForm, where, status) || !AddFormat(ioData, kRealForm, where, status) ||
-      !AddFormat(ioData, kPercentForm, where, status) ||
-      !AddFormat(ioData, kIntegerForm, where, status)) {
-    return refuse(0, "ICU has no number format for this language");
-  }
-  constexpr int32_t kCount = 0;
-  constexpr int32_t kReal = 1;
-  constexpr int32_t kPercent = 2;
-  constexpr int32_t kInteger = 3;
   for (int32_t i = 0; i < partCount; ++i) {
     const icu::MessagePattern::Part& start = parts.getPart(i);
     if (start.getType() != UMSGPAT_PART_TYPE_ARG_START) continue;
@@ -198,8 +201,8 @@ bool CheckParts(const ZORSentenceSchema& iSchema, const icu::PluralRules* iStric
       return refuse(namePart.getIndex(), "unknown argument '" + name + "'; this sentence has " +
                                              ArgumentList(iSchema));
     }
-    const int32_t plain = IsCount(iSchema, name) ? kCount : kReal;
-    int32_t& format = ioData.formatOf[static_cast<std::size_t>(i)];
+    const NumberFormat* plain = &kit.formats[IsCount(iSchema, name) ? kCount : kReal];
+    const NumberFormat*& format = ioData.formatOf[static_cast<std::size_t>(i)];
     const int32_t limitIndex = parts.getLimitPartIndex(i);
     switch (start.getArgType()) {
       case UMSGPAT_ARG_TYPE_NONE:
@@ -227,15 +230,15 @@ bool CheckParts(const ZORSentenceSchema& iSchema, const icu::PluralRules* iStric
         if (styleText.startsWith(u"::")) {
           where = UParseError{};
           status = U_ZERO_ERROR;
-          if (!AddFormat(ioData, styleText.tempSubString(2), where, status)) {
+          if (!AddFormat(ioData.formats, kit.locale, styleText.tempSubString(2), where, status)) {
             return refuse(styleIndex + 2 + std::max(0, where.offset),
                           "argument '" + name + "': not a number skeleton");
           }
-          format = static_cast<int32_t>(ioData.formats.size() - 1);
+          format = &ioData.formats.back();
         } else if (styleText == u"integer") {
-          format = kInteger;
+          format = &kit.formats[kInteger];
         } else if (styleText == u"percent") {
-          format = kPercent;
+          format = &kit.formats[kPercent];
         } else {
           return refuse(styleIndex, "argument '" + name +
                                         "': the styles of a number are integer, percent and "
@@ -246,6 +249,10 @@ bool CheckParts(const ZORSentenceSchema& iSchema, const icu::PluralRules* iStric
       case UMSGPAT_ARG_TYPE_PLURAL:
       case UMSGPAT_ARG_TYPE_SELECTORDINAL: {
         format = plain;
+        if (start.getArgType() == UMSGPAT_ARG_TYPE_SELECTORDINAL && !kit.ordinal) {
+          kit.ordinal = RulesOf(kit.locale, UPLURAL_TYPE_ORDINAL);
+          if (!kit.ordinal) return refuse(start.getIndex(), "ICU has no ordinal rules for the language");
+        }
         if (start.getArgType() != UMSGPAT_ARG_TYPE_PLURAL || categories.empty()) break;
         std::vector<std::string> missing = categories;
         for (int32_t j = i + 2; j < limitIndex; ++j) {
@@ -358,8 +365,7 @@ void RenderArgument(Rendering& ioRendering, int32_t iArg) {
     ioRendering.status = U_ILLEGAL_ARGUMENT_ERROR;
     return;
   }
-  const NumberFormat& format =
-      data.formats[static_cast<std::size_t>(data.formatOf[static_cast<std::size_t>(iArg)])];
+  const NumberFormat& format = *data.formatOf[static_cast<std::size_t>(iArg)];
   const UMessagePatternArgType type = start.getArgType();
   if (type != UMSGPAT_ARG_TYPE_PLURAL && type != UMSGPAT_ARG_TYPE_SELECTORDINAL) {
     AppendNumber(ioRendering, Formatted(format, value, count, ioRendering.status));
@@ -373,7 +379,7 @@ void RenderArgument(Rendering& ioRendering, int32_t iArg) {
       Formatted(format, value - offset, whole, ioRendering.status);
   if (U_FAILURE(ioRendering.status)) return;
   const icu::PluralRules& rules =
-      type == UMSGPAT_ARG_TYPE_PLURAL ? *data.cardinal : *data.ordinal;
+      type == UMSGPAT_ARG_TYPE_PLURAL ? *data.kit->cardinal : *data.kit->ordinal;
   const int32_t message = ChooseMessage(ioRendering, iArg, value, selecting, rules);
   if (U_FAILURE(ioRendering.status)) return;
   if (message < 0) {
@@ -409,10 +415,37 @@ void RenderMessage(Rendering& ioRendering, int32_t iStart,
 Pattern::Pattern(std::unique_ptr<Data> iData) noexcept : _Data(std::move(iData)) {}
 Pattern::~Pattern() = default;
 
+std::shared_ptr<LanguageKit> MakeLanguageKit(std::string_view iLanguage) {
+  auto kit = std::make_shared<LanguageKit>();
+  kit->locale = LocaleOf(iLanguage);
+  if (kit->locale.isBogus()) OutOfMemory();
+  kit->cardinal = RulesOf(kit->locale, UPLURAL_TYPE_CARDINAL);
+  if (!kit->cardinal) return nullptr;
+  UParseError where{};
+  UErrorCode status = U_ZERO_ERROR;
+  for (const char16_t* form : {kCountForm, kRealForm, kPercentForm, kIntegerForm}) {
+    if (!AddFormat(kit->formats, kit->locale, form, where, status)) return nullptr;
+  }
+  return kit;
+}
+
 std::unique_ptr<Pattern> Pattern::Make(const ZORSentenceSchema& iSchema, std::string_view iText,
                                        std::string_view iLanguage, bool iStrictPlurals,
                                        ZORSentenceProblem& oProblem) {
+  const std::shared_ptr<LanguageKit> kit = MakeLanguageKit(iLanguage);
+  if (!kit) {
+    oProblem.Offset = 0;
+    oProblem.Message = "ICU has no plural rules or number formats for the language";
+    return nullptr;
+  }
+  return Make(iSchema, iText, kit, iStrictPlurals, oProblem);
+}
+
+std::unique_ptr<Pattern> Pattern::Make(const ZORSentenceSchema& iSchema, std::string_view iText,
+                                       const std::shared_ptr<LanguageKit>& iKit,
+                                       bool iStrictPlurals, ZORSentenceProblem& oProblem) {
   auto data = std::make_unique<Data>();
+  data->kit = iKit;
   data->text = FromUTF8(iText);
   UParseError where{};
   UErrorCode status = U_ZERO_ERROR;
@@ -424,16 +457,7 @@ std::unique_ptr<Pattern> Pattern::Make(const ZORSentenceSchema& iSchema, std::st
     oProblem.Message = SyntaxMessage(status);
     return nullptr;
   }
-  data->locale = LocaleOf(iLanguage);
-  if (data->locale.isBogus()) OutOfMemory();
-  data->cardinal = RulesOf(iLanguage, UPLURAL_TYPE_CARDINAL);
-  data->ordinal = RulesOf(iLanguage, UPLURAL_TYPE_ORDINAL);
-  if (!data->cardinal || !data->ordinal) {
-    oProblem.Offset = 0;
-    oProblem.Message = "ICU has no plural rules for the language";
-    return nullptr;
-  }
-  if (!CheckParts(iSchema, iStrictPlurals ? data->cardinal.get() : nullptr, *data, oProblem)) {
+  if (!CheckParts(iSchema, iStrictPlurals ? iKit->cardinal.get() : nullptr, *data, oProblem)) {
     return nullptr;
   }
   data->count = std::min(iSchema.Arguments.size(), kMaxArguments);
@@ -479,7 +503,7 @@ bool Pattern::Render(const double* iValues, std::size_t iCount, std::string& oTe
 
 std::vector<std::string> PluralCategories(std::string_view iLanguage) {
   std::vector<std::string> categories;
-  const std::unique_ptr<icu::PluralRules> rules = RulesOf(iLanguage);
+  const std::unique_ptr<icu::PluralRules> rules = RulesOf(LocaleOf(iLanguage));
   if (!rules) return {"other"};
   for (const std::string_view category : kCategoryOrder) {
     UErrorCode status = U_ZERO_ERROR;
@@ -496,7 +520,7 @@ std::vector<double> PluralSamples(std::string_view iLanguage) {
   static constexpr double kIntegers[] = {0,  1,  2,  3,   4,   5,   6,   7,      11,
                                          12, 21, 22, 100, 101, 102, 1000000};
   static constexpr double kFractions[] = {0.5, 1.5, 2.5};
-  const std::unique_ptr<icu::PluralRules> rules = RulesOf(iLanguage);
+  const std::unique_ptr<icu::PluralRules> rules = RulesOf(LocaleOf(iLanguage));
   std::vector<double> samples = {0, 1, 2};
   if (!rules) return {0, 1, 2, 1.5};
   std::vector<icu::UnicodeString> reached;

@@ -24,13 +24,26 @@
 
 namespace zor_sentence {
 
+// What the patterns of one language share: its plural rules and the number
+// forms that need no skeleton. Filled while its patterns are made, on one
+// thread; read-only once they render.
+struct LanguageKit;
+
+// The kit of a language, null when ICU has no rules or forms for it. Throws
+// std::bad_alloc when memory runs out.
+std::shared_ptr<LanguageKit> MakeLanguageKit(std::string_view iLanguage);
+
 class Pattern {
  public:
   // The checked pattern, or null with oProblem filled when it is refused.
-  // Throws std::bad_alloc when memory runs out.
+  // Throws std::bad_alloc when memory runs out. The second form shares the
+  // kit of the other patterns of its file.
   static std::unique_ptr<Pattern> Make(const ZORSentenceSchema& iSchema, std::string_view iText,
                                        std::string_view iLanguage, bool iStrictPlurals,
                                        ZORSentenceProblem& oProblem);
+  static std::unique_ptr<Pattern> Make(const ZORSentenceSchema& iSchema, std::string_view iText,
+                                       const std::shared_ptr<LanguageKit>& iKit,
+                                       bool iStrictPlurals, ZORSentenceProblem& oProblem);
   ~Pattern();
   Pattern(const Pattern&) = delete;
   Pattern& operator=(const Pattern&) = delete;
