@@ -33,7 +33,8 @@
 // '_' and '-' skipped, at most 16 languages, English last.
 //
 // For each language of the chain the first folder that holds its catalog
-// file provides it; a file with errors provides nothing, and so does
+// file provides it; a file with errors provides nothing (an error inside a
+// sentence leaves out that sentence alone: see ZORSentence.h), and so does
 // anything else found there that is not a readable regular file (a folder,
 // a FIFO, a symbolic link loop) or a file larger than 256 MiB, refused from
 // its size: the later folders are not searched for that language. A key's

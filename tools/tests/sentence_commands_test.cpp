@@ -61,7 +61,7 @@ TEST_F(SentenceCommandsTest, PoFilesFlagSentencesAndNameTheirArguments) {
 TEST_F(SentenceCommandsTest, PreviewReachesEveryCategoryBesideThePieces) {
   const Outcome o = RunTool({"preview", "--lang", "fr"});
   ASSERT_EQ(o.Status, 0) << o.Err;
-  for (const std::string shown : {
+  for (const std::string& shown : {
            // one (0 and 1), other (2), many (a million), and a fraction
            std::string("    0 face simplifiée\n"),
            std::string("    1 face simplifiée\n"),
