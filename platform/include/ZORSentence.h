@@ -19,10 +19,11 @@
 // serve, and so do the pieces that the sentence would have replaced.
 //
 // Threads: every function may be called on any thread at any time. A
-// compiled sentence is shared by every thread; each thread renders with a
-// copy of its own, made at its first use of that sentence on that thread.
-// Nothing here sets a locale. Failures: std::bad_alloc when memory runs out
-// (ICU's included), with the text given left as it was.
+// compiled sentence is immutable and shared: any number of threads render it
+// at once. Nothing here sets a locale. Failures: std::bad_alloc when memory
+// runs out (ICU's included), with the text given left as it was; a sentence
+// that ICU cannot render for another reason (a skeleton with no form for an
+// infinite number, say) is not written, and the pieces serve.
 #ifndef ZORSentence_h
 #define ZORSentence_h
 
