@@ -311,7 +311,7 @@ TEST(SentenceChoice, ARefusedSentenceIsALoadErrorAndThePiecesServe) {
           ":19: sentence 'OmbrelReportServices.Sentence.SetGravityGap': unknown argument "
           "'distance'; this sentence has gap",
       path + ":" + std::to_string(last + 3) +
-          ":49: sentence 'OmbrelReportServices.Sentence.SetVolumeRatio': a plural lacks its "
+          ":55: sentence 'OmbrelReportServices.Sentence.SetVolumeRatio': a plural lacks its "
           "'other' case, which every plural needs",
       path + ":" + std::to_string(last + 4) +
           ":1: unknown sentence key 'OmbrelReportServices.Sentence.Unknown'; the sentence keys "

@@ -99,6 +99,91 @@ std::string SyntaxMessage(UErrorCode iStatus) {
   }
 }
 
+// Where ICU places its errors of braces and of a missing "other" is the
+// start of the pattern; these find the brace at fault, for a translator to
+// read. Apostrophes quote as in ICU's default mode: '' is one, and one
+// before a brace, '#' or '|' quotes up to the next.
+
+// The index past a quoted run that starts at iAt, or iAt when none does.
+int32_t PastQuote(const icu::UnicodeString& iText, int32_t iAt) {
+  if (iText.charAt(iAt) != u'\'' || iAt + 1 >= iText.length()) return iAt;
+  const char16_t next = iText.charAt(iAt + 1);
+  if (next == u'\'') return iAt + 2;
+  if (next != u'{' && next != u'}' && next != u'#' && next != u'|') return iAt;
+  const int32_t close = iText.indexOf(u'\'', iAt + 1);
+  return close < 0 ? iText.length() : close + 1;
+}
+
+// The first closing brace without an opening one, else the first opening
+// brace never closed; -1 when they match.
+int32_t UnmatchedBrace(const icu::UnicodeString& iText) {
+  std::vector<int32_t> open;
+  for (int32_t i = 0; i < iText.length();) {
+    const int32_t past = PastQuote(iText, i);
+    if (past != i) {
+      i = past;
+      continue;
+    }
+    const char16_t c = iText.charAt(i);
+    if (c == u'{') open.push_back(i);
+    if (c == u'}') {
+      if (open.empty()) return i;
+      open.pop_back();
+    }
+    ++i;
+  }
+  return open.empty() ? -1 : open.front();
+}
+
+// The opening brace of the first plural, selectordinal or select without
+// an "other" case; -1 when there is none.
+int32_t PluralWithoutOther(const icu::UnicodeString& iText) {
+  const auto skipBlanks = [&](int32_t iAt) {
+    while (iAt < iText.length() && u_isWhitespace(iText.charAt(iAt))) ++iAt;
+    return iAt;
+  };
+  const auto word = [&](int32_t& ioAt) {
+    const int32_t from = ioAt;
+    while (ioAt < iText.length() && (u_isalnum(iText.charAt(ioAt)) || iText.charAt(ioAt) == u'_' ||
+                                     iText.charAt(ioAt) == u'=' || iText.charAt(ioAt) == u':' ||
+                                     iText.charAt(ioAt) == u'.' || iText.charAt(ioAt) == u'-')) {
+      ++ioAt;
+    }
+    return iText.tempSubStringBetween(from, ioAt);
+  };
+  for (int32_t start = 0; start < iText.length(); ++start) {
+    if (iText.charAt(start) != u'{') continue;
+    int32_t at = skipBlanks(start + 1);
+    word(at);
+    at = skipBlanks(at);
+    if (at >= iText.length() || iText.charAt(at) != u',') continue;
+    at = skipBlanks(at + 1);
+    const icu::UnicodeString type = word(at);
+    if (type != u"plural" && type != u"selectordinal" && type != u"select") continue;
+    // The selectors are the words before each sub-message of this argument.
+    bool other = false;
+    int32_t depth = 0;
+    icu::UnicodeString last;
+    for (int32_t i = at; i < iText.length(); ++i) {
+      const char16_t c = iText.charAt(i);
+      if (depth == 0 && (u_isalnum(c) || c == u'=')) {
+        last = word(i);
+        --i;
+        continue;
+      }
+      if (c == u'{') {
+        if (depth == 0 && last == u"other") other = true;
+        ++depth;
+      } else if (c == u'}') {
+        if (depth == 0) break;
+        --depth;
+      }
+    }
+    if (!other) return start;
+  }
+  return -1;
+}
+
 std::unique_ptr<icu::PluralRules> RulesOf(const icu::Locale& iLocale,
                                           UPluralType iType = UPLURAL_TYPE_CARDINAL) {
   UErrorCode status = U_ZERO_ERROR;
@@ -453,7 +538,12 @@ std::unique_ptr<Pattern> Pattern::Make(const ZORSentenceSchema& iSchema, std::st
   if (!data->parts) OutOfMemory();
   ThrowOnMemory(status);
   if (U_FAILURE(status)) {
-    oProblem.Offset = Utf8Offset(data->text, std::max(0, where.offset));
+    int32_t at = std::max(0, where.offset);
+    const int32_t brace = status == U_UNMATCHED_BRACES         ? UnmatchedBrace(data->text)
+                          : status == U_DEFAULT_KEYWORD_MISSING ? PluralWithoutOther(data->text)
+                                                                : -1;
+    if (at == 0 && brace >= 0) at = brace;
+    oProblem.Offset = Utf8Offset(data->text, at);
     oProblem.Message = SyntaxMessage(status);
     return nullptr;
   }
