@@ -55,6 +55,7 @@
 #include "held.h"
 #include "isolated_catalog_settings.h"
 #include "limit_table.h"
+#include "sentence_bench.h"
 
 namespace ombrel_bench {
 namespace {
@@ -138,7 +139,16 @@ SizedCatalogs gSized;
 
 std::string SizedName(std::size_t iKeys) { return "OmbrelBench" + std::to_string(iKeys); }
 
-void ShippedSetup(const benchmark::State&) { gSized.Settings.reset(); }
+// The shipped English catalog without its sentences: the pieces' rows
+// measure the pieces, as the floors do.
+void ShippedSetup(const benchmark::State&) {
+  gSized.Settings.reset();
+  UsePiecesCatalogs();
+}
+void SentenceSetup(const benchmark::State&) {
+  gSized.Settings.reset();
+  UseSentenceCatalogs();
+}
 
 bool MakeSizedCatalogs() {
   if (!gSized.Folder.empty() || !gSized.Error.empty()) return gSized.Error.empty();
@@ -176,6 +186,7 @@ void SizedSetup(const benchmark::State&) {
 void RemoveSizedCatalogs() {
   // Before the platform's cache goes with the other statics.
   gSized.Settings.reset();
+  RemoveSentenceCatalogs();
   if (gSized.Folder.empty()) return;
   std::error_code ignored;
   std::filesystem::remove_all(gSized.Folder, ignored);
@@ -1277,6 +1288,22 @@ int main(int argc, char** argv) {
     std::cerr << "ombrel_bench: the English catalog cannot be read:\n" << error;
     return 1;
   }
+  // The pieces alone: the sentences have rows of their own.
+  {
+    const std::string shipped =
+        std::filesystem::path(OMBREL_BENCH_CATALOG_FILE).parent_path().parent_path().string();
+    if (!MakeSentenceCatalogs(shipped, error)) {
+      std::cerr << "ombrel_bench: " << error << '\n';
+      return 1;
+    }
+    CatalogTexts pieces;
+    for (const ZORCatalogEntry& entry : gTexts.Entries) {
+      if (entry.Key.find(".Sentence.") == std::string::npos) pieces.Entries.push_back(entry);
+    }
+    for (const ZORCatalogEntry& entry : pieces.Entries) pieces.Table.emplace(entry.Key, entry.Text);
+    gTexts = std::move(pieces);
+    UsePiecesCatalogs();
+  }
   if (gTexts.Entries.size() != kLibraryKeyCount) {
     std::cerr << "ombrel_bench: the English catalog holds " << gTexts.Entries.size()
               << " keys, not " << kLibraryKeyCount << "\n";
@@ -1307,11 +1334,17 @@ int main(int argc, char** argv) {
   std::cout.flush();
 
   Register(threads);
+  RegisterSentenceRows([](benchmark::internal::Benchmark* iRow) {
+    iRow->Setup(SentenceSetup);
+    AddLeast(iRow);
+    if (gIterations > 0) iRow->Iterations(gIterations);
+  });
   RegisterGrowthRows();
   RegisterFeedRows();
   GoalReporter reporter(isatty(STDOUT_FILENO) ? GoalReporter::OO_Color : GoalReporter::OO_None);
   benchmark::RunSpecifiedBenchmarks(&reporter);
   std::vector<Goal> goals = Goals(reporter, threads);
+  for (Goal& goal : SentenceGoals(reporter)) goals.push_back(std::move(goal));
   for (Goal& goal : GrowthGoals(reporter)) goals.push_back(std::move(goal));
   for (Goal& goal : FeedGoals(reporter)) goals.push_back(std::move(goal));
   PrintGoals(std::cout, goals);

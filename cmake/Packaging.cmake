@@ -40,6 +40,12 @@ install(EXPORT OmbrelReportServicesTargets
 # Made in a folder that find_package does not search: the package is that of
 # the installed tree; the build tree offers none.
 set(OMBREL_PACKAGE_BUILD_DIR ${PROJECT_BINARY_DIR}/packaging)
+# Static libraries carry their link to ICU into the host's link.
+if(BUILD_SHARED_LIBS)
+  set(OMBREL_PACKAGE_NEEDS_ICU OFF)
+else()
+  set(OMBREL_PACKAGE_NEEDS_ICU ON)
+endif()
 configure_package_config_file(
   ${CMAKE_CURRENT_LIST_DIR}/OmbrelReportServicesConfig.cmake.in
   ${OMBREL_PACKAGE_BUILD_DIR}/OmbrelReportServicesConfig.cmake
@@ -63,8 +69,10 @@ else()
   string(REGEX REPLACE "/$" "" OMBREL_PC_TO_PREFIX "${OMBREL_PC_TO_PREFIX}")
   set(OMBREL_PC_PREFIX "\${pcfiledir}/${OMBREL_PC_TO_PREFIX}")
 endif()
-# What a static link needs beyond the two libraries (pkg-config --static).
+# What a static link needs beyond the two libraries (pkg-config --static):
+# ICU by its library names, so that a shared install asks for no ICU package.
 list(TRANSFORM CMAKE_DL_LIBS PREPEND -l OUTPUT_VARIABLE OMBREL_PC_LIBS_PRIVATE)
+list(PREPEND OMBREL_PC_LIBS_PRIVATE -licui18n -licuuc -licudata)
 string(REPLACE ";" " " OMBREL_PC_LIBS_PRIVATE "${OMBREL_PC_LIBS_PRIVATE}")
 configure_file(${CMAKE_CURRENT_LIST_DIR}/OmbrelReportServices.pc.in
                ${OMBREL_PACKAGE_BUILD_DIR}/OmbrelReportServices.pc @ONLY)

@@ -28,6 +28,7 @@
 #include "ZORMsg.h"
 #include "ZORMsgCatalog.h"
 #include "allocation_hook.h"
+#include "icu_allocation_hook.h"
 
 namespace {
 
@@ -536,6 +537,8 @@ void AddDiagnosis(std::vector<Case>& cases, const std::string& iName,
 // one that writes several pieces may stop between two of them.
 constexpr TextRule kOneLookup = TextRule::Unchanged;
 constexpr TextRule kPieces = TextRule::Prefix;
+// A sentence (the tests' catalogs have some) is written whole or not at all.
+constexpr TextRule kSentence = TextRule::Unchanged;
 
 void AddDiagnoses(std::vector<Case>& cases) {
   AddDiagnosis<OmbrelGeomReport>(
@@ -586,13 +589,13 @@ void AddDiagnoses(std::vector<Case>& cases) {
       cases, "SetVolumeRate1", [](OmbrelGeomReport& r) { r.SetVolumeRate(0.8, 1, 12); }, kPieces);
   AddDiagnosis<OmbrelGeomReport>(
       cases, "SetNumberOfSimplifiedFaces",
-      [](OmbrelGeomReport& r) { r.SetNumberOfSimplifiedFaces(3); }, kPieces);
+      [](OmbrelGeomReport& r) { r.SetNumberOfSimplifiedFaces(3); }, kSentence);
 
   AddDiagnosis<OmbrelEdgeReport>(
       cases, "Edge_ComputeTooLargeGapInfo",
       [](OmbrelEdgeReport& r) { r.ComputeTooLargeGapInfo(0.12, 0.01); }, kPieces);
   AddDiagnosis<OmbrelEdgeReport>(
-      cases, "Edge_SmallElement", [](OmbrelEdgeReport& r) { r.SmallElement(0.5); }, kPieces);
+      cases, "Edge_SmallElement", [](OmbrelEdgeReport& r) { r.SmallElement(0.5); }, kSentence);
   AddDiagnosis<OmbrelEdgeReport>(
       cases, "Edge_InvalidEdge", [](OmbrelEdgeReport& r) { r.InvalidEdge(); }, kOneLookup);
   AddDiagnosis<OmbrelEdgeReport>(
@@ -611,7 +614,7 @@ void AddDiagnoses(std::vector<Case>& cases) {
   AddDiagnosis<OmbrelBodyReport>(
       cases, "Body_SetGravityGap", [](OmbrelBodyReport& r) { r.SetGravityGap(0.002); }, kPieces);
   AddDiagnosis<OmbrelBodyReport>(
-      cases, "Body_SetVolumeRatio", [](OmbrelBodyReport& r) { r.SetVolumeRatio(1.5); }, kPieces);
+      cases, "Body_SetVolumeRatio", [](OmbrelBodyReport& r) { r.SetVolumeRatio(1.5); }, kSentence);
 
   AddDiagnosis<OmbrelLumpReport>(
       cases, "Lump_CannotBeClosed", [](OmbrelLumpReport& r) { r.CannotBeClosed(); }, kOneLookup);
@@ -1142,6 +1145,11 @@ TEST(AllocationHook, EveryConstructorHasAllocationPoints) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  // Before anything calls ICU, which takes its blocks through the hook then.
+  if (!ombrel_test::RouteIcuAllocations()) {
+    std::fprintf(stderr, "ICU's allocations cannot be routed through the hook\n");
+    return 1;
+  }
   // The tests' own catalogs, English and a partial French translation, so
   // that a first load reads two files.
   setenv("ZOR_CATALOG_PATH", OMBREL_RELIABILITY_DATA_DIR, 1);

@@ -195,6 +195,12 @@ class Worker {
     edgeCopy = *edgeReport;
     Expect(edgeCopy, t.Of("TooLargeEdge") + G(-value) + " .. " + G(value) + " ]", "assigned");
 
+    // A sentence of the French catalog, rendered by every thread at once:
+    // French takes "one" for 1 (and 0), "other" for 2 to 5.
+    OmbrelGeomReport simplified(geometry, kStatus);
+    simplified.SetNumberOfSimplifiedFaces(count);
+    Expect(simplified, "<fr " + D(count) + (count == 1 ? " face>" : " faces>"), "sentence");
+
     OmbrelBodyReport bodyReport(body, kStatus);
     bodyReport.SetGravityGap(value);
     Expect(bodyReport, t.Of("GravityGap") + G(value), "gravity gap");

@@ -63,7 +63,15 @@ void ResumeAllocationCount(const AllocationCount& iCount) noexcept {
 
 }  // namespace ombrel_test
 
-#if !defined(OMBREL_TEST_NO_ALLOCATION_HOOK)
+#if defined(OMBREL_TEST_NO_ALLOCATION_HOOK)
+
+namespace ombrel_test {
+void* HookedMalloc(std::size_t iSize) noexcept { return std::malloc(iSize); }
+void* HookedRealloc(void* iBlock, std::size_t iSize) noexcept { return std::realloc(iBlock, iSize); }
+void HookedFree(void* iBlock) noexcept { std::free(iBlock); }
+}  // namespace ombrel_test
+
+#else
 
 namespace ombrel_test {
 namespace {
@@ -175,6 +183,23 @@ std::size_t Alignment(std::align_val_t iAlignment) { return static_cast<std::siz
 }
 
 }  // namespace
+
+void* HookedMalloc(std::size_t iSize) noexcept { return AllocateNothrow(iSize, kPlain); }
+
+void* HookedRealloc(void* iBlock, std::size_t iSize) noexcept {
+  if (iBlock == nullptr) return HookedMalloc(iSize);
+  ThreadState& state = tState;
+  if (state.armed && FailsNow(state, Form::Nothrow)) return nullptr;
+  void* block = std::realloc(iBlock, iSize == 0 ? 1 : iSize);
+  if (block != nullptr && state.counting) {
+    Uncount(state, iBlock);
+    Count(state, iSize, block);
+  }
+  return block;
+}
+
+void HookedFree(void* iBlock) noexcept { Free(iBlock); }
+
 }  // namespace ombrel_test
 
 // The project builds with hidden visibility; the replacements must stay

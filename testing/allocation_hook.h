@@ -67,6 +67,14 @@ class ScopedAllocationFailure {
   static bool Failed() noexcept;
 };
 
+// The hook as a C allocator, for a library that lets a program choose its
+// allocator (ICU's u_setMemoryFunctions; see icu_allocation_hook.h): a
+// block fails as a nothrow operator new does, with null, and is counted
+// alike. Without the hook, these are malloc, realloc and free.
+void* HookedMalloc(std::size_t iSize) noexcept;
+void* HookedRealloc(void* iBlock, std::size_t iSize) noexcept;
+void HookedFree(void* iBlock) noexcept;
+
 // Blocks obtained from operator new on the calling thread and not yet given
 // back on it, since the thread began.
 long OutstandingBlocks() noexcept;

@@ -66,6 +66,21 @@ inline constexpr std::array<std::string_view, 51> kLibraryKeyNames = {
     "WrongMathsBlock",
 };
 
+// The diagnoses that write numbers, each of which may have a sentence under
+// kLibraryKeyPrefix + "Sentence." + its name. Sorted.
+inline constexpr std::array<std::string_view, 10> kSentenceKeyNames = {
+    "ComputeTooLargeGapInfo",
+    "IsATooSmallElement",
+    "SetFaceRate",
+    "SetGravityGap",
+    "SetNumberOfSimplifiedFaces",
+    "SetVolumeRate",
+    "SetVolumeRatio",
+    "SmallElement",
+    "SmallInvalidElement",
+    "TooLargeElement",
+};
+
 }  // namespace ombrel_test
 
 #endif  // library_keys_h

@@ -4,7 +4,8 @@
 # qemu-user. GoogleTest is built for the target from Debian's sources of it
 # (libgtest-dev). Left out: the checks that run host tools on the target's
 # files or start its programs without the emulator (exported symbols, the
-# installed package, the README's outputs, the linked library folder).
+# installed package, the README's outputs, the linked library folder, the
+# feeds read back by Python).
 set -euo pipefail
 cd "$(dirname "${BASH_SOURCE[0]}")/../.."
 
@@ -29,4 +30,4 @@ cmake --build "$root/tree"
 file -L "$root/tree/lib/libZORPlatform.so" | grep -q 'MSB.*S/390' ||
   { file -L "$root/tree/lib/libZORPlatform.so"; echo "big-endian: not an s390x build" >&2; exit 1; }
 ctest --test-dir "$root/tree" --output-on-failure --timeout 600 \
-  -E '^(abi|package|readme)\.|^build\.catalogs_beside_the_real_library$'
+  -E '^(abi|package|readme)\.|^build\.catalogs_beside_the_real_library$|^report_feeds_read_back_by_python$'

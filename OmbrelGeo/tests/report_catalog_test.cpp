@@ -11,6 +11,7 @@
 #include "OmbrelReportServices.h"
 #include "ZORCatalogFile.h"
 #include "ZORMsgCatalog.h"
+#include "ZORSentence.h"
 #include "library_keys.h"
 #include "report_test_support.h"
 
@@ -103,7 +104,7 @@ const std::set<std::string>& LibraryKeys() {
 }
 
 // The English catalog as built: it parses cleanly, holds a text for exactly
-// the library's keys, and the one it gives the too-small-face exchange
+// the library's keys besides its sentences, and the one it gives the too-small-face exchange
 // cannot match itself again.
 TEST(ShippedCatalog, EnglishHoldsExactlyTheLibraryKeys) {
   std::vector<ZORCatalogEntry> entries;
@@ -115,8 +116,9 @@ TEST(ShippedCatalog, EnglishHoldsExactlyTheLibraryKeys) {
   std::string tooSmallFace;
   std::string eliminated;
   for (const ZORCatalogEntry& entry : entries) {
-    keys.insert(entry.Key);
     EXPECT_FALSE(entry.Text.empty()) << entry.Key;
+    if (ZORSentence::IsSentenceKey(entry.Key)) continue;
+    keys.insert(entry.Key);
     if (entry.Key == "OmbrelReportServices.TooSmallFace") tooSmallFace = entry.Text;
     if (entry.Key == "OmbrelReportServices.IsATooSmallFaceInInternalEliminatedVolume") {
       eliminated = entry.Text;

@@ -44,7 +44,8 @@
 // last). A load then leaves out the languages that no folder holds.
 //
 // For each language of the chain the first folder that holds its catalog
-// file provides it; a file with errors provides nothing, and so does
+// file provides it; a file with errors provides nothing (an error inside a
+// sentence leaves out that sentence alone: see ZORSentence.h), and so does
 // anything else found there that is not a readable regular file (a folder,
 // a FIFO, a symbolic link loop) or a file larger than 256 MiB, refused from
 // its size: the later folders are not searched for that language. A key's
@@ -89,6 +90,7 @@
 #ifndef ZORMsgCatalog_h
 #define ZORMsgCatalog_h
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -104,6 +106,7 @@ namespace zor_catalog {
 // The outcome of one load, shared by every object that made the same load;
 // kept inside the platform library.
 struct LoadEntry;
+struct Table;
 }  // namespace zor_catalog
 
 class ZOR_PLATFORM_API ZORMsgCatalog {
@@ -192,6 +195,14 @@ class ZOR_PLATFORM_API ZORMsgCatalog {
   // settings), null for a name that is not a plain one; only within a read
   // section of the cache.
   static const zor_catalog::LoadEntry* FindEntry(std::string_view iName, const char* iLanguage);
+
+  friend class ZORSentence;
+  // The tables of what LoadMsgCatalog(iName, nullptr) loads, most preferred
+  // first, at most iRoom of them; 0 when the load fails or none of them has
+  // a sentence. Only within a read section of the cache, which keeps the
+  // tables whole while the caller reads them.
+  static std::size_t DefaultTables(std::string_view iName, const zor_catalog::Table** oTables,
+                                   std::size_t iRoom);
 
   // The cache's immutable entry for this load, or null; held, so that the
   // cache keeps it while this object lives.

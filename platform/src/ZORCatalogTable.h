@@ -14,12 +14,17 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "ZORCatalogFile.h"
 #include "ZORString.h"
+
+namespace zor_sentence {
+struct SentenceSet;
+}
 
 namespace zor_catalog {
 
@@ -264,6 +269,9 @@ struct Table {
   std::string texts;
   std::vector<Entry> entries;  // in file order; grown through Add only
   static constexpr std::size_t kTextLengthBytes = 4;
+  // The file's sentences that passed their checks (ZORSentenceTable.h); null
+  // when it has none.
+  std::shared_ptr<const zor_sentence::SentenceSet> sentences;
 
   std::string_view KeyOf(const Entry& iEntry) const noexcept {
     return std::string_view(arena.data() + iEntry.keyOffset, iEntry.keyLength);

@@ -27,6 +27,7 @@
 #include "ZORCatalogParser.h"
 #include "ZORCatalogReaders.h"
 #include "ZORCatalogTable.h"
+#include "ZORSentenceTable.h"
 
 namespace zor_catalog {
 
@@ -58,6 +59,7 @@ struct alignas(64) LoadEntry {
   std::vector<Provider> providers;  // in chain order; only languages that have a catalog
   // The catalog objects that loaded it.
   mutable std::atomic<std::uint32_t> holders{0};
+  bool sentences = false;  // whether any provider has sentences
 
   // Sets every member from iName and iProviders.
   void Fill(std::string_view iName, std::vector<Provider> iProviders) {
@@ -66,6 +68,7 @@ struct alignas(64) LoadEntry {
     nameLength = static_cast<std::uint32_t>(name.size());
     if (name.size() <= kShortName) std::memcpy(shortName, name.data(), name.size());
     if (!providers.empty()) first = providers.front().table->View();
+    for (const Provider& provider : providers) sentences = sentences || provider.table->sentences;
   }
 
   bool NameIs(std::string_view iName) const noexcept {
@@ -866,6 +869,7 @@ class Cache {
     record->path = iPath;
     auto table = std::make_unique<Table>();
     if (zor_catalog::ParseInto(content, iPath, *table, record->diagnostics)) {
+      zor_sentence::CompileInto(*table, content, iPath, record->diagnostics);
       record->table = std::move(table);
     }
     if (ioNote != nullptr && record->table) {
@@ -1207,3 +1211,12 @@ const ZORMsg ZORMsgCatalog::FindMsg(std::string_view iName, const ZORCatalogKey&
   return ZORMsg(ZORMsg::PermanentText{}, text);
 }
 
+std::size_t ZORMsgCatalog::DefaultTables(std::string_view iName, const Table** oTables,
+                                         std::size_t iRoom) {
+  const LoadEntry* entry = gRecentDefaults.Find(iName);
+  if (entry == nullptr) entry = FindEntry(iName, nullptr);
+  if (entry == nullptr || !entry->sentences) return 0;
+  const std::size_t count = std::min(iRoom, entry->providers.size());
+  for (std::size_t i = 0; i < count; ++i) oTables[i] = entry->providers[i].table;
+  return count;
+}

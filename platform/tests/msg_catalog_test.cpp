@@ -560,8 +560,13 @@ TEST_F(CatalogSettings, ShippedEnglishCatalogHoldsTheLibraryKeys) {
   for (std::string_view name : ombrel_test::kLibraryKeyNames) {
     expected.push_back(std::string(ombrel_test::kLibraryKeyPrefix) + std::string(name));
   }
-  std::sort(expected.begin(), expected.end());
   ASSERT_EQ(expected.size(), 51u);
+  // Besides a sentence for each diagnosis that writes numbers.
+  for (std::string_view name : ombrel_test::kSentenceKeyNames) {
+    expected.push_back(std::string(ombrel_test::kLibraryKeyPrefix) + "Sentence." +
+                       std::string(name));
+  }
+  std::sort(expected.begin(), expected.end());
   EXPECT_EQ(keys, expected);
 
   ZORMsgCatalog catalog;

@@ -7,6 +7,7 @@
 
 #include "Commands.h"
 #include "LibraryKeys.h"
+#include "Sentences.h"
 #include "Statistics.h"
 #include "TextBlanks.h"
 #include "TextRules.h"
@@ -292,6 +293,9 @@ void CheckFile(const std::string& iFile, const CheckOptions& iOptions, Findings&
     for (std::string& difference : BlankDifferences(key, entry.Text, englishText->second)) {
       warn(std::move(difference));
     }
+  }
+  for (const ZORCatalogDiagnostic& e : CheckSentences(iFile, entries)) {
+    ioFindings.Add({e.File, e.Line, e.Column, Severity::Error, e.Message});
   }
 }
 

@@ -297,18 +297,49 @@ struct Element {
 };
 
 // The text with the measured numbers in it shown as "…", so that reports
-// that differ only in their values count as one text. The numbers stand in
-// the text in their order, behind the catalog texts: each is looked for from
-// the end, before the one after it.
+// that differ only in their values count as one text. A sentence writes
+// them in its language's format, so every number of the text is masked:
+// a digit that no letter or digit leads, with the digits, separators and
+// exponent that follow it.
 std::string Masked(const std::string& iText, const std::vector<std::string>& iNumbers) {
-  std::string masked = iText;
-  std::size_t limit = masked.size();
-  for (auto number = iNumbers.rbegin(); number != iNumbers.rend(); ++number) {
-    if (number->size() > limit) break;
-    const std::size_t at = masked.rfind(*number, limit - number->size());
-    if (at == std::string::npos) break;
-    masked.replace(at, number->size(), "\xE2\x80\xA6");
-    limit = at;
+  if (iNumbers.empty()) return iText;
+  const auto isDigit = [](char c) { return c >= '0' && c <= '9'; };
+  const auto isWordByte = [&](char c) {
+    return isDigit(c) || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') ||
+           (static_cast<unsigned char>(c) & 0x80) != 0;
+  };
+  // The length of a group separator or a no-break space inside a number.
+  const auto separatorAt = [&](std::size_t i) -> std::size_t {
+    if (iText[i] == '.' || iText[i] == ',' || iText[i] == '\'') return 1;
+    if (iText.compare(i, 2, "\xC2\xA0") == 0) return 2;      // no-break space
+    if (iText.compare(i, 3, "\xE2\x80\xAF") == 0) return 3;  // narrow no-break space
+    return 0;
+  };
+  std::string masked;
+  std::size_t i = 0;
+  while (i < iText.size()) {
+    const bool sign = iText[i] == '-' && i + 1 < iText.size() && isDigit(iText[i + 1]);
+    if ((isDigit(iText[i]) || sign) && (i == 0 || !isWordByte(iText[i - 1]))) {
+      std::size_t end = i + (sign ? 1 : 0);
+      for (;;) {
+        while (end < iText.size() && isDigit(iText[end])) ++end;
+        const std::size_t separator = end < iText.size() ? separatorAt(end) : 0;
+        if (separator != 0 && end + separator < iText.size() && isDigit(iText[end + separator])) {
+          end += separator;
+          continue;
+        }
+        if (end + 2 < iText.size() && iText[end] == 'e' &&
+            (iText[end + 1] == '-' || iText[end + 1] == '+') && isDigit(iText[end + 2])) {
+          end += 2;
+          continue;
+        }
+        break;
+      }
+      masked += "\xE2\x80\xA6";
+      i = end;
+      continue;
+    }
+    masked += iText[i++];
   }
   return masked;
 }

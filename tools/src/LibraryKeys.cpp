@@ -4,6 +4,7 @@
 #include <string>
 
 #include "Diagnoses.h"
+#include "Sentences.h"
 
 namespace ombrel_report_tool {
 
@@ -30,7 +31,7 @@ const std::vector<std::string_view>& LibraryKeys() {
 
 bool IsLibraryKey(std::string_view iKey) {
   const std::vector<std::string_view>& keys = LibraryKeys();
-  return std::binary_search(keys.begin(), keys.end(), iKey);
+  return std::binary_search(keys.begin(), keys.end(), iKey) || IsKnownSentenceKey(iKey);
 }
 
 std::string FullKey(std::string_view iKey) {

@@ -23,9 +23,11 @@ inline constexpr std::array<std::string_view, 4> kProgressBarKeys = {
     "OmbrelReportServices.ProgressBarComment2", "OmbrelReportServices.ProgressBarComment3"};
 
 // Every key once, in the byte order of their names. Built on first use;
-// any thread may read it.
+// any thread may read it. The sentence keys, which a catalog may leave out,
+// are not among them.
 const std::vector<std::string_view>& LibraryKeys();
 
+// One of LibraryKeys(), or a sentence key of the library.
 bool IsLibraryKey(std::string_view iKey);
 
 // "TooSmallFace" and "OmbrelReportServices.TooSmallFace" both name the same

@@ -18,6 +18,7 @@
 #include "KeyContext.h"
 #include "LanguageTag.h"
 #include "LibraryKeys.h"
+#include "Sentences.h"
 #include "PluralForms.h"
 #include "PoReader.h"
 #include "PoWriter.h"
@@ -104,9 +105,11 @@ std::vector<std::string> SplitLines(const std::string& iText) {
   return lines;
 }
 
-PoEntry EntryFor(const DocumentEntry& iEnglish, const KeyContext* iContext, std::string iStr) {
+PoEntry EntryFor(const DocumentEntry& iEnglish, const KeyContext* iContext, std::string iStr,
+                 const std::string& iLanguage) {
   PoEntry entry;
   entry.ExtractedComments = iEnglish.Comment;
+  AddSentenceNotes(iEnglish.Key, iLanguage, entry.ExtractedComments, entry.Flags);
   if (iContext != nullptr) {
     if (!iContext->Operations.empty()) {
       entry.ExtractedComments.push_back("Used by " + Joined(iContext->Operations) + ".");
@@ -135,8 +138,8 @@ PoEntry EntryFor(const DocumentEntry& iEnglish, const KeyContext* iContext, std:
 }
 
 std::string PoFile(const PoEntry& iHeader, const std::vector<DocumentEntry>& iEnglish,
-                   const CatalogFolders& iFolders,
-                   const std::map<std::string, std::string>& iTexts) {
+                   const CatalogFolders& iFolders, const std::map<std::string, std::string>& iTexts,
+                   const std::string& iLanguage) {
   const std::map<std::string, KeyContext> contexts = KeyContexts(iFolders);
   std::string po = PoEntryText(iHeader);
   for (const DocumentEntry& e : iEnglish) {
@@ -144,7 +147,7 @@ std::string PoFile(const PoEntry& iHeader, const std::vector<DocumentEntry>& iEn
     const auto text = iTexts.find(e.Key);
     po += '\n';
     po += PoEntryText(EntryFor(e, context == contexts.end() ? nullptr : &context->second,
-                               text == iTexts.end() ? std::string() : text->second));
+                               text == iTexts.end() ? std::string() : text->second, iLanguage));
   }
   return po;
 }
@@ -185,7 +188,7 @@ int RunPoTemplate(const PoTemplateOptions& iOptions, Streams& ioStreams) {
                            {"Content-Type", "text/plain; charset=UTF-8"},
                            {"Content-Transfer-Encoding", "8bit"}});
   header.Flags = {"fuzzy"};
-  return WriteOutput(iOptions.Output, PoFile(header, english, iOptions.Folders, {}), ioStreams) ? 0
+  return WriteOutput(iOptions.Output, PoFile(header, english, iOptions.Folders, {}, std::string()), ioStreams) ? 0
                                                                                                 : 1;
 }
 
@@ -239,7 +242,7 @@ int RunPoExport(const PoExportOptions& iOptions, Streams& ioStreams) {
       {"Content-Transfer-Encoding", "8bit"}};
   const std::string plural = PluralFormsFor(language);
   if (!plural.empty()) fields.push_back({"Plural-Forms", plural});
-  return WriteOutput(iOptions.Output, PoFile(Header(fields), english, iOptions.Folders, texts),
+  return WriteOutput(iOptions.Output, PoFile(Header(fields), english, iOptions.Folders, texts, iOptions.Language),
                      ioStreams)
              ? 0
              : 1;

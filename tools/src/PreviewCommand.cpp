@@ -9,6 +9,7 @@
 #include "OmbrelReportServices.h"
 #include "Preview.h"
 #include "RequestedLanguage.h"
+#include "Sentences.h"
 #include "ZORMsgCatalog.h"
 
 namespace ombrel_report_tool {
@@ -88,6 +89,7 @@ int RunPreview(const PreviewOptions& iOptions, Streams& ioStreams) {
                   << notes({kProgressBarKeys[number]}) << '\n';
     WriteText(ioStreams, std::string(), GetProgressBarComment(comment).ConvertToUTF8());
   }
+  PreviewSentences(catalog, ioStreams);
   if (missing > 0) {
     ioStreams.Err << "ombrel-report: " << missing << (missing == 1 ? " key has" : " keys have")
                   << " no text in any catalog\n";

@@ -10,6 +10,7 @@
 #include "CatalogDocument.h"
 #include "Console.h"
 #include "LibraryKeys.h"
+#include "Sentences.h"
 #include "TranslatorCommands.h"
 
 namespace ombrel_report_tool {
@@ -29,23 +30,29 @@ bool IsBlank(char iCharacter) {
 
 }  // namespace
 
-std::string PseudoText(const std::string& iEnglish) {
+std::string PseudoText(const std::string& iEnglish, bool iSentence) {
   std::size_t lead = 0;
   while (lead < iEnglish.size() && IsBlank(iEnglish[lead])) ++lead;
   std::size_t trail = iEnglish.size();
   while (trail > lead && IsBlank(iEnglish[trail - 1])) --trail;
   const std::string core = iEnglish.substr(lead, trail - lead);
 
-  std::string text = iEnglish.substr(0, lead) + "\u27E6";
-  for (char c : core) {
-    if (c >= 'a' && c <= 'z') {
-      text += kLower[c - 'a'];
-    } else if (c >= 'A' && c <= 'Z') {
-      text += kUpper[c - 'A'];
-    } else {
-      text += c;
+  const auto accented = [](std::string_view iText) {
+    std::string changed;
+    for (char c : iText) {
+      if (c >= 'a' && c <= 'z') {
+        changed += kLower[c - 'a'];
+      } else if (c >= 'A' && c <= 'Z') {
+        changed += kUpper[c - 'A'];
+      } else {
+        changed += c;
+      }
     }
-  }
+    return changed;
+  };
+  std::string text = iEnglish.substr(0, lead) + "\u27E6";
+  // A sentence keeps its syntax and argument names: only its texts change.
+  text += iSentence ? ChangeSentenceTexts(core, accented) : accented(core);
   text += std::string((CharacterCount(core) + 2) / 3, '~');
   text += "\u27E7" + iEnglish.substr(trail);
   return text;
@@ -61,7 +68,9 @@ int RunPseudo(const PseudoOptions& iOptions, Streams& ioStreams) {
     return 1;
   }
   std::map<std::string, std::string> texts;
-  for (const DocumentEntry& e : english) texts[e.Key] = PseudoText(e.Text);
+  for (const DocumentEntry& e : english) {
+    texts[e.Key] = PseudoText(e.Text, IsKnownSentenceKey(e.Key));
+  }
 
   const std::filesystem::path folder = std::filesystem::path(iOptions.Folder) / iOptions.Language;
   std::error_code error;

@@ -49,7 +49,7 @@ int RunPseudo(const PseudoOptions& iOptions, Streams& ioStreams);
 
 // The pseudo-translation of one English text: its letters accented, a third
 // longer, between ⟦ and ⟧ inside its leading and trailing blanks.
-std::string PseudoText(const std::string& iEnglish);
+std::string PseudoText(const std::string& iEnglish, bool iSentence = false);
 
 // Writes iContent to iPath as WriteFileAtomically does (a file whole or not
 // at all; a link followed; a device, FIFO or socket written to), making the

@@ -8,6 +8,7 @@
 #include "LibraryKeys.h"
 #include "TextBlanks.h"
 #include "ZORCatalogFile.h"
+#include "ZORSentence.h"
 #include "library_keys.h"
 #include "tool_test_support.h"
 
@@ -66,7 +67,9 @@ std::set<std::string> ExpectedKeys() {
 
 TEST(LibraryKeysTest, TableHoldsExactlyTheKeysOfTheEnglishCatalog) {
   std::set<std::string> english;
-  for (const ZORCatalogEntry& e : EntriesOf(SourceCatalog("en"))) english.insert(e.Key);
+  for (const ZORCatalogEntry& e : EntriesOf(SourceCatalog("en"))) {
+    if (!ZORSentence::IsSentenceKey(e.Key)) english.insert(e.Key);
+  }
   const std::set<std::string> table(LibraryKeys().begin(), LibraryKeys().end());
   EXPECT_EQ(table, english);
   EXPECT_TRUE(std::is_sorted(LibraryKeys().begin(), LibraryKeys().end()));
@@ -188,6 +191,8 @@ TEST_F(CheckTest, TranslationBlanksAreWarningsThatStrictFailsAndGapsAreNone) {
   WriteCatalog("en", ReadFile(SourceCatalog("en")));
   std::string content =
       EnglishWith("OmbrelReportServices.TooLargeGap2", ", plus que la tolérance de");
+  // English sentences lack French plural categories: a finding of their own.
+  content = content.substr(0, content.find("// Sentences:"));
   content = [&] {
     std::string edited;
     std::istringstream in(content);
@@ -241,7 +246,8 @@ TEST_F(CheckTest, APartialTranslationPassesStrictlyAndItsCoverageIsTold) {
   for (std::size_t i = 0; i < english.size(); ++i) {
     if (i < 15) {
       spanish += english[i].Key + " = " + ZORCatalogFile::Quote("ES " + english[i].Text) + ";\n";
-    } else {
+    } else if (english[i].Key.find(".Sentence.") == std::string::npos) {
+      // A missing sentence is no gap: the translation's pieces serve.
       left.insert(english[i].Key);
     }
   }

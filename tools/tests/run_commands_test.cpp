@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <nlohmann/json.hpp>
+#include <cmath>
 #include <regex>
 #include <set>
 
@@ -255,7 +256,12 @@ TEST_F(PreviewTest, TellsWhereEachKeyStandsInTheTextsThatUseIt) {
 TEST_F(PreviewTest, KeysInContextCutTheTextsThatPreviewShows) {
   // Real texts, where a piece could be mistaken for another: joined, the
   // pieces are the text of the case, and every key has a place.
-  const ScopedCatalogSettings settings(std::string("fr"), {});
+  // The pieces alone: sentences, where the catalogs have them, are no cut.
+  for (const char* language : {"fr", "en"}) {
+    const std::string content = ReadFile(SourceCatalog(language));
+    WriteCatalog(language, content.substr(0, content.find("// Sentences:")));
+  }
+  const ScopedCatalogSettings settings(std::string("fr"), {Folder()});
   std::map<std::string, std::string> shown;
   for (const PreviewCase& c : PreviewCases()) {
     std::string before;
@@ -326,7 +332,8 @@ TEST_F(DemoTest, JsonReadsBackAndAgreesWithTheSummaries) {
   EXPECT_EQ(summary.at("face_rate").at("text").get<std::string>(),
             std::to_string(facesMigrated) + " of " + std::to_string(faces) +
                 " faces migrated, success rate " +
-                FormatNumber(summary.at("face_rate").at("rate").get<double>()));
+                std::to_string(std::lround(summary.at("face_rate").at("rate").get<double>() * 100)) +
+                "%");
 
   // The table that a reader sees counts the same reports.
   const Outcome table = RunTool({"demo", "--seed", "3", "--elements", "400"});

@@ -131,7 +131,7 @@ TEST_F(PoTest, AnEmptyTranslationIsUntranslatedAsInGettext) {
       {"po", "import", Folder() + "/xx.po", "--catalog-dir", Folder(), "-o", Folder() + "/b"});
   EXPECT_EQ(imported.Status, 0) << imported.Err;
   EXPECT_TRUE(TextsOf(Folder() + "/b").empty());
-  EXPECT_NE(imported.Err.find("0 of 51 texts"), std::string::npos) << imported.Err;
+  EXPECT_NE(imported.Err.find("0 of 61 texts"), std::string::npos) << imported.Err;
 }
 
 TEST_F(PoTest, TemplateCarriesKeysInEnglishOrderWithTheirContext) {
@@ -201,7 +201,7 @@ TEST_F(PoTest, MsgmergeWithANewKeyKeepsTranslationsAndTheyImportBack) {
       {"po", "import", dir + "/merged.po", "--catalog-dir", dir, "-o", dir + "/fr.catalog"});
   ASSERT_EQ(imported.Status, 0) << imported.Err;
   EXPECT_EQ(TextsOf(dir + "/fr.catalog"), TextsOf(SourceCatalog("fr")));
-  EXPECT_NE(imported.Err.find("51 of 52 texts"), std::string::npos) << imported.Err;
+  EXPECT_NE(imported.Err.find("61 of 62 texts"), std::string::npos) << imported.Err;
   EXPECT_NE(imported.Err.find("1 untranslated"), std::string::npos) << imported.Err;
 }
 
@@ -569,7 +569,7 @@ TEST_F(PoTest, FuzzyUntranslatedAndObsoleteEntriesAreLeftOut) {
   EXPECT_EQ(TextsOf(Folder() + "/de/OmbrelReport_msg.catalog"),
             (std::map<std::string, std::string>{
                 {"OmbrelReportServices.TooSmallFace", "Die Fläche ist zu klein."}}));
-  EXPECT_NE(o.Err.find("1 of 51 texts written to de/OmbrelReport_msg.catalog; 1 untranslated and "
+  EXPECT_NE(o.Err.find("1 of 61 texts written to de/OmbrelReport_msg.catalog; 1 untranslated and "
                        "1 fuzzy left out"),
             std::string::npos)
       << o.Err;
@@ -780,11 +780,11 @@ TEST_F(StatisticsTest, APartialTranslationIsCounted) {
   WriteCatalog("en", ReadFile(SourceCatalog("en")));
   const Outcome o = RunTool({"check", "--statistics", Folder()});
   const std::vector<std::string> lines = Lines(o.Out);
-  EXPECT_NE(std::find(lines.begin(), lines.end(), "en: 51 texts, the English reference"),
+  EXPECT_NE(std::find(lines.begin(), lines.end(), "en: 61 texts, the English reference"),
             lines.end())
       << o.Out;
   EXPECT_NE(std::find(lines.begin(), lines.end(),
-                      "fr: 48 translated, 2 missing (English serves them), 1 identical to "
+                      "fr: 58 translated, 2 missing (English serves them), 1 identical to "
                       "English (possibly untranslated)"),
             lines.end())
       << o.Out;

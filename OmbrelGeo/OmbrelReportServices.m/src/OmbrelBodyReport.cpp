@@ -2,10 +2,8 @@
 
 #include "OmbrelReportText.h"
 
-using ombrel_report_text::Number;
-using ombrel_report_text::Replace;
 using ombrel_report_text::ReplaceText;
-using ombrel_report_text::Text;
+using ombrel_report_text::ReplaceWithNumber;
 
 OmbrelBodyReport::OmbrelBodyReport(ZORGeometry* iBody, ZORV5V4TransactionStatus iStatus)
     : OmbrelGeomReport(iBody, iStatus) {}
@@ -23,9 +21,11 @@ void OmbrelBodyReport::IsInError() {
 }
 
 void OmbrelBodyReport::SetGravityGap(double iGap) {
-  Replace(_Message, Text(OMBREL_REPORT_KEY("OmbrelReportServices.GravityGap")), Number(iGap));
+  ReplaceWithNumber(_Message, OMBREL_REPORT_KEY("OmbrelReportServices.Sentence.SetGravityGap"),
+                    OMBREL_REPORT_KEY("OmbrelReportServices.GravityGap"), "gap", iGap);
 }
 
 void OmbrelBodyReport::SetVolumeRatio(double iRatio) {
-  Replace(_Message, Text(OMBREL_REPORT_KEY("OmbrelReportServices.VolumeRatio")), Number(iRatio));
+  ReplaceWithNumber(_Message, OMBREL_REPORT_KEY("OmbrelReportServices.Sentence.SetVolumeRatio"),
+                    OMBREL_REPORT_KEY("OmbrelReportServices.VolumeRatio"), "ratio", iRatio);
 }

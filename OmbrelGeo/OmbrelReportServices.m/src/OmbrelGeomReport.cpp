@@ -16,7 +16,9 @@ using ombrel_report_text::kMissingData;
 using ombrel_report_text::Number;
 using ombrel_report_text::ReplaceText;
 using ombrel_report_text::Text;
+using ombrel_report_text::Place;
 using ombrel_report_text::ThrowInternalError;
+using ombrel_report_text::WriteSentence;
 
 namespace {
 
@@ -222,6 +224,13 @@ void OmbrelGeomReport::MemoryAllocationFailed() {
 
 void OmbrelGeomReport::SetFaceRate(double iRate, int iFirstCount, int iSecondCount) {
   if (iFirstCount == 0) return;
+  if (WriteSentence(_Message, Place::Append,
+                    OMBREL_REPORT_KEY("OmbrelReportServices.Sentence.SetFaceRate"),
+                    {&OMBREL_REPORT_KEY("OmbrelReportServices.SuccessRate1"),
+                     &OMBREL_REPORT_KEY("OmbrelReportServices.SuccessFaceRate2")},
+                    {{"migrated", iSecondCount}, {"total", iFirstCount}, {"rate", iRate}})) {
+    return;
+  }
   Append(_Message, Number(iSecondCount),
          Text(OMBREL_REPORT_KEY("OmbrelReportServices.SuccessRate1")), Number(iFirstCount),
          Text(OMBREL_REPORT_KEY("OmbrelReportServices.SuccessFaceRate2")), Number(iRate));
@@ -229,6 +238,14 @@ void OmbrelGeomReport::SetFaceRate(double iRate, int iFirstCount, int iSecondCou
 
 void OmbrelGeomReport::SetVolumeRate(double iRate, int iFirstCount, int iSecondCount) {
   if (iFirstCount == 0) return;
+  if (WriteSentence(_Message, Place::Append,
+                    OMBREL_REPORT_KEY("OmbrelReportServices.Sentence.SetVolumeRate"),
+                    {&OMBREL_REPORT_KEY("OmbrelReportServices.SuccessRate1"),
+                     iFirstCount > 1 ? &OMBREL_REPORT_KEY("OmbrelReportServices.SuccessVolumeRate2")
+                                     : &OMBREL_REPORT_KEY("OmbrelReportServices.SuccessVolumeRate3")},
+                    {{"migrated", iSecondCount}, {"total", iFirstCount}, {"rate", iRate}})) {
+    return;
+  }
   Append(_Message, Number(iSecondCount),
          Text(OMBREL_REPORT_KEY("OmbrelReportServices.SuccessRate1")), Number(iFirstCount),
          Text(iFirstCount > 1 ? OMBREL_REPORT_KEY("OmbrelReportServices.SuccessVolumeRate2")
@@ -238,6 +255,12 @@ void OmbrelGeomReport::SetVolumeRate(double iRate, int iFirstCount, int iSecondC
 
 void OmbrelGeomReport::SetNumberOfSimplifiedFaces(int iNumberOfFaces) {
   if (iNumberOfFaces == 0) return;
+  if (WriteSentence(_Message, Place::Append,
+                    OMBREL_REPORT_KEY("OmbrelReportServices.Sentence.SetNumberOfSimplifiedFaces"),
+                    {&OMBREL_REPORT_KEY("OmbrelReportServices.SimplifCheck")},
+                    {{"faces", iNumberOfFaces}})) {
+    return;
+  }
   Append(_Message, Text(OMBREL_REPORT_KEY("OmbrelReportServices.SimplifCheck")),
          Number(iNumberOfFaces));
 }

@@ -16,6 +16,7 @@
 #include "ZORCatalogKey.h"
 #include "ZORMsg.h"
 #include "ZORMsgCatalog.h"
+#include "ZORSentence.h"
 #include "ZORUnicodeString.h"
 
 // A catalog key of the library, made from a literal at its call site, where
@@ -93,6 +94,26 @@ inline void Replace(ZORUnicodeString& ioText, const Pieces&... iPieces) {
 template <class... Pieces>
 inline void Append(ZORUnicodeString& ioText, const Pieces&... iPieces) {
   ioText.AppendTexts({ViewOf(iPieces)...});
+}
+
+// A diagnosis that writes numbers may have a whole sentence instead of its
+// pieces: written at iPlace when the language chain finds it in a language
+// at least as preferred as the pieces' (then true); otherwise nothing is
+// written and the caller writes its pieces.
+using Place = ZORSentence::Place;
+inline bool WriteSentence(ZORUnicodeString& ioText, Place iPlace, const ZORCatalogKey& iKey,
+                          std::initializer_list<const ZORCatalogKey*> iPieces,
+                          std::initializer_list<ZORSentenceArgument> iArguments) {
+  return ZORSentence::Write(kCatalogName, iKey, iPieces, iArguments, ioText, iPlace);
+}
+
+// The text becomes sentence iSentence over one number, or else the text of
+// iPiece followed by the number.
+inline void ReplaceWithNumber(ZORUnicodeString& ioText, const ZORCatalogKey& iSentence,
+                              const ZORCatalogKey& iPiece, std::string_view iName,
+                              double iValue) {
+  if (WriteSentence(ioText, Place::Replace, iSentence, {&iPiece}, {{iName, iValue}})) return;
+  Replace(ioText, Text(iPiece), Number(iValue));
 }
 
 // Identifiers of the internal errors that reports raise.

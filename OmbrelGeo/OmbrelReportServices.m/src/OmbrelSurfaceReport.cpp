@@ -2,10 +2,8 @@
 
 #include "OmbrelReportText.h"
 
-using ombrel_report_text::Number;
-using ombrel_report_text::Replace;
 using ombrel_report_text::ReplaceText;
-using ombrel_report_text::Text;
+using ombrel_report_text::ReplaceWithNumber;
 
 OmbrelSurfaceReport::OmbrelSurfaceReport(ZORGeometry* iGeometry, ZORV5V4TransactionStatus iStatus)
     : OmbrelGeomReport(iGeometry, iStatus) {}
@@ -19,7 +17,9 @@ OmbrelSurfaceReport::~OmbrelSurfaceReport() = default;
 // Every surface diagnosis starts the text afresh with its catalog text.
 
 void OmbrelSurfaceReport::IsATooSmallElement(double iSize) {
-  Replace(_Message, Text(OMBREL_REPORT_KEY("OmbrelReportServices.TooSmallSurface")), Number(iSize));
+  ReplaceWithNumber(_Message,
+                    OMBREL_REPORT_KEY("OmbrelReportServices.Sentence.IsATooSmallElement"),
+                    OMBREL_REPORT_KEY("OmbrelReportServices.TooSmallSurface"), "size", iSize);
 }
 
 void OmbrelSurfaceReport::CannotBeFitted() {

@@ -1,0 +1,121 @@
+// ZORSentence: whole sentences of a message catalog, with named numbers.
+//
+// A sentence key is a key of the form PREFIX.Sentence.NAME (two dots, so it
+// never equals a key of the form PREFIX.NAME). Its text is an ICU
+// MessageFormat pattern over the named arguments of its schema, for example
+//   {migrated} of {total, plural, one {# face} other {# faces}} migrated
+// with `plural` and `selectordinal` on any argument, `number` with a style
+// ("percent", "integer" or a "::" skeleton) on any argument, and `#` inside a
+// plural. An argument written without a style ({gap} or {gap, number})
+// keeps every digit that "%g" would show, up to six significant ones, in the
+// number format of the catalog file's language.
+//
+// The patterns of a catalog file are checked and compiled when the file is
+// loaded, once, with the rules of the file's language (the name of the folder
+// that holds it: a fr_CA file renders with fr_CA's rules), never with the
+// process locale. A sentence with an error (its syntax, an argument that its
+// schema does not name, a key without a schema) is reported like the errors
+// of the file, at FILE:LINE:COLUMN, and left out: the file's other texts still
+// serve, and so do the pieces that the sentence would have replaced.
+//
+// Threads: every function may be called on any thread at any time. A
+// compiled sentence is immutable and shared: any number of threads render it
+// at once. Nothing here sets a locale. Failures: std::bad_alloc when memory
+// runs out (ICU's included), with the text given left as it was; a sentence
+// that ICU cannot render for another reason (a skeleton with no form for an
+// infinite number, say) is not written, and the pieces serve.
+#ifndef ZORSentence_h
+#define ZORSentence_h
+
+#include <cstddef>
+#include <initializer_list>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "ZORCatalogFile.h"
+#include "ZORCatalogKey.h"
+#include "ZORPlatformExport.h"
+#include "ZORUnicodeString.h"
+
+// A number handed to a sentence under its name. Plain data, copied freely.
+struct ZORSentenceArgument {
+  constexpr ZORSentenceArgument(std::string_view iName, double iValue) noexcept
+      : Name(iName), Value(iValue) {}
+  constexpr ZORSentenceArgument(std::string_view iName, int iCount) noexcept
+      : Name(iName), Value(iCount) {}
+  std::string_view Name;
+  double Value;  // a count (an int) is exact in it
+};
+
+// What a sentence key may use: the names of its arguments, in the order in
+// which a caller passes them, and which of them are counts (ints). Static
+// data of the platform, never freed.
+struct ZORSentenceSchema {
+  std::string_view Key;
+  std::initializer_list<std::string_view> Arguments;
+  std::initializer_list<std::string_view> Counts;  // the arguments that are ints
+};
+
+// Where and why a pattern is refused.
+struct ZORSentenceProblem {
+  std::size_t Offset = 0;  // in bytes of the pattern's UTF-8 text
+  std::string Message;
+};
+
+class ZOR_PLATFORM_API ZORSentence {
+ public:
+  // How the rendered sentence goes into a text.
+  enum class Place { Replace, Append };
+
+  // Whether a key has the sentence form.
+  static bool IsSentenceKey(std::string_view iKey) noexcept;
+
+  // The schema of a sentence key, null when the platform knows none; and
+  // every schema, in a fixed order.
+  static const ZORSentenceSchema* FindSchema(std::string_view iKey) noexcept;
+  static const std::vector<const ZORSentenceSchema*>& Schemas();
+
+  // Writes sentence iKey of catalog iName into ioText (at iPlace) when the
+  // language chain of the process settings finds it in a language at least
+  // as preferred as the first that holds any of iPieces, the keys of the
+  // texts that it replaces; iArguments in the order of the key's schema.
+  // False, with ioText unchanged, when the pieces serve instead: no such
+  // sentence, or one that ICU could not render.
+  static bool Write(std::string_view iName, const ZORCatalogKey& iKey,
+                    std::initializer_list<const ZORCatalogKey*> iPieces,
+                    std::initializer_list<ZORSentenceArgument> iArguments, ZORUnicodeString& ioText,
+                    Place iPlace);
+
+  // Checks a pattern for sentence key iKey in language iLanguage: syntax,
+  // argument names and types. With iStrictPlurals, each plural (not
+  // selectordinal) must also hold every category of the language. False, with
+  // the first problem, when it is refused.
+  static bool Check(std::string_view iKey, std::string_view iPattern, std::string_view iLanguage,
+                    bool iStrictPlurals, ZORSentenceProblem& oProblem);
+
+  // The pattern rendered as a catalog load would render it, or false with
+  // the problem when the pattern is refused.
+  static bool Render(std::string_view iKey, std::string_view iPattern, std::string_view iLanguage,
+                     const std::vector<ZORSentenceArgument>& iArguments, std::string& oText,
+                     ZORSentenceProblem& oProblem);
+
+  // The checks of a catalog load for the sentence entries of a file read by
+  // ZORCatalogFile, iContent being its text, and with iStrictPlurals those
+  // of Check: each problem is appended to oErrors at its FILE:LINE:COLUMN.
+  // The language is the name of the folder that holds iFileName.
+  static void CheckEntries(std::string_view iContent, const std::string& iFileName,
+                           const std::vector<ZORCatalogEntry>& iEntries, bool iStrictPlurals,
+                           std::vector<ZORCatalogDiagnostic>& oErrors);
+
+  // The plural categories of a language by CLDR, in the order zero, one,
+  // two, few, many, other (those it has); and numbers that reach each of
+  // them, integers first.
+  static std::vector<std::string> PluralCategories(std::string_view iLanguage);
+  static std::vector<double> PluralSamples(std::string_view iLanguage);
+
+  // The language of a catalog file: the name of the folder that holds it.
+  static std::string_view LanguageOfFile(std::string_view iPath) noexcept;
+};
+
+#endif

@@ -1,0 +1,249 @@
+#include "Sentences.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <fstream>
+#include <sstream>
+
+#include "Console.h"
+#include "LibraryKeys.h"
+#include "ZORMsgCatalog.h"
+#include "ZORSentence.h"
+
+namespace ombrel_report_tool {
+
+namespace {
+
+struct ArgumentNote {
+  std::string_view Key;  // the sentence's name, after "Sentence."
+  std::string_view Argument;
+  std::string_view Meaning;
+  std::string_view Example;
+};
+
+constexpr ArgumentNote kNotes[] = {
+    {"SetFaceRate", "migrated", "the faces migrated (the second count of the call)", "21"},
+    {"SetFaceRate", "total", "the faces in all (the first count)", "25"},
+    {"SetFaceRate", "rate", "the success rate, a fraction of 1 (number, percent shows 84%)",
+     "0.84"},
+    {"SetVolumeRate", "migrated", "the volumes migrated (the second count of the call)", "9"},
+    {"SetVolumeRate", "total", "the volumes in all (the first count)", "10"},
+    {"SetVolumeRate", "rate", "the success rate, a fraction of 1 (number, percent shows 90%)",
+     "0.9"},
+    {"SetNumberOfSimplifiedFaces", "faces", "the number of faces simplified", "3"},
+    {"ComputeTooLargeGapInfo", "gap", "the gap measured between the two edges", "0.12"},
+    {"ComputeTooLargeGapInfo", "allowed", "the largest gap allowed", "0.05"},
+    {"SmallElement", "length", "the length of the edge", "0.00053"},
+    {"SmallInvalidElement", "length", "the length of the edge", "0.0004"},
+    {"TooLargeElement", "low", "the lower end of the interval the edge must fit in", "-2.5"},
+    {"TooLargeElement", "high", "the upper end of that interval", "2.5"},
+    {"SetGravityGap", "gap", "how far the body's centre of gravity moved", "0.002"},
+    {"SetVolumeRatio", "ratio", "the migrated body's volume over the original volume", "1.5"},
+    {"IsATooSmallElement", "size", "the size of the surface", "0.5"},
+};
+
+std::string_view NameOf(std::string_view iKey) {
+  const std::size_t mark = iKey.rfind('.');
+  return mark == std::string_view::npos ? iKey : iKey.substr(mark + 1);
+}
+
+std::string G(double iValue) {
+  char text[64];
+  std::snprintf(text, sizeof text, "%g", iValue);
+  return text;
+}
+
+std::string D(double iValue) { return std::to_string(static_cast<int>(iValue)); }
+
+std::string TextOf(const ZORMsgCatalog& iCatalog, std::string_view iKey) {
+  return std::string(iCatalog.GetCatalogMsg(ZORString(iKey.data(), iKey.size())).GetText());
+}
+
+std::string Piece(const ZORMsgCatalog& iCatalog, std::string_view iName) {
+  return TextOf(iCatalog, std::string(kKeyPrefix) + std::string(iName));
+}
+
+// What the diagnosis composes from its pieces for the values, in the order
+// of the schema's arguments.
+std::string PiecesText(const ZORMsgCatalog& iCatalog, std::string_view iName,
+                       const std::vector<double>& iValues) {
+  const auto value = [&](std::size_t i) { return i < iValues.size() ? iValues[i] : 0.0; };
+  if (iName == "SetFaceRate" || iName == "SetVolumeRate") {
+    if (static_cast<int>(value(1)) == 0) return std::string();
+    const char* closing = iName == "SetFaceRate"      ? "SuccessFaceRate2"
+                          : static_cast<int>(value(1)) > 1 ? "SuccessVolumeRate2"
+                                                             : "SuccessVolumeRate3";
+    return D(value(0)) + Piece(iCatalog, "SuccessRate1") + D(value(1)) + Piece(iCatalog, closing) +
+           G(value(2));
+  }
+  if (iName == "SetNumberOfSimplifiedFaces") {
+    return static_cast<int>(value(0)) == 0 ? std::string()
+                                           : Piece(iCatalog, "SimplifCheck") + D(value(0));
+  }
+  if (iName == "ComputeTooLargeGapInfo") {
+    return Piece(iCatalog, "TooLargeGap1") + G(value(0)) + Piece(iCatalog, "TooLargeGap2") +
+           G(value(1));
+  }
+  if (iName == "TooLargeElement") {
+    return Piece(iCatalog, "TooLargeEdge") + G(value(0)) + " .. " + G(value(1)) + " ]";
+  }
+  const char* piece = iName == "SmallElement"          ? "TooSmallEdge"
+                      : iName == "SmallInvalidElement" ? "SmallInvalidEdge"
+                      : iName == "SetGravityGap"       ? "GravityGap"
+                      : iName == "SetVolumeRatio"      ? "VolumeRatio"
+                                                       : "TooSmallSurface";
+  return Piece(iCatalog, piece) + G(value(0));
+}
+
+// The values of one preview line for sample iSample: every count takes the
+// sample (whole samples only), the rate the share they give, and a range
+// runs from minus the sample to it. False when the sample does not suit.
+bool SampleValues(const ZORSentenceSchema& iSchema, double iSample, std::vector<double>& oValues) {
+  const bool whole = iSample == static_cast<double>(static_cast<long long>(iSample));
+  oValues.clear();
+  for (const std::string_view name : iSchema.Arguments) {
+    const bool count =
+        std::find(iSchema.Counts.begin(), iSchema.Counts.end(), name) != iSchema.Counts.end();
+    if (count && !whole) return false;
+    if (name == "rate") {
+      oValues.push_back(iSample == 0 ? 0.0 : 1.0);
+    } else if (name == "total") {
+      // A total of 0 writes nothing at all.
+      oValues.push_back(iSample == 0 ? 1.0 : iSample);
+    } else if (name == "low") {
+      oValues.push_back(-iSample);
+    } else {
+      oValues.push_back(iSample);
+    }
+  }
+  return true;
+}
+
+}  // namespace
+
+bool IsKnownSentenceKey(std::string_view iKey) { return ZORSentence::FindSchema(iKey) != nullptr; }
+
+void AddSentenceNotes(std::string_view iKey, const std::string& iLanguage,
+                      std::vector<std::string>& ioComments, std::vector<std::string>& ioFlags) {
+  const ZORSentenceSchema* schema = ZORSentence::FindSchema(iKey);
+  if (schema == nullptr) return;
+  ioFlags.push_back("icu-message-format");
+  ioComments.push_back(
+      "A whole sentence in ICU MessageFormat, written instead of the pieces of its diagnosis. "
+      "Keep each {argument} name; plural and number may be used on any of them.");
+  for (const ArgumentNote& note : kNotes) {
+    if (note.Key != NameOf(iKey)) continue;
+    ioComments.push_back("{" + std::string(note.Argument) + "}: " + std::string(note.Meaning) +
+                         ", for example " + std::string(note.Example) + ".");
+  }
+  const std::string language = iLanguage.empty() ? std::string("en") : iLanguage;
+  ioComments.push_back("Plural categories of " + language + ": " +
+                       Joined(ZORSentence::PluralCategories(language), ", ") +
+                       " (every plural needs other).");
+}
+
+std::vector<ZORCatalogDiagnostic> CheckSentences(const std::string& iFile,
+                                                 const std::vector<ZORCatalogEntry>& iEntries) {
+  std::vector<ZORCatalogDiagnostic> findings;
+  const bool any = std::any_of(iEntries.begin(), iEntries.end(), [](const ZORCatalogEntry& e) {
+    return ZORSentence::IsSentenceKey(e.Key);
+  });
+  if (!any) return findings;
+  std::ifstream in(iFile, std::ios::binary);
+  std::ostringstream content;
+  content << in.rdbuf();
+  ZORSentence::CheckEntries(content.str(), iFile, iEntries, true, findings);
+  return findings;
+}
+
+void PreviewSentences(const ZORMsgCatalog& iCatalog, Streams& ioStreams) {
+  const Console& console = ioStreams.Terminal;
+  bool first = true;
+  for (const ZORSentenceSchema* schema : ZORSentence::Schemas()) {
+    const ZORString key(schema->Key.data(), schema->Key.size());
+    const std::string pattern(iCatalog.GetCatalogMsg(key).GetText());
+    if (pattern.empty()) continue;
+    const std::string language = iCatalog.GetProviderLanguage(key);
+    if (first) {
+      ioStreams.Out << '\n'
+                    << Painted(console, Paint::Bold,
+                               "Sentences, each beside the text of its pieces for the same values")
+                    << '\n';
+      first = false;
+    }
+    const std::vector<std::string> categories = ZORSentence::PluralCategories(language);
+    ioStreams.Out << '\n'
+                  << Painted(console, Paint::Cyan,
+                             std::string(schema->Key) + " (" + language + ": " +
+                                 Joined(categories, ", ") + ")")
+                  << '\n';
+    std::vector<double> values;
+    for (const double sample : ZORSentence::PluralSamples(language)) {
+      if (!SampleValues(*schema, sample, values)) continue;
+      std::vector<ZORSentenceArgument> arguments;
+      std::string label;
+      std::size_t i = 0;
+      for (const std::string_view name : schema->Arguments) {
+        arguments.emplace_back(name, values[i]);
+        char value[32];
+        std::snprintf(value, sizeof value, "%.10g", values[i]);
+        label += (label.empty() ? "" : ", ") + std::string(name) + "=" + value;
+        ++i;
+      }
+      std::string text;
+      ZORSentenceProblem problem;
+      if (!ZORSentence::Render(schema->Key, pattern, language, arguments, text, problem)) {
+        ioStreams.Out << "    " << Painted(console, Paint::Red, problem.Message) << '\n';
+        break;
+      }
+      ioStreams.Out << "    " << Painted(console, Paint::Dim, label) << '\n'
+                    << "    " << text << '\n'
+                    << "    " << Painted(console, Paint::Dim, "pieces: ")
+                    << PiecesText(iCatalog, NameOf(schema->Key), values) << '\n';
+    }
+  }
+}
+
+std::string ChangeSentenceTexts(std::string_view iPattern,
+                                const std::function<std::string(std::string_view)>& iChange) {
+  // A stack of what each open brace opened: an argument (its name, type,
+  // style and selectors stay) or a message of a plural (text again).
+  std::vector<bool> inArgument;  // true: an argument; false: a message
+  std::string out;
+  std::string text;  // literal text waiting for iChange
+  const auto flush = [&] {
+    if (!text.empty()) out += iChange(text);
+    text.clear();
+  };
+  for (std::size_t i = 0; i < iPattern.size(); ++i) {
+    const char c = iPattern[i];
+    const bool inMessage = inArgument.empty() || !inArgument.back();
+    if (inMessage) {
+      if (c == '\'') {
+        // A quoted run of syntax characters stays whole; "''" is one quote.
+        const std::size_t end = iPattern.find('\'', i + 1);
+        flush();
+        const std::size_t stop = end == std::string_view::npos ? iPattern.size() : end + 1;
+        out.append(iPattern.substr(i, stop - i));
+        i = stop - 1;
+        continue;
+      }
+      if (c == '{' || c == '}' || (c == '#' && !inArgument.empty())) {
+        flush();
+        out += c;
+        if (c == '{') inArgument.push_back(true);
+        if (c == '}' && !inArgument.empty()) inArgument.pop_back();
+        continue;
+      }
+      text += c;
+      continue;
+    }
+    out += c;
+    if (c == '{') inArgument.push_back(false);  // a message of a plural
+    if (c == '}') inArgument.pop_back();
+  }
+  flush();
+  return out;
+}
+
+}  // namespace ombrel_report_tool

@@ -1,0 +1,90 @@
+// The translators' side of sentences: check finds what a load would refuse
+// and what a language lacks, PO files flag and explain them, preview renders
+// them for every plural category, pseudo keeps their syntax.
+#include <string>
+#include <vector>
+
+#include "tool_test_support.h"
+
+namespace ombrel_report_tool {
+namespace {
+
+using SentenceCommandsTest = ToolTest;
+
+TEST_F(SentenceCommandsTest, CheckFindsSyntaxArgumentsAndPluralCategories) {
+  struct Case {
+    const char* Line;  // the entry, on line 1 of a French catalog
+    std::string Finding;
+  };
+  const std::vector<Case> cases = {
+      {"OmbrelReportServices.Sentence.SetGravityGap = \"moved {gap\";",
+       ":1:54: error: sentence 'OmbrelReportServices.Sentence.SetGravityGap': unmatched braces"},
+      {"OmbrelReportServices.Sentence.SetGravityGap = \"moved {distance}\";",
+       ":1:55: error: sentence 'OmbrelReportServices.Sentence.SetGravityGap': unknown argument "
+       "'distance'; this sentence has gap"},
+      {"OmbrelReportServices.Sentence.SetNumberOfSimplifiedFaces = "
+       "\" {faces, plural, one {# face} other {# faces}}\";",
+       ":1:62: error: sentence 'OmbrelReportServices.Sentence.SetNumberOfSimplifiedFaces': "
+       "argument 'faces': the plural lacks the categories of the language: many"},
+      {"OmbrelReportServices.Sentence.SetGravityGap = \"{gap, select, other {x}}\";",
+       ":1:48: error: sentence 'OmbrelReportServices.Sentence.SetGravityGap': argument 'gap': "
+       "select chooses by a text and the arguments are numbers; use plural"},
+      {"OmbrelReportServices.Sentence.SetGravityGap = \"{gap, number, ::precision-bogus}\";",
+       ":1:64: error: sentence 'OmbrelReportServices.Sentence.SetGravityGap': argument 'gap': "
+       "not a number skeleton"},
+  };
+  for (const Case& c : cases) {
+    const std::string file = WriteCatalog("fr", std::string(c.Line) + "\n");
+    const Outcome o = RunTool({"check", "--reference", SourceCatalog("en").string(), file});
+    EXPECT_EQ(o.Status, 1) << c.Line;
+    EXPECT_NE(o.Out.find(file + c.Finding), std::string::npos) << c.Line << "\n" << o.Out;
+  }
+}
+
+TEST_F(SentenceCommandsTest, PoFilesFlagSentencesAndNameTheirArguments) {
+  const Outcome o = RunTool({"po", "export", "--lang", "fr", "-o", "-"});
+  ASSERT_EQ(o.Status, 0) << o.Err;
+  const std::string entry =
+      "#. {total}: the faces in all (the first count), for example 25.\n"
+      "#. {rate}: the success rate, a fraction of 1 (number, percent shows 84%), for example "
+      "0.84.\n"
+      "#. Plural categories of fr: one, many, other (every plural needs other).\n"
+      "#, icu-message-format\n"
+      "msgctxt \"OmbrelReportServices.Sentence.SetFaceRate\"\n";
+  EXPECT_NE(o.Out.find(entry), std::string::npos) << o.Out;
+  const Outcome pot = RunTool({"po", "template", "-o", "-"});
+  EXPECT_NE(pot.Out.find("#. Plural categories of en: one, other"), std::string::npos);
+  EXPECT_EQ(pot.Out.find("#, icu-message-format\nmsgctxt \"OmbrelReportServices.SuccessRate1\""),
+            std::string::npos);
+}
+
+TEST_F(SentenceCommandsTest, PreviewReachesEveryCategoryBesideThePieces) {
+  const Outcome o = RunTool({"preview", "--lang", "fr"});
+  ASSERT_EQ(o.Status, 0) << o.Err;
+  for (const std::string& shown : {
+           // one (0 and 1), other (2), many (a million), and a fraction
+           std::string("    0 face simplifiée\n"),
+           std::string("    1 face simplifiée\n"),
+           std::string("    2 faces simplifiées\n"),
+           std::string("    1\u202F000\u202F000 de faces simplifiées\n"
+                       "    pieces:  Faces simplifiées : 1000000\n"),
+           std::string("    La surface est trop petite\u00A0: sa taille est de 1,5\n"
+                       "    pieces: La surface est trop petite : sa taille est de 1.5\n"),
+       }) {
+    EXPECT_NE(o.Out.find(shown), std::string::npos) << shown << "\n" << o.Out;
+  }
+}
+
+TEST_F(SentenceCommandsTest, PseudoKeepsThePatternSyntax) {
+  ASSERT_EQ(RunTool({"pseudo", "-o", Folder()}).Status, 0);
+  const std::string content = ReadFile(Folder() + "/en_XA/OmbrelReport_msg.catalog");
+  EXPECT_NE(content.find("\"\u27E6{migrated} \u00F6\u0192 {total, plural, one {# \u0192\u00E0\u00E7\u00E9} "
+                         "other {# \u0192\u00E0\u00E7\u00E9\u0161}} "),
+            std::string::npos)
+      << content;
+  const Outcome o = RunTool({"check", "--strict", Folder() + "/en_XA/OmbrelReport_msg.catalog"});
+  EXPECT_EQ(o.Status, 0) << o.Out;
+}
+
+}  // namespace
+}  // namespace ombrel_report_tool
