@@ -2,6 +2,7 @@
 
 #include <malloc.h>
 
+#include <cstdint>
 #include <cstdlib>
 #include <new>
 
@@ -106,10 +107,11 @@ void Count(ThreadState& ioState, std::size_t iSize, void* iBlock) noexcept {
   if (count.HeldBytes > count.PeakHeldBytes) count.PeakHeldBytes = count.HeldBytes;
 }
 
-void Uncount(ThreadState& ioState, void* iBlock) noexcept {
+// iUsable: what malloc_usable_size said of iBlock while it was still held.
+void Uncount(ThreadState& ioState, const void* iBlock, std::size_t iUsable) noexcept {
   AllocationCount& count = ioState.count;
   ++count.Frees;
-  count.HeldBytes -= static_cast<long long>(malloc_usable_size(iBlock));
+  count.HeldBytes -= static_cast<long long>(iUsable);
   const std::size_t tracked = count.Allocations < AllocationCount::kMaxSizes
                                   ? count.Allocations
                                   : AllocationCount::kMaxSizes;
@@ -178,7 +180,7 @@ std::size_t Alignment(std::align_val_t iAlignment) { return static_cast<std::siz
   if (iBlock == nullptr) return;
   ThreadState& state = tState;
   --state.outstanding;
-  if (state.counting) Uncount(state, iBlock);
+  if (state.counting) Uncount(state, iBlock, malloc_usable_size(iBlock));
   std::free(iBlock);
 }
 
@@ -190,9 +192,13 @@ void* HookedRealloc(void* iBlock, std::size_t iSize) noexcept {
   if (iBlock == nullptr) return HookedMalloc(iSize);
   ThreadState& state = tState;
   if (state.armed && FailsNow(state, Form::Nothrow)) return nullptr;
+  // The old block is measured before realloc, which may free it; after, its
+  // address only names the entry to drop.
+  const std::size_t usable = state.counting ? malloc_usable_size(iBlock) : 0;
+  const auto old = reinterpret_cast<std::uintptr_t>(iBlock);
   void* block = std::realloc(iBlock, iSize == 0 ? 1 : iSize);
   if (block != nullptr && state.counting) {
-    Uncount(state, iBlock);
+    Uncount(state, reinterpret_cast<const void*>(old), usable);
     Count(state, iSize, block);
   }
   return block;
