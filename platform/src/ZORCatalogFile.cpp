@@ -5,6 +5,7 @@
 
 #include "ZORCatalogDisk.h"
 #include "ZORCatalogParser.h"
+#include "ZORControlEscape.h"
 #include "ZORCatalogTable.h"
 
 std::string ZORCatalogDiagnostic::ToString() const {
@@ -65,47 +66,16 @@ bool ZORCatalogFile::IsValidCatalogName(std::string_view iName) noexcept {
 }
 
 std::string ZORCatalogFile::Quote(std::string_view iText) {
-  static constexpr char kHex[] = "0123456789ABCDEF";
   std::string quoted;
   quoted.reserve(iText.size() + 2);
   quoted += '"';
   for (std::size_t i = 0; i < iText.size(); ++i) {
-    const auto byte = static_cast<unsigned char>(iText[i]);
-    unsigned int control = 0x100;  // none
-    switch (byte) {
-      case '"':
-        quoted += "\\\"";
-        continue;
-      case '\\':
-        quoted += "\\\\";
-        continue;
-      case '\n':
-        quoted += "\\n";
-        continue;
-      case '\t':
-        quoted += "\\t";
-        continue;
-      case '\r':
-        quoted += "\\r";
-        continue;
-      default:
-        if (byte < 0x20 || byte == 0x7F) {
-          control = byte;
-        } else if (byte == 0xC2 && i + 1 < iText.size()) {
-          // U+0080 to U+009F, the C1 controls, are C2 80 to C2 9F.
-          const auto next = static_cast<unsigned char>(iText[i + 1]);
-          if (next >= 0x80 && next <= 0x9F) {
-            control = next;
-            ++i;
-          }
-        }
-    }
-    if (control == 0x100) {
-      quoted += static_cast<char>(byte);
-    } else {
-      quoted += "\\u00";
-      quoted += kHex[control >> 4];
-      quoted += kHex[control & 0xF];
+    const char byte = iText[i];
+    if (byte == '"' || byte == '\\') {
+      quoted += '\\';
+      quoted += byte;
+    } else if (!zor_escape::AppendControlEscape(quoted, iText, i)) {
+      quoted += byte;
     }
   }
   quoted += '"';

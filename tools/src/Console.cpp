@@ -8,6 +8,8 @@
 #include <thread>
 #include <utility>
 
+#include "ZORControlEscape.h"
+
 namespace ombrel_report_tool {
 
 Console Console::ForStandardOutput() {
@@ -69,41 +71,10 @@ std::string Painted(const Console& iConsole, Paint iPaint, std::string_view iTex
 }
 
 std::string Printable(std::string_view iText) {
-  static constexpr char kHex[] = "0123456789ABCDEF";
   std::string shown;
   shown.reserve(iText.size());
   for (std::size_t i = 0; i < iText.size(); ++i) {
-    const auto byte = static_cast<unsigned char>(iText[i]);
-    unsigned int control = 0x100;  // none
-    if (byte == '\n') {
-      shown += "\\n";
-      continue;
-    }
-    if (byte == '\t') {
-      shown += "\\t";
-      continue;
-    }
-    if (byte == '\r') {
-      shown += "\\r";
-      continue;
-    }
-    if (byte < 0x20 || byte == 0x7F) {
-      control = byte;
-    } else if (byte == 0xC2 && i + 1 < iText.size()) {
-      // U+0080 to U+009F, the C1 controls, are C2 80 to C2 9F.
-      const auto next = static_cast<unsigned char>(iText[i + 1]);
-      if (next >= 0x80 && next <= 0x9F) {
-        control = next;
-        ++i;
-      }
-    }
-    if (control == 0x100) {
-      shown += static_cast<char>(byte);
-    } else {
-      shown += "\\u00";
-      shown += kHex[control >> 4];
-      shown += kHex[control & 0xF];
-    }
+    if (!zor_escape::AppendControlEscape(shown, iText, i)) shown += iText[i];
   }
   return shown;
 }
