@@ -2,6 +2,8 @@
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
+#include <memory>
 #include <sstream>
 
 #include "Commands.h"
@@ -148,6 +150,212 @@ std::string CommandPath(int iArgc, const char* const* iArgv, CLI::App& iApp) {
   return path;
 }
 
+// A command of the tool as the line names it: its CLI11 subcommand and the
+// run of its options, which the run owns so that they outlive the parse
+// that fills them.
+struct Command {
+  CLI::App* App;
+  std::function<int(Streams&)> Run;
+};
+
+// Registers iRun as the command iApp, whose options iDefine declares.
+template <class Options, class Define>
+void Register(std::vector<Command>& ioCommands, CLI::App* iApp,
+              int (*iRun)(const Options&, Streams&), Define iDefine) {
+  auto options = std::make_shared<Options>();
+  iDefine(*iApp, *options);
+  ioCommands.push_back({iApp, [options, iRun](Streams& ioStreams) {
+                          return iRun(*options, ioStreams);
+                        }});
+}
+
+void AddCheck(CLI::App& ioApp, std::vector<Command>& ioCommands) {
+  CLI::App* command = ioApp.add_subcommand(
+      "check",
+      "check catalog files or folders: syntax, keys that English misses or that are unused, a "
+      "translation's blanks, newlines and tabs against English, and the rules between texts "
+      "that the diagnoses rely on");
+  Register(ioCommands, command, RunCheck, [](CLI::App& ioCommand, CheckOptions& oCheck) {
+    ioCommand
+        .add_option("PATH", oCheck.Paths,
+                    "catalog files, or folders searched for *.catalog (default: the "
+                    "catalogs that the library uses). A file's language is the name of "
+                    "its folder: en is the English catalog, any other a translation")
+        ->type_name("");
+    ioCommand.add_flag("--strict", oCheck.Strict, "warnings fail too (exit 1)");
+    ioCommand.add_flag("--statistics", oCheck.Statistics,
+                       "tell for each translation how many texts it translates, leaves to "
+                       "English (listing those keys) and gives unchanged from English");
+    ioCommand
+        .add_option("--reference", oCheck.Reference,
+                    "the English catalog to compare translations with (default: en/ beside the "
+                    "translation's folder, else the shipped one)")
+        ->check(ExistingPath(false))
+        ->type_name("FILE");
+  });
+}
+
+void AddGet(CLI::App& ioApp, std::vector<Command>& ioCommands) {
+  CLI::App* command =
+      ioApp.add_subcommand("get", "print the text that the library would use for a key");
+  Register(ioCommands, command, RunGet, [](CLI::App& ioCommand, GetOptions& oGet) {
+    ioCommand
+        .add_option("KEY", oGet.Key,
+                    "the key, such as OmbrelReportServices.TooSmallFace or just TooSmallFace")
+        ->required()
+        ->type_name("");
+    AddLanguage(ioCommand, oGet.Language);
+    AddFolders(ioCommand, oGet.Folders);
+    ioCommand.add_flag("--raw", oGet.Raw, "print the text alone, without quotes or origin");
+  });
+}
+
+void AddPreview(CLI::App& ioApp, std::vector<Command>& ioCommands) {
+  CLI::App* command = ioApp.add_subcommand(
+      "preview",
+      "run every diagnosis once with sample numbers, and the progress bar comments, and print "
+      "each text as a reader sees it");
+  Register(ioCommands, command, RunPreview, [](CLI::App& ioCommand, PreviewOptions& oPreview) {
+    AddLanguage(ioCommand, oPreview.Language);
+    AddFolders(ioCommand, oPreview.Folders);
+  });
+}
+
+void AddDemo(CLI::App& ioApp, std::vector<Command>& ioCommands) {
+  CLI::App* command = ioApp.add_subcommand(
+      "demo", "simulate the migration of a generated model and print its reports' summary");
+  Register(ioCommands, command, RunDemo, [](CLI::App& ioCommand, DemoOptions& oDemo) {
+    AddLanguage(ioCommand, oDemo.Language);
+    AddFolders(ioCommand, oDemo.Folders);
+    // The bound is what a machine of 24 GiB holds with room to spare: a run
+    // takes about 200 bytes an element (250 with --json), linearly.
+    ioCommand
+        .add_option("--elements", oDemo.Elements,
+                    "number of elements of the model, at most 80000000; memory grows by about "
+                    "200 bytes an element (250 with --json), 16 GiB at the most")
+        ->transform(DecimalNumber(1, 80000000))
+        ->type_name("N")
+        ->capture_default_str();
+    ioCommand
+        .add_option("--seed", oDemo.Seed,
+                    "which model and outcomes to generate; the same seed gives the same run")
+        ->transform(DecimalNumber(0, UINT64_MAX))
+        ->type_name("S")
+        ->capture_default_str();
+    ioCommand.add_flag("--json", oDemo.Json,
+                       "write one JSON object per report, then one with the summary, a line "
+                       "each");
+    ioCommand
+        .add_option("--html", oDemo.Html,
+                    "write the report page to FILE: the verdict, the counts and every report in "
+                    "a table that filters, searches and sorts, in one file that needs no network")
+        ->type_name("FILE");
+    ioCommand
+        .add_option("--csv", oDemo.Csv, "write one CSV row per report to FILE (RFC 4180, UTF-8)")
+        ->type_name("FILE");
+    ioCommand
+        .add_option("--jsonl", oDemo.JsonLines,
+                    "write one JSON object per report to FILE, then one with the summary and the "
+                    "verdict")
+        ->type_name("FILE");
+  });
+}
+
+void AddPo(CLI::App& ioApp, std::vector<Command>& ioCommands) {
+  CLI::App* po = ioApp.add_subcommand(
+      "po", "carry the catalog to translators' PO files and back (gettext's format)");
+  po->require_subcommand(1);
+  CLI::App* templateCommand = po->add_subcommand(
+      "template",
+      "write the PO template: each key's English text, with its comment, the operations that "
+      "use it and the sentence it reads in");
+  Register(ioCommands, templateCommand, RunPoTemplate,
+           [](CLI::App& ioCommand, PoTemplateOptions& oTemplate) {
+             ioCommand
+                 .add_option("-o,--output", oTemplate.Output,
+                             "the file to write (default: standard output)")
+                 ->check(kOutputFile)
+                 ->type_name("FILE");
+             AddFolders(ioCommand, oTemplate.Folders);
+           });
+  CLI::App* exportCommand = po->add_subcommand(
+      "export",
+      "write the PO file of a language: the template's entries with that catalog's texts");
+  Register(ioCommands, exportCommand, RunPoExport,
+           [](CLI::App& ioCommand, PoExportOptions& oExport) {
+             ioCommand.add_option("--lang", oExport.Language, "the language to export, such as fr")
+                 ->required()
+                 ->check(kLanguage)
+                 ->type_name("LANG");
+             ioCommand
+                 .add_option("-o,--output", oExport.Output,
+                             "the file to write (default: standard output)")
+                 ->check(kOutputFile)
+                 ->type_name("FILE");
+             AddFolders(ioCommand, oExport.Folders);
+           });
+  CLI::App* importCommand = po->add_subcommand(
+      "import",
+      "write a catalog from a PO file; untranslated and fuzzy entries are left out, and English "
+      "serves them");
+  Register(ioCommands, importCommand, RunPoImport,
+           [](CLI::App& ioCommand, PoImportOptions& oImport) {
+             ioCommand.add_option("FILE", oImport.File, "the PO file; - reads standard input")
+                 ->required()
+                 ->type_name("");
+             ioCommand
+                 .add_option("--lang", oImport.Language,
+                             "the catalog's language (default: the PO file's Language header)")
+                 ->check(kLanguage)
+                 ->type_name("LANG");
+             ioCommand
+                 .add_option("-o,--output", oImport.Output,
+                             "the catalog file to write; - for standard output (default: "
+                             "LANG/OmbrelReport_msg.catalog, in the current folder)")
+                 ->check(kOutputFile)
+                 ->type_name("FILE");
+             ioCommand.add_flag("--strict", oImport.Strict,
+                                "warnings fail too (blanks, newlines and tabs that differ from "
+                                "English, a changed English text), and nothing is written");
+             ioCommand.add_flag("--force", oImport.Force,
+                                "write the catalog even when the Language header, --lang and the "
+                                "folder of -o name different languages");
+             AddFolders(ioCommand, oImport.Folders);
+           });
+}
+
+void AddPseudo(CLI::App& ioApp, std::vector<Command>& ioCommands) {
+  CLI::App* command = ioApp.add_subcommand(
+      "pseudo",
+      "write a pseudo-translation for testing hosts: accented, a third longer and marked at both "
+      "ends, so that cut, joined or untranslated texts show");
+  Register(ioCommands, command, RunPseudo, [](CLI::App& ioCommand, PseudoOptions& oPseudo) {
+    ioCommand
+        .add_option("-o,--output", oPseudo.Folder,
+                    "the folder that gets LANG/OmbrelReport_msg.catalog")
+        ->type_name("DIR")
+        ->capture_default_str();
+    ioCommand.add_option("--lang", oPseudo.Language, "the pseudo-language's name")
+        ->check(kLanguage)
+        ->type_name("LANG")
+        ->capture_default_str();
+    AddFolders(ioCommand, oPseudo.Folders);
+  });
+}
+
+// "check, get, preview, demo, po and pseudo": the commands of the top level,
+// in the order of the help.
+std::string CommandNames(CLI::App& iApp) {
+  std::vector<std::string> names;
+  for (CLI::App* command : iApp.get_subcommands([](CLI::App*) { return true; })) {
+    names.push_back(command->get_name());
+  }
+  if (names.size() < 2) return Joined(names, "");
+  const std::string last = names.back();
+  names.pop_back();
+  return Joined(names, ", ") + " and " + last;
+}
+
 int ParseAndRun(int iArgc, const char* const* iArgv, Streams& ioStreams) {
   CLI::App app(
       "Checks, queries and previews the message catalogs of OmbrelReportServices, carries them "
@@ -159,155 +367,8 @@ int ParseAndRun(int iArgc, const char* const* iArgv, Streams& ioStreams) {
   app.footer(
       "Exit status: 0 on success, 1 when what was checked or asked for is wrong or missing, 2 on "
       "a usage error. Run 'ombrel-report COMMAND --help' for the options of a command.");
-
-  CheckOptions check;
-  CLI::App* checkCommand = app.add_subcommand(
-      "check",
-      "check catalog files or folders: syntax, keys that English misses or that are unused, a "
-      "translation's blanks, newlines and tabs against English, and the rules between texts "
-      "that the diagnoses rely on");
-  checkCommand
-      ->add_option("PATH", check.Paths,
-                   "catalog files, or folders searched for *.catalog (default: the "
-                   "catalogs that the library uses). A file's language is the name of "
-                   "its folder: en is the English catalog, any other a translation")
-      ->type_name("");
-  checkCommand->add_flag("--strict", check.Strict, "warnings fail too (exit 1)");
-  checkCommand->add_flag("--statistics", check.Statistics,
-                         "tell for each translation how many texts it translates, leaves to "
-                         "English (listing those keys) and gives unchanged from English");
-  checkCommand
-      ->add_option("--reference", check.Reference,
-                   "the English catalog to compare translations with (default: en/ beside the "
-                   "translation's folder, else the shipped one)")
-      ->check(ExistingPath(false))
-      ->type_name("FILE");
-
-  GetOptions get;
-  CLI::App* getCommand =
-      app.add_subcommand("get", "print the text that the library would use for a key");
-  getCommand
-      ->add_option("KEY", get.Key,
-                   "the key, such as OmbrelReportServices.TooSmallFace or just TooSmallFace")
-      ->required()
-      ->type_name("");
-  AddLanguage(*getCommand, get.Language);
-  AddFolders(*getCommand, get.Folders);
-  getCommand->add_flag("--raw", get.Raw, "print the text alone, without quotes or origin");
-
-  PreviewOptions preview;
-  CLI::App* previewCommand = app.add_subcommand(
-      "preview",
-      "run every diagnosis once with sample numbers, and the progress bar comments, and print "
-      "each text as a reader sees it");
-  AddLanguage(*previewCommand, preview.Language);
-  AddFolders(*previewCommand, preview.Folders);
-
-  DemoOptions demo;
-  CLI::App* demoCommand = app.add_subcommand(
-      "demo", "simulate the migration of a generated model and print its reports' summary");
-  AddLanguage(*demoCommand, demo.Language);
-  AddFolders(*demoCommand, demo.Folders);
-  // The bound is what a machine of 24 GiB holds with room to spare: a run
-  // takes about 200 bytes an element (250 with --json), linearly.
-  demoCommand
-      ->add_option("--elements", demo.Elements,
-                   "number of elements of the model, at most 80000000; memory grows by about 200 "
-                   "bytes an element (250 with --json), 16 GiB at the most")
-      ->transform(DecimalNumber(1, 80000000))
-      ->type_name("N")
-      ->capture_default_str();
-  demoCommand
-      ->add_option("--seed", demo.Seed,
-                   "which model and outcomes to generate; the same seed gives the same run")
-      ->transform(DecimalNumber(0, UINT64_MAX))
-      ->type_name("S")
-      ->capture_default_str();
-  demoCommand->add_flag("--json", demo.Json,
-                        "write one JSON object per report, then one with the summary, a line "
-                        "each");
-  demoCommand
-      ->add_option("--html", demo.Html,
-                   "write the report page to FILE: the verdict, the counts and every report in "
-                   "a table that filters, searches and sorts, in one file that needs no network")
-      ->type_name("FILE");
-  demoCommand
-      ->add_option("--csv", demo.Csv, "write one CSV row per report to FILE (RFC 4180, UTF-8)")
-      ->type_name("FILE");
-  demoCommand
-      ->add_option("--jsonl", demo.JsonLines,
-                   "write one JSON object per report to FILE, then one with the summary and the "
-                   "verdict")
-      ->type_name("FILE");
-
-  CLI::App* poCommand = app.add_subcommand(
-      "po", "carry the catalog to translators' PO files and back (gettext's format)");
-  poCommand->require_subcommand(1);
-  PoTemplateOptions poTemplate;
-  CLI::App* templateCommand = poCommand->add_subcommand(
-      "template",
-      "write the PO template: each key's English text, with its comment, the operations that "
-      "use it and the sentence it reads in");
-  templateCommand
-      ->add_option("-o,--output", poTemplate.Output, "the file to write (default: standard output)")
-      ->check(kOutputFile)
-      ->type_name("FILE");
-  AddFolders(*templateCommand, poTemplate.Folders);
-  PoExportOptions poExport;
-  CLI::App* exportCommand = poCommand->add_subcommand(
-      "export",
-      "write the PO file of a language: the template's entries with that catalog's texts");
-  exportCommand->add_option("--lang", poExport.Language, "the language to export, such as fr")
-      ->required()
-      ->check(kLanguage)
-      ->type_name("LANG");
-  exportCommand
-      ->add_option("-o,--output", poExport.Output, "the file to write (default: standard output)")
-      ->check(kOutputFile)
-      ->type_name("FILE");
-  AddFolders(*exportCommand, poExport.Folders);
-  PoImportOptions poImport;
-  CLI::App* importCommand = poCommand->add_subcommand(
-      "import",
-      "write a catalog from a PO file; untranslated and fuzzy entries are left out, and English "
-      "serves them");
-  importCommand->add_option("FILE", poImport.File, "the PO file; - reads standard input")
-      ->required()
-      ->type_name("");
-  importCommand
-      ->add_option("--lang", poImport.Language,
-                   "the catalog's language (default: the PO file's Language header)")
-      ->check(kLanguage)
-      ->type_name("LANG");
-  importCommand
-      ->add_option("-o,--output", poImport.Output,
-                   "the catalog file to write; - for standard output (default: "
-                   "LANG/OmbrelReport_msg.catalog, in the current folder)")
-      ->check(kOutputFile)
-      ->type_name("FILE");
-  importCommand->add_flag("--strict", poImport.Strict,
-                          "warnings fail too (blanks, newlines and tabs that differ from "
-                          "English, a changed English text), and nothing is written");
-  importCommand->add_flag("--force", poImport.Force,
-                          "write the catalog even when the Language header, --lang and the "
-                          "folder of -o name different languages");
-  AddFolders(*importCommand, poImport.Folders);
-
-  PseudoOptions pseudo;
-  CLI::App* pseudoCommand = app.add_subcommand(
-      "pseudo",
-      "write a pseudo-translation for testing hosts: accented, a third longer and marked at both "
-      "ends, so that cut, joined or untranslated texts show");
-  pseudoCommand
-      ->add_option("-o,--output", pseudo.Folder,
-                   "the folder that gets LANG/OmbrelReport_msg.catalog")
-      ->type_name("DIR")
-      ->capture_default_str();
-  pseudoCommand->add_option("--lang", pseudo.Language, "the pseudo-language's name")
-      ->check(kLanguage)
-      ->type_name("LANG")
-      ->capture_default_str();
-  AddFolders(*pseudoCommand, pseudo.Folders);
+  std::vector<Command> commands;
+  for (auto add : {AddCheck, AddGet, AddPreview, AddDemo, AddPo, AddPseudo}) add(app, commands);
 
   // The library would only say that a command is required.
   if (iArgc <= 1) {
@@ -315,8 +376,8 @@ int ParseAndRun(int iArgc, const char* const* iArgv, Streams& ioStreams) {
     return 2;
   }
   if (iArgv[1][0] != '-' && Subcommand(app, iArgv[1]) == nullptr) {
-    ioStreams.Err << "ombrel-report: unknown command '" << iArgv[1]
-                  << "'; the commands are check, get, preview, demo, po and pseudo\n"
+    ioStreams.Err << "ombrel-report: unknown command '" << iArgv[1] << "'; the commands are "
+                  << CommandNames(app) << "\n"
                   << "Try 'ombrel-report --help' for more information.\n";
     return 2;
   }
@@ -335,14 +396,11 @@ int ParseAndRun(int iArgc, const char* const* iArgv, Streams& ioStreams) {
     return 2;
   }
 
-  if (checkCommand->parsed()) return RunCheck(check, ioStreams);
-  if (getCommand->parsed()) return RunGet(get, ioStreams);
-  if (previewCommand->parsed()) return RunPreview(preview, ioStreams);
-  if (templateCommand->parsed()) return RunPoTemplate(poTemplate, ioStreams);
-  if (exportCommand->parsed()) return RunPoExport(poExport, ioStreams);
-  if (importCommand->parsed()) return RunPoImport(poImport, ioStreams);
-  if (pseudoCommand->parsed()) return RunPseudo(pseudo, ioStreams);
-  return RunDemo(demo, ioStreams);
+  for (const Command& command : commands) {
+    if (command.App->parsed()) return command.Run(ioStreams);
+  }
+  // A parse that succeeded named a command: CLI11 requires one at each level.
+  return 2;
 }
 
 }  // namespace
