@@ -164,9 +164,8 @@ void Register(std::vector<Command>& ioCommands, CLI::App* iApp,
               int (*iRun)(const Options&, Streams&), Define iDefine) {
   auto options = std::make_shared<Options>();
   iDefine(*iApp, *options);
-  ioCommands.push_back({iApp, [options, iRun](Streams& ioStreams) {
-                          return iRun(*options, ioStreams);
-                        }});
+  ioCommands.push_back(
+      {iApp, [options, iRun](Streams& ioStreams) { return iRun(*options, ioStreams); }});
 }
 
 void AddCheck(CLI::App& ioApp, std::vector<Command>& ioCommands) {

@@ -358,95 +358,103 @@ void TellProblems(const std::string& iShown, const PoProblems& iProblems, Stream
   }
 }
 
-}  // namespace
+// The PO file that po import reads, as gettext's reader wants it: a file,
+// which the standard input becomes in a folder of its own.
+struct PoInput {
+  std::optional<TemporaryFolder> StdinFolder;
+  std::string Path;   // to read
+  std::string Shown;  // in messages
+};
 
-int RunPoImport(const PoImportOptions& iOptions, Streams& ioStreams) {
-  std::vector<DocumentEntry> english;
-  std::string englishPath;
-  if (!LoadEnglish(iOptions.Folders, english, englishPath, ioStreams)) return 1;
-
-  // gettext's reader wants a file: the standard input becomes one.
-  // A PO file holds each text with its English and comments, escaped at
-  // most fourfold: a larger one cannot give a catalog that the library
-  // reads, and gettext's reader would hold all of it in memory.
-  const std::size_t maxPoBytes = 4 * iOptions.MaxCatalogBytes;
-  auto tooLargeFile = [&](const std::string& iShown) {
-    ioStreams.Err << "ombrel-report: " << iShown << " is larger than the " << maxPoBytes
+// Checks that iFile is a PO file of at most iMaxBytes, copying the standard
+// input into a file for "-"; false, told, when it cannot be read.
+bool OpenPoInput(const std::string& iFile, std::size_t iMaxBytes, PoInput& oInput,
+                 Streams& ioStreams) {
+  oInput.Path = iFile;
+  oInput.Shown = iFile == "-" ? std::string("<stdin>") : iFile;
+  auto tooLarge = [&] {
+    ioStreams.Err << "ombrel-report: " << oInput.Shown << " is larger than the " << iMaxBytes
                   << " bytes that po import reads: nothing written\n";
-    return 1;
+    return false;
   };
-  std::optional<TemporaryFolder> stdinFolder;
-  std::string path = iOptions.File;
-  const std::string shown = iOptions.File == "-" ? std::string("<stdin>") : iOptions.File;
-  if (iOptions.File == "-") {
-    stdinFolder.emplace();
-    path = (stdinFolder->Path() / "stdin.po").string();
-    std::string content;
-    char buffer[65536];
-    while (content.size() <= maxPoBytes && std::cin.read(buffer, sizeof buffer).gcount() > 0) {
-      content.append(buffer, static_cast<std::size_t>(std::cin.gcount()));
+  std::error_code error;
+  if (iFile != "-") {
+    if (!fs::is_regular_file(iFile, error)) {
+      ioStreams.Err << "ombrel-report: " << oInput.Shown
+                    << (fs::exists(iFile, error) ? ": not a file\n" : ": no such file\n");
+      return false;
     }
-    if (content.size() > maxPoBytes) return tooLargeFile(shown);
-    std::string error;
-    if (!WriteFileAtomically(path, content, error)) {
-      ioStreams.Err << "ombrel-report: " << error << '\n';
-      return 1;
-    }
-  } else {
-    std::error_code error;
-    if (!fs::is_regular_file(path, error)) {
-      ioStreams.Err << "ombrel-report: " << shown
-                    << (fs::exists(path, error) ? ": not a file\n" : ": no such file\n");
-      return 1;
-    }
-    if (fs::file_size(path, error) > maxPoBytes && !error) return tooLargeFile(shown);
+    return !(fs::file_size(iFile, error) > iMaxBytes && !error) || tooLarge();
   }
+  oInput.StdinFolder.emplace();
+  oInput.Path = (oInput.StdinFolder->Path() / "stdin.po").string();
+  std::string content;
+  char buffer[65536];
+  while (content.size() <= iMaxBytes && std::cin.read(buffer, sizeof buffer).gcount() > 0) {
+    content.append(buffer, static_cast<std::size_t>(std::cin.gcount()));
+  }
+  if (content.size() > iMaxBytes) return tooLarge();
+  std::string failure;
+  if (!WriteFileAtomically(oInput.Path, content, failure)) {
+    ioStreams.Err << "ombrel-report: " << failure << '\n';
+    return false;
+  }
+  return true;
+}
 
-  PoProblems problems;
-  auto refuse = [&](const char* iWhy) {
-    TellProblems(shown, problems, ioStreams);
-    ioStreams.Err << "ombrel-report: " << shown << iWhy << ": nothing written\n";
-    return 1;
-  };
-  PoDocument po;
-  if (!ReadPo(path, po, problems)) return refuse(" has errors");
-
-  const std::string charset = CharsetOf(po.Header);
+// The header's charset and the catalog's language, against --lang, -o and
+// --force: what disagrees is told in ioProblems.
+ImportLanguage CheckPoHeader(const PoDocument& iPo, const PoImportOptions& iOptions,
+                             PoProblems& ioProblems) {
+  const std::string charset = CharsetOf(iPo.Header);
   if (!IsUtf8Charset(charset)) {
-    problems.Add(
+    ioProblems.Add(
         {0, 0, true,
          "the file is in " + charset + "; convert it to UTF-8 first (msgconv --to-code=UTF-8)"});
   }
-  const ImportLanguage language = ChooseLanguage(PoHeaderField(po.Header, "Language"),
-                                                 iOptions.Language, iOptions.Output, problems);
+  const ImportLanguage language = ChooseLanguage(PoHeaderField(iPo.Header, "Language"),
+                                                 iOptions.Language, iOptions.Output, ioProblems);
   if (!language.Agree) {
-    problems.Add({0, 0, !iOptions.Force,
-                  "the languages disagree: " + language.Sources +
-                      (iOptions.Force ? std::string("; written as ") + language.Language +
-                                            " all the same (--force)"
-                                      : std::string("; give --force to write it all the same"))});
+    ioProblems.Add({0, 0, !iOptions.Force,
+                    "the languages disagree: " + language.Sources +
+                        (iOptions.Force ? std::string("; written as ") + language.Language +
+                                              " all the same (--force)"
+                                        : std::string("; give --force to write it all the same"))});
   }
+  return language;
+}
 
-  std::map<std::string, const DocumentEntry*> keys;
-  for (const DocumentEntry& e : english) keys[e.Key] = &e;
-  std::map<std::string, std::string> texts;
-  std::map<std::string, int> lines;
-  int untranslated = 0;
-  int fuzzy = 0;
-  // A catalog over the size that the library reads would be refused by it:
-  // told at the text that takes it over, which is most likely pasted wrong.
-  std::size_t textBytes = 0;
-  auto tooLarge = [&](std::size_t iBytes, const std::string& iKey) {
-    problems.Add({lines[iKey], 0, true,
+// The texts of a PO file that go into the catalog, and what was left out.
+struct ImportedTexts {
+  std::map<std::string, std::string> Texts;  // by key
+  std::map<std::string, int> Lines;          // of each text's entry
+  int Untranslated = 0;
+  int Fuzzy = 0;
+};
+
+// A catalog over the size that the library reads would be refused by it:
+// told at the text that takes it over, which is most likely pasted wrong.
+void TellTooLarge(std::size_t iBytes, const std::string& iKey, const ImportedTexts& iImported,
+                  std::size_t iMaxCatalogBytes, PoProblems& ioProblems) {
+  ioProblems.Add({iImported.Lines.at(iKey), 0, true,
                   "the catalog would be at least " + std::to_string(iBytes) +
-                      " bytes, more than the " + std::to_string(iOptions.MaxCatalogBytes) +
+                      " bytes, more than the " + std::to_string(iMaxCatalogBytes) +
                       " that a catalog may hold; the text of " + iKey + " is " +
-                      std::to_string(texts[iKey].size()) + " bytes"});
-    return refuse(" has errors");
-  };
-  for (const PoMessage& m : po.Messages) {
+                      std::to_string(iImported.Texts.at(iKey).size()) + " bytes"});
+}
+
+// Takes each translated entry of iPo whose key English has, telling those
+// that cannot go into a catalog and the translations that stray from
+// English, then the rules between texts broken by the texts that the
+// library would find. False, told, when the texts outgrow a catalog.
+bool ReadPoEntries(const PoDocument& iPo, const std::vector<DocumentEntry>& iEnglish,
+                   std::size_t iMaxCatalogBytes, ImportedTexts& oImported, PoProblems& ioProblems) {
+  std::map<std::string, const DocumentEntry*> keys;
+  for (const DocumentEntry& e : iEnglish) keys[e.Key] = &e;
+  std::size_t textBytes = 0;
+  for (const PoMessage& m : iPo.Messages) {
     auto tell = [&](bool iError, std::string iMessage) {
-      problems.Add({m.Line, 0, iError, std::move(iMessage)});
+      ioProblems.Add({m.Line, 0, iError, std::move(iMessage)});
     };
     if (!m.HasContext) {
       tell(true, "an entry without msgctxt: the key of a text is its msgctxt");
@@ -463,11 +471,11 @@ int RunPoImport(const PoImportOptions& iOptions, Streams& ioStreams) {
       continue;
     }
     if (m.Fuzzy) {
-      ++fuzzy;
+      ++oImported.Fuzzy;
       continue;
     }
     if (m.Str.empty()) {
-      ++untranslated;
+      ++oImported.Untranslated;
       continue;
     }
     if (!CatalogHolds(m.Str)) {
@@ -482,46 +490,84 @@ int RunPoImport(const PoImportOptions& iOptions, Streams& ioStreams) {
     for (std::string& difference : BlankDifferences(m.Context, m.Str, key->second->Text)) {
       tell(false, std::move(difference));
     }
-    texts[m.Context] = m.Str;
-    lines[m.Context] = m.Line;
+    oImported.Texts[m.Context] = m.Str;
+    oImported.Lines[m.Context] = m.Line;
     textBytes += m.Str.size();
-    if (textBytes > iOptions.MaxCatalogBytes) return tooLarge(textBytes, m.Context);
+    if (textBytes > iMaxCatalogBytes) {
+      TellTooLarge(textBytes, m.Context, oImported, iMaxCatalogBytes, ioProblems);
+      return false;
+    }
   }
-  // The rules between texts, on the texts that the library would find.
-  std::map<std::string, std::string> found = texts;
-  for (const DocumentEntry& e : english) found.emplace(e.Key, e.Text);
+  std::map<std::string, std::string> found = oImported.Texts;
+  for (const DocumentEntry& e : iEnglish) found.emplace(e.Key, e.Text);
   for (const BrokenRule& rule : BrokenRules(found)) {
-    const auto line = lines.find(texts.count(rule.Key) != 0 ? rule.Key : rule.Other);
-    if (line != lines.end()) problems.Add({line->second, 0, false, rule.Message});
+    const auto line =
+        oImported.Lines.find(oImported.Texts.count(rule.Key) != 0 ? rule.Key : rule.Other);
+    if (line != oImported.Lines.end()) ioProblems.Add({line->second, 0, false, rule.Message});
   }
-  if (problems.HasErrors()) return refuse(" has errors");
-  if (iOptions.Strict && problems.HasWarnings())
-    return refuse(" has warnings, which --strict makes errors");
+  return true;
+}
+
+int RefuseImport(const std::string& iShown, const PoProblems& iProblems, const char* iWhy,
+                 Streams& ioStreams) {
+  TellProblems(iShown, iProblems, ioStreams);
+  ioStreams.Err << "ombrel-report: " << iShown << iWhy << ": nothing written\n";
+  return 1;
+}
+
+}  // namespace
+
+int RunPoImport(const PoImportOptions& iOptions, Streams& ioStreams) {
+  std::vector<DocumentEntry> english;
+  std::string englishPath;
+  if (!LoadEnglish(iOptions.Folders, english, englishPath, ioStreams)) return 1;
+
+  // A PO file holds each text with its English and comments, escaped at
+  // most fourfold: a larger one cannot give a catalog that the library
+  // reads, and gettext's reader would hold all of it in memory.
+  PoInput input;
+  if (!OpenPoInput(iOptions.File, 4 * iOptions.MaxCatalogBytes, input, ioStreams)) return 1;
+  PoProblems problems;
+  PoDocument po;
+  if (!ReadPo(input.Path, po, problems))
+    return RefuseImport(input.Shown, problems, " has errors", ioStreams);
+  const ImportLanguage language = CheckPoHeader(po, iOptions, problems);
+  ImportedTexts imported;
+  if (!ReadPoEntries(po, english, iOptions.MaxCatalogBytes, imported, problems) ||
+      problems.HasErrors()) {
+    return RefuseImport(input.Shown, problems, " has errors", ioStreams);
+  }
+  if (iOptions.Strict && problems.HasWarnings()) {
+    return RefuseImport(input.Shown, problems, " has warnings, which --strict makes errors",
+                        ioStreams);
+  }
 
   const std::string catalog =
       CatalogDocumentText({std::string(kCatalogName) + ": the texts in " + language.Language +
                                ", imported from a PO file by ombrel-report po import.",
                            "A key that is left out takes its English text."},
-                          english, texts);
+                          english, imported.Texts);
   if (catalog.size() > iOptions.MaxCatalogBytes) {
     // Quoting made it so: told at the largest text.
-    auto largest = texts.begin();
-    for (auto t = texts.begin(); t != texts.end(); ++t) {
+    auto largest = imported.Texts.begin();
+    for (auto t = imported.Texts.begin(); t != imported.Texts.end(); ++t) {
       if (t->second.size() > largest->second.size()) largest = t;
     }
-    return tooLarge(catalog.size(), largest->first);
+    TellTooLarge(catalog.size(), largest->first, imported, iOptions.MaxCatalogBytes, problems);
+    return RefuseImport(input.Shown, problems, " has errors", ioStreams);
   }
-  TellProblems(shown, problems, ioStreams);
+  TellProblems(input.Shown, problems, ioStreams);
 
   const std::string output =
       iOptions.Output.empty()
           ? (fs::path(language.Language) / (std::string(kCatalogName) + ".catalog")).string()
           : iOptions.Output;
   if (!WriteOutput(output, catalog, ioStreams)) return 1;
-  ioStreams.Err << "ombrel-report: " << language.Language << ": " << texts.size() << " of "
+  ioStreams.Err << "ombrel-report: " << language.Language << ": " << imported.Texts.size() << " of "
                 << english.size() << " texts written"
-                << (output == "-" ? std::string() : " to " + output) << "; " << untranslated
-                << " untranslated and " << fuzzy << " fuzzy left out (English serves them)\n";
+                << (output == "-" ? std::string() : " to " + output) << "; "
+                << imported.Untranslated << " untranslated and " << imported.Fuzzy
+                << " fuzzy left out (English serves them)\n";
   return 0;
 }
 
