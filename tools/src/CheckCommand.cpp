@@ -203,76 +203,68 @@ std::vector<std::string> CollectFiles(const CheckOptions& iOptions, Findings& io
   return files;
 }
 
-void CheckFile(const std::string& iFile, const CheckOptions& iOptions, Findings& ioFindings,
-               std::vector<std::string>& ioStatistics) {
-  std::vector<ZORCatalogEntry> entries;
+// The English texts by key that the translation iFile is compared with:
+// none, told, when no readable English catalog is found.
+std::map<std::string, std::string> ReadReference(const std::string& iFile,
+                                                 const CheckOptions& iOptions,
+                                                 Findings& ioFindings) {
+  const std::string referenceFile = ReferenceFor(iFile, iOptions.Reference);
+  std::vector<ZORCatalogEntry> referenceEntries;
   std::vector<ZORCatalogDiagnostic> errors;
-  if (!ZORCatalogFile::Read(iFile, entries, errors)) {
-    for (const ZORCatalogDiagnostic& e : errors) {
-      ioFindings.Add(
-          {e.File.empty() ? iFile : e.File, e.Line, e.Column, Severity::Error, e.Message});
-    }
-    // A file with errors is never used: what its entries hold does not matter.
-    return;
+  if (referenceFile.empty()) {
+    ioFindings.Add({iFile, 0, 0, Severity::Warning,
+                    "no English catalog found to compare the blanks with (use --reference)"});
+  } else if (!ZORCatalogFile::Read(referenceFile, referenceEntries, errors)) {
+    ioFindings.Add(
+        {iFile, 0, 0, Severity::Warning,
+         "the English catalog " + referenceFile + " has errors; the blanks are not compared"});
   }
-
-  const std::string language = LanguageOf(iFile);
-  const bool english = IsEnglish(language);
-
   std::map<std::string, std::string> reference;
-  if (!english) {
-    const std::string referenceFile = ReferenceFor(iFile, iOptions.Reference);
-    std::vector<ZORCatalogEntry> referenceEntries;
-    if (referenceFile.empty()) {
-      ioFindings.Add({iFile, 0, 0, Severity::Warning,
-                      "no English catalog found to compare the blanks with (use --reference)"});
-    } else if (!ZORCatalogFile::Read(referenceFile, referenceEntries, errors)) {
-      ioFindings.Add(
-          {iFile, 0, 0, Severity::Warning,
-           "the English catalog " + referenceFile + " has errors; the blanks are not compared"});
-    }
-    for (const ZORCatalogEntry& e : referenceEntries) reference[e.Key] = e.Text;
-  }
-  // A translation may leave keys out: English serves them. Only English
-  // must hold every key.
-  if (english) {
-    for (const std::string& key : MissingKeys(entries)) {
-      ioFindings.Add({iFile, 1, 1, Severity::Error,
-                      "key " + key + " is missing: its diagnoses write no text for it"});
-    }
-  }
-  if (iOptions.Statistics) {
-    if (english) {
-      ioStatistics.push_back(language + ": " + Counted(static_cast<int>(entries.size()), "text") +
-                             ", the English reference");
-    } else if (!reference.empty()) {
-      for (std::string& line : StatisticsLines(language, CountTranslation(entries, reference))) {
-        ioStatistics.push_back(std::move(line));
-      }
-    }
-  }
+  for (const ZORCatalogEntry& e : referenceEntries) reference[e.Key] = e.Text;
+  return reference;
+}
 
-  // The rules between texts, on the texts that the library would find: a
-  // translation's with English filling its gaps. A rule that English alone
-  // breaks is told with the English file.
+void AddStatistics(const std::string& iLanguage, const std::vector<ZORCatalogEntry>& iEntries,
+                   const std::map<std::string, std::string>& iReference,
+                   std::vector<std::string>& ioStatistics) {
+  if (IsEnglish(iLanguage)) {
+    ioStatistics.push_back(iLanguage + ": " + Counted(static_cast<int>(iEntries.size()), "text") +
+                           ", the English reference");
+  } else if (!iReference.empty()) {
+    for (std::string& line : StatisticsLines(iLanguage, CountTranslation(iEntries, iReference))) {
+      ioStatistics.push_back(std::move(line));
+    }
+  }
+}
+
+// The rules between texts, on the texts that the library would find: a
+// translation's with English filling its gaps. A rule that English alone
+// breaks is told with the English file.
+void CheckRules(const std::string& iFile, const std::vector<ZORCatalogEntry>& iEntries,
+                const std::map<std::string, std::string>& iReference, Findings& ioFindings) {
   std::map<std::string, std::string> found;
   std::map<std::string, const ZORCatalogEntry*> own;
-  for (const ZORCatalogEntry& entry : entries) {
+  for (const ZORCatalogEntry& entry : iEntries) {
     found[entry.Key] = entry.Text;
     own[entry.Key] = &entry;
   }
-  for (const auto& [key, text] : reference) found.emplace(key, text);
+  for (const auto& [key, text] : iReference) found.emplace(key, text);
   for (const BrokenRule& rule : BrokenRules(found)) {
     auto at = own.find(rule.Key);
     if (at == own.end()) at = own.find(rule.Other);
     if (at == own.end()) continue;
     ioFindings.Add({iFile, at->second->Line, at->second->Column, Severity::Error, rule.Message});
   }
+}
 
+// Each entry on its own: a key that the library does not use, an empty
+// text, and blanks, newlines and tabs that differ from English.
+void CheckEntries(const std::string& iFile, const std::vector<ZORCatalogEntry>& iEntries,
+                  const std::map<std::string, std::string>& iReference, Findings& ioFindings) {
   // A file of many unknown keys is no misspelling: suggestions stop there.
   constexpr int kMaxSuggestions = 100;
   int unknown = 0;
-  for (const ZORCatalogEntry& entry : entries) {
+  for (const ZORCatalogEntry& entry : iEntries) {
     auto warn = [&](std::string iMessage) {
       ioFindings.Add({iFile, entry.Line, entry.Column, Severity::Warning, std::move(iMessage)});
     };
@@ -288,12 +280,42 @@ void CheckFile(const std::string& iFile, const CheckOptions& iOptions, Findings&
       warn("the text of " + key + " is empty: its diagnoses write nothing for it");
       continue;
     }
-    const auto englishText = reference.find(entry.Key);
-    if (englishText == reference.end()) continue;
+    const auto englishText = iReference.find(entry.Key);
+    if (englishText == iReference.end()) continue;
     for (std::string& difference : BlankDifferences(key, entry.Text, englishText->second)) {
       warn(std::move(difference));
     }
   }
+}
+
+void CheckFile(const std::string& iFile, const CheckOptions& iOptions, Findings& ioFindings,
+               std::vector<std::string>& ioStatistics) {
+  std::vector<ZORCatalogEntry> entries;
+  std::vector<ZORCatalogDiagnostic> errors;
+  if (!ZORCatalogFile::Read(iFile, entries, errors)) {
+    for (const ZORCatalogDiagnostic& e : errors) {
+      ioFindings.Add(
+          {e.File.empty() ? iFile : e.File, e.Line, e.Column, Severity::Error, e.Message});
+    }
+    // A file with errors is never used: what its entries hold does not matter.
+    return;
+  }
+
+  const std::string language = LanguageOf(iFile);
+  const bool english = IsEnglish(language);
+  const std::map<std::string, std::string> reference =
+      english ? std::map<std::string, std::string>() : ReadReference(iFile, iOptions, ioFindings);
+  // A translation may leave keys out: English serves them. Only English
+  // must hold every key.
+  if (english) {
+    for (const std::string& key : MissingKeys(entries)) {
+      ioFindings.Add({iFile, 1, 1, Severity::Error,
+                      "key " + key + " is missing: its diagnoses write no text for it"});
+    }
+  }
+  if (iOptions.Statistics) AddStatistics(language, entries, reference, ioStatistics);
+  CheckRules(iFile, entries, reference, ioFindings);
+  CheckEntries(iFile, entries, reference, ioFindings);
   for (const ZORCatalogDiagnostic& e : CheckSentences(iFile, entries)) {
     ioFindings.Add({e.File, e.Line, e.Column, Severity::Error, e.Message});
   }
