@@ -129,6 +129,13 @@ void AddFolders(CLI::App& ioCommand, CatalogFolders& oFolders) {
       ->type_name("DIR");
 }
 
+// -o: the file that a command writes, by default the standard output.
+void AddOutputFile(CLI::App& ioCommand, std::string& oOutput) {
+  ioCommand.add_option("-o,--output", oOutput, "the file to write (default: standard output)")
+      ->check(kOutputFile)
+      ->type_name("FILE");
+}
+
 // The words of the command line that name commands ("po export"), for the
 // pointer to their help.
 CLI::App* Subcommand(CLI::App& iApp, const char* iName) {
@@ -270,11 +277,7 @@ void AddPo(CLI::App& ioApp, std::vector<Command>& ioCommands) {
       "use it and the sentence it reads in");
   Register(ioCommands, templateCommand, RunPoTemplate,
            [](CLI::App& ioCommand, PoTemplateOptions& oTemplate) {
-             ioCommand
-                 .add_option("-o,--output", oTemplate.Output,
-                             "the file to write (default: standard output)")
-                 ->check(kOutputFile)
-                 ->type_name("FILE");
+             AddOutputFile(ioCommand, oTemplate.Output);
              AddFolders(ioCommand, oTemplate.Folders);
            });
   CLI::App* exportCommand = po->add_subcommand(
@@ -286,11 +289,7 @@ void AddPo(CLI::App& ioApp, std::vector<Command>& ioCommands) {
                  ->required()
                  ->check(kLanguage)
                  ->type_name("LANG");
-             ioCommand
-                 .add_option("-o,--output", oExport.Output,
-                             "the file to write (default: standard output)")
-                 ->check(kOutputFile)
-                 ->type_name("FILE");
+             AddOutputFile(ioCommand, oExport.Output);
              AddFolders(ioCommand, oExport.Folders);
            });
   CLI::App* importCommand = po->add_subcommand(
