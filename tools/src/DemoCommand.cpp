@@ -631,6 +631,49 @@ double Rate(int iMigrated, int iTotal) {
   return iTotal == 0 ? 0.0 : std::round(1000.0 * iMigrated / iTotal) / 1000.0;
 }
 
+// One report in the counts of the summary.
+void Count(Kind iKind, ZORV5V4TransactionStatus iStatus, int iPathology, bool iHasText,
+           Tally& ioTally) {
+  const auto reportClass = static_cast<std::size_t>(ClassOf(iKind));
+  ++ioTally.Reports;
+  ++ioTally.PerClass[reportClass];
+  if (iHasText) {
+    ++ioTally.WithText;
+    ++ioTally.WithTextPerClass[reportClass];
+  }
+  ++ioTally.PerPathology[iPathology];
+  ++ioTally.PerStatus[OmbrelStatusName(iStatus)];
+  if (iKind == Kind::Face) {
+    ++ioTally.Faces.Total;
+    if (FullyMigrated(iStatus)) ++ioTally.Faces.Migrated;
+    if (iStatus == ZORV5V4MigratedWithChanges) ++ioTally.FacesSimplified;
+  } else if (iKind == Kind::Lump) {
+    ++ioTally.Volumes.Total;
+    if (FullyMigrated(iStatus)) ++ioTally.Volumes.Migrated;
+  }
+}
+
+// The rates and the simplified faces worded by the library, and the most
+// frequent texts, once every report is counted.
+void WordSummary(const Simulation& iRun, Tally& ioTally) {
+  ioTally.Faces.Rate = Rate(ioTally.Faces.Migrated, ioTally.Faces.Total);
+  ioTally.Faces.Text = RateText(ioTally.Faces, false);
+  ioTally.Volumes.Rate = Rate(ioTally.Volumes.Migrated, ioTally.Volumes.Total);
+  ioTally.Volumes.Text = RateText(ioTally.Volumes, true);
+  if (ioTally.FacesSimplified > 0) {
+    OmbrelGeomReport summary(nullptr, ZORV5V4Migrated);
+    summary.SetNumberOfSimplifiedFaces(ioTally.FacesSimplified);
+    ioTally.Simplified = Trimmed(ReportText(summary));
+  }
+
+  ioTally.Frequent.assign(iRun.PerText.begin(), iRun.PerText.end());
+  // Most frequent first; ties in the order of the texts.
+  std::stable_sort(
+      ioTally.Frequent.begin(), ioTally.Frequent.end(),
+      [](const auto& iLeft, const auto& iRight) { return iLeft.second > iRight.second; });
+  if (ioTally.Frequent.size() > 8) ioTally.Frequent.resize(8);
+}
+
 // The second stage: every report is read back through the library, under
 // the progress bar of writing the migration report.
 void TallyReports(const Simulation& iRun, const Console& iConsole, const DemoWords& iWords,
@@ -654,29 +697,13 @@ void TallyReports(const Simulation& iRun, const Console& iConsole, const DemoWor
       report->GetData(geometries, status, message, pathology);
       const ZORBody* bodyInError = report->GetBodyInError();
 
-      const auto reportClass = static_cast<std::size_t>(ClassOf(element.What));
-      ++tally.Reports;
-      ++tally.PerClass[reportClass];
-      if (!message.IsEmpty()) {
-        ++tally.WithText;
-        ++tally.WithTextPerClass[reportClass];
-      }
-      ++tally.PerPathology[pathology];
-      ++tally.PerStatus[OmbrelStatusName(status)];
+      Count(element.What, status, pathology, !message.IsEmpty(), tally);
       if (bodyInError != nullptr) {
         if (bodyInError == iRun.BodyOf(element)) {
           bodiesInError[static_cast<std::size_t>(element.Body)] = true;
         } else {
           otherBodiesInError.insert(bodyInError);
         }
-      }
-      if (element.What == Kind::Face) {
-        ++tally.Faces.Total;
-        if (FullyMigrated(status)) ++tally.Faces.Migrated;
-        if (status == ZORV5V4MigratedWithChanges) ++tally.FacesSimplified;
-      } else if (element.What == Kind::Lump) {
-        ++tally.Volumes.Total;
-        if (FullyMigrated(status)) ++tally.Volumes.Migrated;
       }
       bar.Update(position);
     }
@@ -685,23 +712,7 @@ void TallyReports(const Simulation& iRun, const Console& iConsole, const DemoWor
       static_cast<std::size_t>(std::count(bodiesInError.begin(), bodiesInError.end(), true)) +
       otherBodiesInError.size();
   tally.Bodies = iRun.Bodies.size();
-
-  tally.Faces.Rate = Rate(tally.Faces.Migrated, tally.Faces.Total);
-  tally.Faces.Text = RateText(tally.Faces, false);
-  tally.Volumes.Rate = Rate(tally.Volumes.Migrated, tally.Volumes.Total);
-  tally.Volumes.Text = RateText(tally.Volumes, true);
-  if (tally.FacesSimplified > 0) {
-    OmbrelGeomReport summary(nullptr, ZORV5V4Migrated);
-    summary.SetNumberOfSimplifiedFaces(tally.FacesSimplified);
-    tally.Simplified = Trimmed(ReportText(summary));
-  }
-
-  tally.Frequent.assign(iRun.PerText.begin(), iRun.PerText.end());
-  // Most frequent first; ties in the order of the texts.
-  std::stable_sort(
-      tally.Frequent.begin(), tally.Frequent.end(),
-      [](const auto& iLeft, const auto& iRight) { return iLeft.second > iRight.second; });
-  if (tally.Frequent.size() > 8) tally.Frequent.resize(8);
+  WordSummary(iRun, tally);
 }
 
 // Every report goes, and with it every reference it held: each geometry is
