@@ -548,12 +548,19 @@ int RunPoImport(const PoImportOptions& iOptions, Streams& ioStreams) {
                            "A key that is left out takes its English text."},
                           english, imported.Texts);
   if (catalog.size() > iOptions.MaxCatalogBytes) {
-    // Quoting made it so: told at the largest text.
+    // Quoting made it so: told at the largest text. Without a text (a cap
+    // below a header's size), at the top of the file.
     auto largest = imported.Texts.begin();
     for (auto t = imported.Texts.begin(); t != imported.Texts.end(); ++t) {
       if (t->second.size() > largest->second.size()) largest = t;
     }
-    TellTooLarge(catalog.size(), largest->first, imported, iOptions.MaxCatalogBytes, problems);
+    if (largest != imported.Texts.end()) {
+      TellTooLarge(catalog.size(), largest->first, imported, iOptions.MaxCatalogBytes, problems);
+    } else {
+      problems.Add({1, 0, true,
+                    "the catalog would be " + std::to_string(catalog.size()) + " bytes, more than the " +
+                        std::to_string(iOptions.MaxCatalogBytes) + " that a catalog may hold"});
+    }
     return RefuseImport(input.Shown, problems, " has errors", ioStreams);
   }
   TellProblems(input.Shown, problems, ioStreams);
