@@ -8,13 +8,12 @@
 #include <cstdlib>
 #include <memory>
 
-// Relative to the folder of the shared library, and to that of the program
-// for the static one; the same in the build tree and in an installed tree.
-#ifndef ZOR_CATALOG_RELATIVE_DIR
-#define ZOR_CATALOG_RELATIVE_DIR "../share/OmbrelReportServices/catalog"
-#endif
-#ifndef ZOR_CATALOG_FROM_EXECUTABLE
-#define ZOR_CATALOG_FROM_EXECUTABLE "../share/OmbrelReportServices/catalog"
+// The build says where the catalogs lie (platform/CMakeLists.txt), from the
+// place it installs them to; a build that forgets fails here rather than
+// looking in a folder of its own guess.
+#if !defined(ZOR_CATALOG_RELATIVE_DIR) || !defined(ZOR_CATALOG_FROM_EXECUTABLE) || \
+    !defined(ZOR_CATALOG_INSTALLED_DIR)
+#error "the build defines ZOR_CATALOG_RELATIVE_DIR, ZOR_CATALOG_FROM_EXECUTABLE and ZOR_CATALOG_INSTALLED_DIR"
 #endif
 
 namespace zor_catalog {
@@ -104,9 +103,7 @@ std::vector<std::string> ShippedFolders() {
     AddOnce(FromFolderOf(library, ZOR_CATALOG_RELATIVE_DIR), folders);
   }
 #endif
-#if defined(ZOR_CATALOG_INSTALLED_DIR)
   AddOnce(NormalizePath(ZOR_CATALOG_INSTALLED_DIR), folders);
-#endif
   return folders;
 }
 
