@@ -134,8 +134,7 @@ class ZOR_PLATFORM_API ZORMsgCatalog {
   static const ZORMsg FindMsg(std::string_view iName, std::string_view iKey);
   static const ZORMsg FindMsg(std::string_view iName, const ZORCatalogKey& iKey);
   // FindMsg(iName.View(), iKey.View()), for a name and a key that are
-  // ZORStrings already: reads their bytes in whole words, which a ZORString
-  // allows, and so is the shortest way for a caller that was handed them.
+  // ZORStrings already.
   static const ZORMsg FindStringMsg(const ZORString& iName, const ZORString& iKey);
 
   // The language whose catalog provides iKey ("fr", "en", ...), empty when

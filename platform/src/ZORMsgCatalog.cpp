@@ -200,6 +200,9 @@ const ZORMsg ZORMsgCatalog::FindMsg(std::string_view iName, std::string_view iKe
   return ZORMsg(ZORMsg::PermanentText{}, text);
 }
 
+// Reads the name and the key in whole words, their zero padding included,
+// which a ZORString allows and a bare view does not: the shortest way for a
+// caller that was handed ZORStrings.
 const ZORMsg ZORMsgCatalog::FindStringMsg(const ZORString& iName, const ZORString& iKey) {
   const std::string_view name = iName.View();
   const zor_catalog::ReadSection reading;
