@@ -170,12 +170,10 @@ class Cache {
   std::unique_ptr<Snapshot> _Snapshot;
   std::unordered_map<FileKey, std::unique_ptr<FileRecord>, FileKeyHash> _Files;
   bool _StaleMarked = false;  // since the last reset
-  // Tables that no new load uses. Never freed: a table that was searched
-  // keeps its texts for the process, because a message handed out, a
-  // ZORCatalogKey's remembered place and a LoadEntry's IndexView may still
-  // point into them (ZORCatalogTable.h says the same beside the texts). Only
-  // the index and keys are given back (ReleaseIndex), once no entry that a
-  // lookup may still read uses the table.
+  // Tables that no new load uses, never freed: a table that was searched
+  // may still be pointed into by a kept slot, view, key or message (the
+  // invariant is stated beside Table::texts). Each gives back its index and
+  // keys (ReleaseIndex) once no entry that a lookup may still read uses it.
   std::vector<std::unique_ptr<Table>> _Retired;
   std::vector<const Table*> _ToRelease;                  // retired, index not given back yet
   std::unordered_map<const Table*, std::size_t> _Users;  // entries not freed that use a table

@@ -52,7 +52,10 @@ struct alignas(64) LoadEntry {
     nameLength = static_cast<std::uint32_t>(name.size());
     if (name.size() <= kShortName) std::memcpy(shortName, name.data(), name.size());
     if (!providers.empty()) first = providers.front().table->View();
-    for (const Provider& provider : providers) sentences = sentences || provider.table->sentences;
+    for (const Provider& provider : providers) {
+      provider.table->MarkSearched();
+      sentences = sentences || provider.table->sentences;
+    }
   }
 
   bool NameIs(std::string_view iName) const noexcept {

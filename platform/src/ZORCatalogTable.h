@@ -11,6 +11,7 @@
 #define ZORCatalogTable_h
 
 #include <algorithm>
+#include <cassert>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -267,6 +268,13 @@ struct Table {
   // place in the texts tells the text that starts there. Never moved nor
   // freed once parsed: messages refer to it, and a place found once in a
   // table's texts names that text for the process.
+  //
+  // So a table that was searched (one a LoadEntry refers to) is never freed
+  // while a kept slot, view or key may point into it: the cache retires a
+  // replaced table for the process (Cache::_Retired, ZORCatalogCache.h) and
+  // gives back its index and keys alone, through ReleaseIndex, once no entry
+  // that a lookup may still read uses it. Debug builds check it when a table
+  // is destroyed.
   std::string texts;
   std::vector<Entry> entries;  // in file order; grown through Add only
   static constexpr std::size_t kTextLengthBytes = 4;
@@ -413,6 +421,14 @@ struct Table {
     _Farthest = 0;
   }
 
+  // Called for each table that a load publishes: from then on the table is
+  // never destroyed (see `texts`).
+  void MarkSearched() const noexcept {
+#ifndef NDEBUG
+    _Searched.searched = true;
+#endif
+  }
+
   // The number of times the index was rebuilt under a fresh seed.
   int Reseeds() const noexcept { return _Reseeds; }
   // The longest distance of a key from its home slot.
@@ -495,6 +511,13 @@ struct Table {
   bool _Reseeded = false;
   int _Reseeds = 0;
   std::size_t _Farthest = 0;
+#ifndef NDEBUG
+  struct SearchedCheck {
+    mutable bool searched = false;
+    ~SearchedCheck() { assert(!searched && "a table that a load published is never destroyed"); }
+  };
+  SearchedCheck _Searched;
+#endif
 };
 
 }  // namespace zor_catalog
