@@ -192,7 +192,8 @@ class ZOR_PLATFORM_API ZORMsgCatalog {
  private:
   // The cache's entry for a load of iName under iLanguage (null: the process
   // settings), null for a name that is not a plain one; only within a read
-  // section of the cache.
+  // section of the cache. The caller looks among the recent loads first, in
+  // the way that its name's bytes allow.
   static const zor_catalog::LoadEntry* FindEntry(std::string_view iName, const char* iLanguage);
 
   friend class ZORSentence;

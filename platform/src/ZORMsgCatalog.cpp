@@ -32,7 +32,11 @@ int ZORMsgCatalog::LoadMsgCatalog(const ZORString& iName, const char* iLanguage)
   if (_Loaded != nullptr) _Loaded->holders.fetch_sub(1, std::memory_order_release);
   _Loaded = nullptr;
   const zor_catalog::ReadSection reading;
-  const LoadEntry* entry = FindEntry(iName.View(), iLanguage);
+  const std::string_view name = iName.View();
+  // Only valid names are ever kept among the recent loads, so a match needs
+  // no check.
+  const LoadEntry* entry = iLanguage == nullptr ? gRecentDefaults.FindPadded(name) : nullptr;
+  if (entry == nullptr) entry = FindEntry(name, iLanguage);
   if (entry == nullptr || entry->providers.empty()) return 0;
   // Inside the section: the entry cannot be freed before it is held.
   entry->holders.fetch_add(1, std::memory_order_relaxed);
@@ -43,11 +47,6 @@ int ZORMsgCatalog::LoadMsgCatalog(const ZORString& iName, const char* iLanguage)
 const zor_catalog::LoadEntry* ZORMsgCatalog::FindEntry(std::string_view iName,
                                                        const char* iLanguage) {
   Cache& cache = TheCache();
-  if (iLanguage == nullptr) {
-    // Only valid names are ever cached, so a match needs no check.
-    const LoadEntry* latest = gRecentDefaults.FindPadded(iName);
-    if (latest != nullptr) return latest;
-  }
   if (!ZORCatalogFile::IsValidCatalogName(iName)) return nullptr;
   KeyBuilder key;
   key.Append(iName);
