@@ -30,21 +30,11 @@ struct alignas(64) RecentDefaults {
   }
 
   const LoadEntry* Find(std::string_view iName) const noexcept {
-    const std::atomic<const LoadEntry*>* set = ways[SetOf(iName)];
-    const LoadEntry* entry = set[0].load(std::memory_order_acquire);
-    if (entry != nullptr && entry->NameIs(iName)) return entry;
-    entry = set[1].load(std::memory_order_acquire);
-    if (entry != nullptr && entry->NameIs(iName)) return entry;
-    return nullptr;
+    return FindBy<&LoadEntry::NameIs>(iName);
   }
   // The same for the bytes of a ZORString.
   const LoadEntry* FindPadded(std::string_view iName) const noexcept {
-    const std::atomic<const LoadEntry*>* set = ways[SetOf(iName)];
-    const LoadEntry* entry = set[0].load(std::memory_order_acquire);
-    if (entry != nullptr && entry->NameIsPadded(iName)) return entry;
-    entry = set[1].load(std::memory_order_acquire);
-    if (entry != nullptr && entry->NameIsPadded(iName)) return entry;
-    return nullptr;
+    return FindBy<&LoadEntry::NameIsPadded>(iName);
   }
 
   // Under the cache's lock. The newest goes first; of two other names, the
@@ -71,6 +61,17 @@ struct alignas(64) RecentDefaults {
     for (auto& set : ways) {
       for (auto& way : set) way.store(nullptr, std::memory_order_release);
     }
+  }
+
+ private:
+  template <bool (LoadEntry::*kNameIs)(std::string_view) const noexcept>
+  const LoadEntry* FindBy(std::string_view iName) const noexcept {
+    const std::atomic<const LoadEntry*>* set = ways[SetOf(iName)];
+    const LoadEntry* entry = set[0].load(std::memory_order_acquire);
+    if (entry != nullptr && (entry->*kNameIs)(iName)) return entry;
+    entry = set[1].load(std::memory_order_acquire);
+    if (entry != nullptr && (entry->*kNameIs)(iName)) return entry;
+    return nullptr;
   }
 };
 
