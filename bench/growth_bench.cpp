@@ -137,9 +137,9 @@ void GrowthReportList(benchmark::State& state) {
 }
 
 // ---------------------------------------------------------------------------
-// Catalog files: ordinary keys, and keys chosen to share one run of the index
-// under the unkeyed hash of earlier releases (what anyone can prepare; the
-// seed of a process is out of reach).
+// Catalog files: ordinary keys, and keys chosen to share one run of an index
+// under a hash without a seed (what anyone can prepare; the seed of a
+// process is out of reach).
 
 // The texts of the largest catalogs; a smaller one is a prefix, since every
 // entry takes one line of the same length.

@@ -3,10 +3,11 @@
 // of a translation could attempt. Used by the bad-input test and by the
 // growth benchmark.
 //
-// Keys are chosen against a given hash: the unkeyed hash that the index used
-// before it was keyed (which anyone can compute ahead of time), or the keyed
-// hash under a seed that the attacker is assumed to know (which a process
-// only uses when a test fixes it with ZORMsgCatalog::FixHashSeed).
+// Keys are chosen against a given hash: an unkeyed multiply-rotate hash over
+// 8-byte words, as an index without a seed would use (which anyone can
+// compute ahead of time), or the keyed hash under a seed that the attacker
+// is assumed to know (which a process only uses when a test fixes it with
+// ZORMsgCatalog::FixHashSeed).
 //
 // Threads: plain functions without shared state.
 #ifndef flooded_catalog_h
@@ -21,14 +22,15 @@
 namespace ombrel_flood {
 
 enum class Target {
-  kUnkeyedHash,  // the index's hash before it was keyed
+  kUnkeyedHash,  // a hash without a seed, which anyone can compute
   kKnownSeed,    // the keyed hash under kKnownSeed
 };
 
 // The seed of kKnownSeed, as ZORMsgCatalog::FixHashSeed takes it.
 constexpr std::uint64_t kKnownSeed = 0x5EED5EED5EED5EEDull;
 
-// The unkeyed hash of earlier releases.
+// A multiply-rotate hash over 8-byte words with no seed: the flooding that
+// anyone can prepare ahead of time against an index that is not keyed.
 std::uint64_t UnkeyedHash(std::string_view iBytes) noexcept;
 
 // iCount distinct keys, all of kKeyLength characters, whose home slots in an

@@ -134,8 +134,7 @@ class ZOR_PLATFORM_API ZORMsgCatalog {
   static const ZORMsg FindMsg(std::string_view iName, std::string_view iKey);
   static const ZORMsg FindMsg(std::string_view iName, const ZORCatalogKey& iKey);
   // FindMsg(iName.View(), iKey.View()), for a name and a key that are
-  // ZORStrings already: reads their bytes in whole words, which a ZORString
-  // allows, and so is the shortest way for a caller that was handed them.
+  // ZORStrings already.
   static const ZORMsg FindStringMsg(const ZORString& iName, const ZORString& iKey);
 
   // The language whose catalog provides iKey ("fr", "en", ...), empty when
@@ -193,7 +192,8 @@ class ZOR_PLATFORM_API ZORMsgCatalog {
  private:
   // The cache's entry for a load of iName under iLanguage (null: the process
   // settings), null for a name that is not a plain one; only within a read
-  // section of the cache.
+  // section of the cache. The caller looks among the recent loads first, in
+  // the way that its name's bytes allow.
   static const zor_catalog::LoadEntry* FindEntry(std::string_view iName, const char* iLanguage);
 
   friend class ZORSentence;

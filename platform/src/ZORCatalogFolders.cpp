@@ -1,20 +1,26 @@
 #include "ZORCatalogFolders.h"
 
+#include <dirent.h>
 #include <dlfcn.h>
 #include <limits.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdlib>
 #include <memory>
+#include <system_error>
 
-// Relative to the folder of the shared library, and to that of the program
-// for the static one; the same in the build tree and in an installed tree.
-#ifndef ZOR_CATALOG_RELATIVE_DIR
-#define ZOR_CATALOG_RELATIVE_DIR "../share/OmbrelReportServices/catalog"
-#endif
-#ifndef ZOR_CATALOG_FROM_EXECUTABLE
-#define ZOR_CATALOG_FROM_EXECUTABLE "../share/OmbrelReportServices/catalog"
+#include "ZORCatalogChain.h"
+
+// The build says where the catalogs lie (platform/CMakeLists.txt), from the
+// place it installs them to; a build that forgets fails here rather than
+// looking in a folder of its own guess.
+#if !defined(ZOR_CATALOG_RELATIVE_DIR) || !defined(ZOR_CATALOG_FROM_EXECUTABLE) || \
+    !defined(ZOR_CATALOG_INSTALLED_DIR)
+#error \
+    "the build defines ZOR_CATALOG_RELATIVE_DIR, ZOR_CATALOG_FROM_EXECUTABLE and ZOR_CATALOG_INSTALLED_DIR"
 #endif
 
 namespace zor_catalog {
@@ -104,9 +110,7 @@ std::vector<std::string> ShippedFolders() {
     AddOnce(FromFolderOf(library, ZOR_CATALOG_RELATIVE_DIR), folders);
   }
 #endif
-#if defined(ZOR_CATALOG_INSTALLED_DIR)
   AddOnce(NormalizePath(ZOR_CATALOG_INSTALLED_DIR), folders);
-#endif
   return folders;
 }
 
@@ -124,6 +128,48 @@ void AddFolder(std::string_view iEntry, std::vector<std::string>& ioFolders,
     *ioSkipped += iEntry;
     *ioSkipped += "\" is skipped: not an absolute path\n";
   }
+}
+
+std::vector<std::string> SearchFolders(const std::optional<std::vector<std::string>>& iHost,
+                                       std::string* ioSkipped, std::string& oOrigin) {
+  std::vector<std::string> folders;
+  if (iHost) {
+    for (const std::string& folder : *iHost) AddFolder(folder, folders, ioSkipped);
+    oOrigin = "set by the host";
+  } else if (const char* path = GetSetting("ZOR_CATALOG_PATH")) {
+    ForEachPart(path, [&](std::string_view iEntry) { AddFolder(iEntry, folders, ioSkipped); });
+    oOrigin = "from ZOR_CATALOG_PATH";
+  } else {
+    folders = ShippedFolders();
+    oOrigin = "shipped";
+  }
+  return folders;
+}
+
+bool ListLanguages(const std::string& iFolder, std::string* ioNote,
+                   const std::function<void(std::string_view)>& iLanguage) {
+  DIR* folder = ::opendir(iFolder.c_str());
+  if (folder == nullptr) {
+    const int error = errno;
+    if (ioNote != nullptr) {
+      *ioNote += "ZORMsgCatalog: " + iFolder + ": " + std::generic_category().message(error) + "\n";
+    }
+    return error == ENOENT || error == ENOTDIR;
+  }
+  const std::unique_ptr<DIR, int (*)(DIR*)> closer(folder, ::closedir);
+  while (const dirent* item = ::readdir(folder)) {
+    const std::string_view name(item->d_name);
+    bool valid = !name.empty() && name.size() <= kMaxLanguageLength;
+    for (const char c : name) valid = valid && IsLanguageChar(c);
+    if (valid) iLanguage(name);
+  }
+  return true;
+}
+
+bool HoldsLanguage(const std::string& iFolder, std::string_view iLanguage) {
+  const std::string path = iFolder + "/" + std::string(iLanguage);
+  struct stat status {};
+  return ::stat(path.c_str(), &status) == 0 && S_ISDIR(status.st_mode);
 }
 
 }  // namespace zor_catalog

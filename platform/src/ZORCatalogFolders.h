@@ -1,11 +1,13 @@
 // ZORCatalogFolders: where catalog folders come from, apart from how their
 // files are read: the shipped folders, found from the running code's own
-// place on disk, and the checking of folders that a host or the environment
-// names. Internal to the platform library; every function is safe on any
-// thread and keeps no state.
+// place on disk, the checking of folders that a host or the environment
+// names, and which languages a folder holds. Internal to the platform
+// library; every function is safe on any thread and keeps no state.
 #ifndef ZORCatalogFolders_h
 #define ZORCatalogFolders_h
 
+#include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -33,6 +35,21 @@ std::string FolderFromRealFile(const std::string& iFile, std::string_view iRelat
 // names the entry and why it was skipped.
 void AddFolder(std::string_view iEntry, std::vector<std::string>& ioFolders,
                std::string* ioSkipped);
+
+// The catalog folders in search order: iHost when the host set them, else
+// those of ZOR_CATALOG_PATH, else the shipped ones. Entries skipped are
+// noted in *ioSkipped (when given); oOrigin says which source decided.
+std::vector<std::string> SearchFolders(const std::optional<std::vector<std::string>>& iHost,
+                                       std::string* ioSkipped, std::string& oOrigin);
+
+// Calls iLanguage with each entry of iFolder whose name can be a language;
+// false when the folder exists but cannot be listed (a folder that does not
+// exist holds none). Why a folder could not be opened goes to *ioNote.
+bool ListLanguages(const std::string& iFolder, std::string* ioNote,
+                   const std::function<void(std::string_view)>& iLanguage);
+
+// Whether iFolder holds a folder for iLanguage.
+bool HoldsLanguage(const std::string& iFolder, std::string_view iLanguage);
 
 }  // namespace zor_catalog
 

@@ -1,5 +1,5 @@
 // ZORCatalogTable: the parsed form of one catalog file, shared by the public
-// reader (ZORCatalogFile) and the catalog cache (ZORMsgCatalog). Internal to
+// reader (ZORCatalogFile) and the catalog cache (ZORCatalogCache). Internal to
 // the platform library.
 //
 // Keys live in one arena and texts in another; an open-addressing index maps
@@ -11,6 +11,7 @@
 #define ZORCatalogTable_h
 
 #include <algorithm>
+#include <cassert>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -167,7 +168,8 @@ inline std::uint64_t HashPadded(std::string_view iPadded) noexcept {
 // words long: comparing words here costs less than the call to memcmp, and
 // less than a call at all, so it is always inlined. Reads only the iLength
 // bytes of each side.
-[[gnu::always_inline]] inline bool SameBytes(const char* iA, const char* iB, std::size_t iLength) noexcept {
+[[gnu::always_inline]] inline bool SameBytes(const char* iA, const char* iB,
+                                             std::size_t iLength) noexcept {
   if (iLength >= 8) {
     std::uint64_t a;
     std::uint64_t b;
@@ -252,7 +254,7 @@ struct Table {
   };
   // What a lookup needs, without going through `entries`. A free slot has a
   // key length of 0 (keys have at least one character).
-  struct Slot {
+  struct KeySlot {
     std::uint32_t tag;
     std::uint32_t keyOffset;
     std::uint32_t keyLength;
@@ -266,6 +268,13 @@ struct Table {
   // place in the texts tells the text that starts there. Never moved nor
   // freed once parsed: messages refer to it, and a place found once in a
   // table's texts names that text for the process.
+  //
+  // So a table that was searched (one a LoadEntry refers to) is never freed
+  // while a kept slot, view or key may point into it: the cache retires a
+  // replaced table for the process (Cache::_Retired, ZORCatalogCache.h) and
+  // gives back its index and keys alone, through ReleaseIndex, once no entry
+  // that a lookup may still read uses it. Debug builds check it when a table
+  // is destroyed.
   std::string texts;
   std::vector<Entry> entries;  // in file order; grown through Add only
   static constexpr std::size_t kTextLengthBytes = 4;
@@ -279,8 +288,10 @@ struct Table {
   std::string_view TextOf(const Entry& iEntry) const noexcept {
     return std::string_view(texts.data() + iEntry.textOffset, iEntry.textLength);
   }
-  std::string_view TextOf(const Slot& iSlot) const noexcept { return TextAt(texts.data(), iSlot); }
-  static std::string_view TextAt(const char* iTexts, const Slot& iSlot) noexcept {
+  std::string_view TextOf(const KeySlot& iSlot) const noexcept {
+    return TextAt(texts.data(), iSlot);
+  }
+  static std::string_view TextAt(const char* iTexts, const KeySlot& iSlot) noexcept {
     return std::string_view(iTexts + iSlot.textOffset, iSlot.textLength);
   }
   // The text that starts at iText, a place of some table's texts.
@@ -300,7 +311,7 @@ struct Table {
   // through Find only. Valid as long as the table, which never changes once
   // parsed.
   struct IndexView {
-    const Slot* slots = nullptr;
+    const KeySlot* slots = nullptr;
     const char* arena = nullptr;
     const char* texts = nullptr;
     std::uint32_t mask = 0;
@@ -328,19 +339,19 @@ struct Table {
   }
 
   // The slot of iKey through a view, or null; iHash under the process seed.
-  static const Slot* FindIn(const IndexView& iView, std::string_view iKey,
-                            std::uint64_t iHash) noexcept {
+  static const KeySlot* FindIn(const IndexView& iView, std::string_view iKey,
+                               std::uint64_t iHash) noexcept {
     return Probe(iView.slots, iView.arena, iView.mask, iView.probes, iKey, iHash, ByBytes{});
   }
   // The same for the bytes of a ZORString (HashPadded).
-  static const Slot* FindPaddedIn(const IndexView& iView, std::string_view iPadded,
-                                  std::uint64_t iHash) noexcept {
+  static const KeySlot* FindPaddedIn(const IndexView& iView, std::string_view iPadded,
+                                     std::uint64_t iHash) noexcept {
     return Probe(iView.slots, iView.arena, iView.mask, iView.probes, iPadded, iHash,
                  ByPaddedBytes{});
   }
 
   // iHash is Hash(iKey), under the process seed, as every caller has it.
-  const Slot* Find(std::string_view iKey, std::uint64_t iHash) const noexcept {
+  const KeySlot* Find(std::string_view iKey, std::uint64_t iHash) const noexcept {
     if (_Slots.empty()) return nullptr;
     if (_Reseeded) iHash = RehashForOwnSeed(iKey);
     return Probe(_Slots.data(), arena.data(), _Slots.size() - 1, _Farthest + 1, iKey, iHash,
@@ -376,16 +387,16 @@ struct Table {
       const std::uint32_t tag = static_cast<std::uint32_t>(hash >> 32);
       std::size_t i = static_cast<std::size_t>(hash) & mask;
       for (std::size_t distance = 0; distance < limit; ++distance, i = (i + 1) & mask) {
-        Slot& slot = _Slots[i];
+        KeySlot& slot = _Slots[i];
         if (slot.keyLength == 0) {
           entries.push_back(iEntry);
           entries.back().hash = hash;
-          slot = Slot{tag,
-                      iEntry.keyOffset,
-                      iEntry.keyLength,
-                      iEntry.textOffset,
-                      iEntry.textLength,
-                      static_cast<std::uint32_t>(entries.size() - 1)};
+          slot = KeySlot{tag,
+                         iEntry.keyOffset,
+                         iEntry.keyLength,
+                         iEntry.textOffset,
+                         iEntry.textLength,
+                         static_cast<std::uint32_t>(entries.size() - 1)};
           if (distance > _Farthest) _Farthest = distance;
           return nullptr;
         }
@@ -406,8 +417,16 @@ struct Table {
   void ReleaseIndex() noexcept {
     std::string().swap(arena);
     std::vector<Entry>().swap(entries);
-    std::vector<Slot>().swap(_Slots);
+    std::vector<KeySlot>().swap(_Slots);
     _Farthest = 0;
+  }
+
+  // Called for each table that a load publishes: from then on the table is
+  // never destroyed (see `texts`).
+  void MarkSearched() const noexcept {
+#ifndef NDEBUG
+    _Searched.searched = true;
+#endif
   }
 
   // The number of times the index was rebuilt under a fresh seed.
@@ -428,13 +447,13 @@ struct Table {
   // empty table iProbes is 0 and nothing is read.
   // iSame(stored, key, length) compares the bytes.
   template <class Same>
-  static const Slot* Probe(const Slot* iSlots, const char* iArena, std::size_t iMask,
-                           std::size_t iProbes, std::string_view iKey, std::uint64_t iHash,
-                           Same iSame) noexcept {
+  static const KeySlot* Probe(const KeySlot* iSlots, const char* iArena, std::size_t iMask,
+                              std::size_t iProbes, std::string_view iKey, std::uint64_t iHash,
+                              Same iSame) noexcept {
     const std::uint32_t tag = static_cast<std::uint32_t>(iHash >> 32);
     std::size_t i = static_cast<std::size_t>(iHash) & iMask;
     for (std::size_t left = iProbes; left != 0; --left, i = (i + 1) & iMask) {
-      const Slot& slot = iSlots[i];
+      const KeySlot& slot = iSlots[i];
       if (slot.keyLength == 0) return nullptr;
       if (slot.tag == tag && slot.keyLength == iKey.size() &&
           iSame(iArena + slot.keyOffset, iKey.data(), iKey.size())) {
@@ -446,7 +465,7 @@ struct Table {
 
   // Doubles the index; throws std::bad_alloc with the table unchanged.
   void Grow() {
-    std::vector<Slot> grown(_Slots.empty() ? 64 : _Slots.size() * 2, Slot{});
+    std::vector<KeySlot> grown(_Slots.empty() ? 64 : _Slots.size() * 2, KeySlot{});
     _Slots.swap(grown);
     if (!PlaceAll()) Reseed();
   }
@@ -464,7 +483,7 @@ struct Table {
 
   // Places every entry anew; false when one would lie beyond the bound.
   bool PlaceAll() noexcept {
-    std::fill(_Slots.begin(), _Slots.end(), Slot{});
+    std::fill(_Slots.begin(), _Slots.end(), KeySlot{});
     _Farthest = 0;
     const std::size_t limit = _Reseeds > kMaxReseeds ? _Slots.size() : kMaxProbe;
     const std::size_t mask = _Slots.size() - 1;
@@ -476,22 +495,29 @@ struct Table {
         if (++distance == limit) return false;
         i = (i + 1) & mask;
       }
-      _Slots[i] = Slot{static_cast<std::uint32_t>(entry.hash >> 32),
-                       entry.keyOffset,
-                       entry.keyLength,
-                       entry.textOffset,
-                       entry.textLength,
-                       static_cast<std::uint32_t>(e)};
+      _Slots[i] = KeySlot{static_cast<std::uint32_t>(entry.hash >> 32),
+                          entry.keyOffset,
+                          entry.keyLength,
+                          entry.textOffset,
+                          entry.textLength,
+                          static_cast<std::uint32_t>(e)};
       if (distance > _Farthest) _Farthest = distance;
     }
     return true;
   }
 
-  std::vector<Slot> _Slots;  // open addressing, linear probing, a power of two
-  HashSeed _Seed{};          // meaningful once _Reseeded
+  std::vector<KeySlot> _Slots;  // open addressing, linear probing, a power of two
+  HashSeed _Seed{};             // meaningful once _Reseeded
   bool _Reseeded = false;
   int _Reseeds = 0;
   std::size_t _Farthest = 0;
+#ifndef NDEBUG
+  struct SearchedCheck {
+    mutable bool searched = false;
+    ~SearchedCheck() { assert(!searched && "a table that a load published is never destroyed"); }
+  };
+  SearchedCheck _Searched;
+#endif
 };
 
 }  // namespace zor_catalog

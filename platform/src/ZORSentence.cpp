@@ -100,6 +100,16 @@ bool CheckEntry(std::string_view iContent, const std::string& iFileName, std::st
   return true;
 }
 
+// The schema of iKey; null, with oProblem saying so, for a key that has none.
+const ZORSentenceSchema* SchemaOf(std::string_view iKey, ZORSentenceProblem& oProblem) {
+  const ZORSentenceSchema* schema = ZORSentence::FindSchema(iKey);
+  if (schema == nullptr) {
+    oProblem.Offset = 0;
+    oProblem.Message = "unknown sentence key '" + std::string(iKey) + "'";
+  }
+  return schema;
+}
+
 }  // namespace
 
 namespace zor_sentence {
@@ -249,12 +259,8 @@ bool ZORSentence::Write(std::string_view iName, const ZORCatalogKey& iKey,
 bool ZORSentence::Check(std::string_view iKey, std::string_view iPattern,
                         std::string_view iLanguage, bool iStrictPlurals,
                         ZORSentenceProblem& oProblem) {
-  const ZORSentenceSchema* schema = FindSchema(iKey);
-  if (schema == nullptr) {
-    oProblem.Offset = 0;
-    oProblem.Message = "unknown sentence key '" + std::string(iKey) + "'";
-    return false;
-  }
+  const ZORSentenceSchema* schema = SchemaOf(iKey, oProblem);
+  if (schema == nullptr) return false;
   return zor_sentence::Pattern::Make(*schema, iPattern, iLanguage, iStrictPlurals, oProblem) !=
          nullptr;
 }
@@ -263,12 +269,8 @@ bool ZORSentence::Render(std::string_view iKey, std::string_view iPattern,
                          std::string_view iLanguage,
                          const std::vector<ZORSentenceArgument>& iArguments, std::string& oText,
                          ZORSentenceProblem& oProblem) {
-  const ZORSentenceSchema* schema = FindSchema(iKey);
-  if (schema == nullptr) {
-    oProblem.Offset = 0;
-    oProblem.Message = "unknown sentence key '" + std::string(iKey) + "'";
-    return false;
-  }
+  const ZORSentenceSchema* schema = SchemaOf(iKey, oProblem);
+  if (schema == nullptr) return false;
   const std::unique_ptr<zor_sentence::Pattern> pattern =
       zor_sentence::Pattern::Make(*schema, iPattern, iLanguage, false, oProblem);
   if (!pattern) return false;

@@ -3,6 +3,7 @@
 // the catalog and what copies it must read the same.
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <string_view>
 #include <thread>
@@ -96,6 +97,27 @@ TEST_F(CatalogFolders, KeysAndNamesOfEveryLengthAreFoundFromStrings) {
       EXPECT_EQ(Found(ZORMsgCatalog::FindStringMsg(name.c_str(), (key + "#").c_str())), "<empty>");
       EXPECT_EQ(Found(ZORMsgCatalog::FindMsg(name, changed)), "<empty>");
     }
+  }
+}
+
+// A name handed as bare bytes is read within them, also when a recent load
+// of another name of its length stands where the lookup looks first: the
+// name's buffer below holds exactly its bytes, so that a sanitizer sees a
+// read past them.
+TEST_F(CatalogFolders, ANameOfBareBytesIsReadWithinThem) {
+  Write("one", "en", "T.A = \"a\";", "A1");
+  Write("one", "en", "T.A = \"b\";", "B1");
+  UsePath({"one"});
+  const struct {
+    const char* name;
+    const char* expected;
+  } cases[] = {{"A1", "a"}, {"B1", "b"}, {"C1", "<empty>"}, {"B1", "b"}, {"A1", "a"}};
+  static const ZORCatalogKey key{std::string_view("T.A")};
+  for (const auto& c : cases) {
+    const std::unique_ptr<char[]> bytes(new char[2]{c.name[0], c.name[1]});
+    const std::string_view name(bytes.get(), 2);
+    EXPECT_EQ(Found(ZORMsgCatalog::FindMsg(name, "T.A")), c.expected) << c.name;
+    EXPECT_EQ(Found(ZORMsgCatalog::FindMsg(name, key)), c.expected) << c.name;
   }
 }
 

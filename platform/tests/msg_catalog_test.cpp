@@ -9,9 +9,9 @@
 
 #include <algorithm>
 #include <clocale>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
-#include <cstdio>
 #include <fstream>
 #include <map>
 #include <optional>
@@ -69,92 +69,87 @@ TEST_F(CatalogSettings, LanguageChainOfAnArgument) {
   }
 }
 
+// One row of the settings' precedence: what each source says (null: not
+// set) and the chain they give.
+struct Settings {
+  const char* argument = nullptr;  // of the load
+  const char* host = nullptr;      // given to SetLanguage
+  const char* zorLanguage = nullptr;
+  const char* locale = nullptr;  // set with setlocale(LC_MESSAGES); null: C
+  const char* language = nullptr;
+  const char* lcAll = nullptr;
+  const char* lcMessages = nullptr;
+  const char* lang = nullptr;
+  Chain chain;
+
+  Settings Argument(const char* iValue) const { return With(&Settings::argument, iValue); }
+  Settings Host(const char* iValue) const { return With(&Settings::host, iValue); }
+  Settings ZorLanguage(const char* iValue) const { return With(&Settings::zorLanguage, iValue); }
+  Settings Locale(const char* iValue) const { return With(&Settings::locale, iValue); }
+  Settings Language(const char* iValue) const { return With(&Settings::language, iValue); }
+  Settings LcAll(const char* iValue) const { return With(&Settings::lcAll, iValue); }
+  Settings LcMessages(const char* iValue) const { return With(&Settings::lcMessages, iValue); }
+  Settings Lang(const char* iValue) const { return With(&Settings::lang, iValue); }
+  Settings Gives(Chain iChain) const {
+    Settings made = *this;
+    made.chain = std::move(iChain);
+    return made;
+  }
+
+ private:
+  Settings With(const char* Settings::*iField, const char* iValue) const {
+    Settings made = *this;
+    made.*iField = iValue;
+    return made;
+  }
+};
+
 TEST_F(CatalogSettings, LanguageSettingsAndTheirPrecedence) {
   constexpr const char* kGerman = "de_DE.UTF-8";  // made by ./dev deps
-  const struct {
-    const char* argument;  // of the load
-    const char* host;      // given to SetLanguage
-    const char* zorLanguage;
-    const char* locale;  // set with setlocale(LC_MESSAGES); null: C
-    const char* language;
-    const char* lcAll;
-    const char* lcMessages;
-    const char* lang;
-    Chain chain;
-  } cases[] = {
-      {nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, {"en"}},
+  const Settings cases[] = {
+      Settings().Gives({"en"}),
       // A host that set the C locale on purpose reads back as one that never
       // set any: the environment decides for both; SetLanguage("en") is the
       // way to English.
-      {nullptr,
-       nullptr,
-       nullptr,
-       "C",
-       nullptr,
-       nullptr,
-       nullptr,
-       "fr_FR.UTF-8",
-       {"fr_FR", "fr", "en"}},
-      {nullptr, "en", nullptr, "C", nullptr, nullptr, nullptr, "fr_FR.UTF-8", {"en"}},
+      Settings().Locale("C").Lang("fr_FR.UTF-8").Gives({"fr_FR", "fr", "en"}),
+      Settings().Host("en").Locale("C").Lang("fr_FR.UTF-8").Gives({"en"}),
       // A host that never set its locale: the environment.
-      {nullptr,
-       nullptr,
-       nullptr,
-       nullptr,
-       nullptr,
-       nullptr,
-       nullptr,
-       "fr_CA.UTF-8",
-       {"fr_CA", "fr", "en"}},
-      {nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, "de", "fr", {"de", "en"}},
-      {nullptr, nullptr, nullptr, nullptr, nullptr, "it", "de", "fr", {"it", "en"}},
-      {nullptr, nullptr, nullptr, nullptr, nullptr, "", "", "fr", {"fr", "en"}},  // empty: not set
-      {nullptr, nullptr, nullptr, nullptr, nullptr, "C", nullptr, "fr", {"en"}},  // the first
-                                                                                  // decides
-      {nullptr,
-       nullptr,
-       nullptr,
-       nullptr,
-       "fr_CA:de",
-       nullptr,
-       nullptr,
-       nullptr,
-       {"fr_CA", "fr", "de", "en"}},
-      {nullptr,
-       nullptr,
-       nullptr,
-       nullptr,
-       "fr_CA:de",
-       nullptr,
-       nullptr,
-       "it",
-       {"fr_CA", "fr", "de", "en"}},
-      {nullptr, nullptr, nullptr, nullptr, "fr", nullptr, nullptr, "C", {"en"}},  // C: no LANGUAGE
-      {nullptr, nullptr, nullptr, nullptr, "en:fr", nullptr, nullptr, nullptr, {"en"}},
-      {nullptr, nullptr, nullptr, nullptr, "x y:../a::fr", nullptr, nullptr, nullptr, {"fr", "en"}},
+      Settings().Lang("fr_CA.UTF-8").Gives({"fr_CA", "fr", "en"}),
+      Settings().LcMessages("de").Lang("fr").Gives({"de", "en"}),
+      Settings().LcAll("it").LcMessages("de").Lang("fr").Gives({"it", "en"}),
+      // Set but empty counts as not set; the first one set decides.
+      Settings().LcAll("").LcMessages("").Lang("fr").Gives({"fr", "en"}),
+      Settings().LcAll("C").Lang("fr").Gives({"en"}),
+      Settings().Language("fr_CA:de").Gives({"fr_CA", "fr", "de", "en"}),
+      Settings().Language("fr_CA:de").Lang("it").Gives({"fr_CA", "fr", "de", "en"}),
+      // A C locale leaves LANGUAGE unread.
+      Settings().Language("fr").Lang("C").Gives({"en"}),
+      Settings().Language("en:fr").Gives({"en"}),
+      Settings().Language("x y:../a::fr").Gives({"fr", "en"}),
       // ZOR_LANGUAGE before the environment, even when it says C.
-      {nullptr, nullptr, "es", nullptr, "fr", "it", "de", "fr", {"es", "en"}},
-      {nullptr, nullptr, "", nullptr, nullptr, "it", "de", "fr", {"it", "en"}},
-      {nullptr, nullptr, "POSIX", nullptr, nullptr, nullptr, nullptr, "fr", {"en"}},
-      {nullptr, nullptr, "fr:de", nullptr, nullptr, nullptr, nullptr, nullptr, {"fr", "de", "en"}},
+      Settings().ZorLanguage("es").Language("fr").LcAll("it").LcMessages("de").Lang("fr").Gives(
+          {"es", "en"}),
+      Settings().ZorLanguage("").LcAll("it").LcMessages("de").Lang("fr").Gives({"it", "en"}),
+      Settings().ZorLanguage("POSIX").Lang("fr").Gives({"en"}),
+      Settings().ZorLanguage("fr:de").Gives({"fr", "de", "en"}),
       // The host's locale before the environment, LANGUAGE before the locale.
-      {nullptr,
-       nullptr,
-       nullptr,
-       kGerman,
-       nullptr,
-       nullptr,
-       nullptr,
-       nullptr,
-       {"de_DE", "de", "en"}},
-      {nullptr, nullptr, nullptr, kGerman, nullptr, "it", nullptr, "fr", {"de_DE", "de", "en"}},
-      {nullptr, nullptr, nullptr, kGerman, "fr:it", nullptr, nullptr, nullptr, {"fr", "it", "en"}},
-      {nullptr, nullptr, "es", kGerman, "fr", nullptr, nullptr, nullptr, {"es", "en"}},
+      Settings().Locale(kGerman).Gives({"de_DE", "de", "en"}),
+      Settings().Locale(kGerman).LcAll("it").Lang("fr").Gives({"de_DE", "de", "en"}),
+      Settings().Locale(kGerman).Language("fr:it").Gives({"fr", "it", "en"}),
+      Settings().ZorLanguage("es").Locale(kGerman).Language("fr").Gives({"es", "en"}),
       // The host's setting before every variable; the argument before it.
-      {nullptr, "pt_BR", "it", kGerman, "fr", "it", nullptr, "fr", {"pt_BR", "pt", "en"}},
-      {nullptr, "de:fr", nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, {"de", "fr", "en"}},
-      {nullptr, "C", "it", nullptr, nullptr, nullptr, nullptr, nullptr, {"en"}},
-      {"it", "es", "fr", kGerman, "fr", nullptr, nullptr, nullptr, {"it", "en"}},
+      Settings()
+          .Host("pt_BR")
+          .ZorLanguage("it")
+          .Locale(kGerman)
+          .Language("fr")
+          .LcAll("it")
+          .Lang("fr")
+          .Gives({"pt_BR", "pt", "en"}),
+      Settings().Host("de:fr").Gives({"de", "fr", "en"}),
+      Settings().Host("C").ZorLanguage("it").Gives({"en"}),
+      Settings().Argument("it").Host("es").ZorLanguage("fr").Locale(kGerman).Language("fr").Gives(
+          {"it", "en"}),
   };
   for (const auto& c : cases) {
     const char* values[] = {c.zorLanguage, c.lcAll, c.lcMessages, c.lang, c.language};
@@ -670,13 +665,16 @@ TEST_F(CatalogFolders, LongListsUseNoLanguageBeyondTheReportedChain) {
       {ListOf(0, 1000) + "fr", fifteen, " en", "en"},
       {ListOf(0, 15) + "fr", fifteen, " en", "en"},
       {ListOf(0, 14) + "fr", fourteen, " fr en", "fr"},
-      {"x0:fr:" + ListOf(1, 1000), {"x0", "fr", "x1", "x2", "x3", "x4", "x5", "x6", "x7", "x8",
-                                    "x9", "x10", "x11", "x12", "x13", "en"},
-       " fr en", "fr"},
+      {"x0:fr:" + ListOf(1, 1000),
+       {"x0", "fr", "x1", "x2", "x3", "x4", "x5", "x6", "x7", "x8", "x9", "x10", "x11", "x12",
+        "x13", "en"},
+       " fr en",
+       "fr"},
       {"x0:x0:x0:x0:x0:x0:x0:x0:x0:x0:x0:x0:x0:x0:x0:x0:fr", {"x0", "fr", "en"}, " fr en", "fr"},
   };
   for (const auto& c : cases) {
-    const std::string input = c.value.substr(0, 40) + "... (" + std::to_string(c.value.size()) + ")";
+    const std::string input =
+        c.value.substr(0, 40) + "... (" + std::to_string(c.value.size()) + ")";
     EXPECT_EQ(ZORMsgCatalog::GetLanguageChain(c.value.c_str()), c.reported) << input;
     EXPECT_EQ(Lookup("T.A", c.value.c_str()), c.text) << input;
 
@@ -689,7 +687,8 @@ TEST_F(CatalogFolders, LongListsUseNoLanguageBeyondTheReportedChain) {
     ::unsetenv("ZOR_CATALOG_DEBUG");
     EXPECT_EQ(text, c.text) << input;
     EXPECT_NE(debug.find("language chain (ZOR_LANGUAGE):" + c.used + "\n"), std::string::npos)
-        << input << "\n" << debug;
+        << input << "\n"
+        << debug;
     EXPECT_EQ(ZORMsgCatalog::GetLanguageChain(nullptr), c.reported) << input;
   }
 }

@@ -1,0 +1,7 @@
+#include "ZORCatalogRecent.h"
+
+namespace zor_catalog {
+
+RecentDefaults gRecentDefaults;
+
+}  // namespace zor_catalog
