@@ -42,7 +42,10 @@ check() {
   local command=$1 log
   log=$logs/$(basename "${command%% *}").log
   # shellcheck disable=SC2086  # the command holds its arguments
-  if valgrind --tool=memcheck --error-exitcode=99 --leak-check=full \
+  # Fair scheduling: valgrind runs one thread at a time, and by default hands
+  # its lock back to the thread that just let it go, so the thread stress's
+  # editor could wait for minutes behind readers that never block.
+  if valgrind --tool=memcheck --fair-sched=yes --error-exitcode=99 --leak-check=full \
       --show-leak-kinds=definite,indirect --errors-for-leak-kinds=definite,indirect \
       --soname-synonyms=somalloc=nouserintercepts --num-callers=30 --quiet \
       --suppressions=tools/tests/valgrind.supp $command >"$log" 2>&1; then
