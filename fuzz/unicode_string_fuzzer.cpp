@@ -134,6 +134,20 @@ std::string ReplacedPlainly(const std::string& iText, const std::string& iFind,
   return out;
 }
 
+// The size that ReplacedPlainly would give, without building it: a long
+// replacement of a short find can make a text of hundreds of megabytes,
+// whose making alone would take the fuzzer's time.
+std::size_t ReplacedSize(const std::string& iText, const std::string& iFind,
+                         const std::string& iReplacement) {
+  if (iFind.empty()) return iText.size();
+  std::size_t size = iText.size();
+  for (std::size_t hit = iText.find(iFind); hit != std::string::npos;
+       hit = iText.find(iFind, hit + iFind.size())) {
+    size = size - iFind.size() + iReplacement.size();
+  }
+  return size;
+}
+
 void CheckReplaceAll(Reader& ioInput, std::uint8_t iFlags) {
   const std::size_t findLength = ioInput.Byte();
   const std::size_t replacementLength = ioInput.Byte();
@@ -209,10 +223,9 @@ void CheckSequence(Reader& ioInput) {
         break;
       }
       case 6: {
-        const std::string replaced = ReplacedPlainly(model, models[j], models[k]);
-        if (replaced.size() > kMaxLength) break;
+        if (ReplacedSize(model, models[j], models[k]) > kMaxLength) break;
         text.ReplaceAll(texts[j], texts[k]);
-        model = replaced;
+        model = ReplacedPlainly(model, models[j], models[k]);
         break;
       }
       case 7: {
