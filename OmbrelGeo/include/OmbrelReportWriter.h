@@ -75,9 +75,11 @@ ExportedByOmbrelReportServices OmbrelReportVerdict OmbrelVerdictOf(int iErrors,
 // "ZORV5V4Migrated", ... ("unknown" for another value); "none",
 // "open face", "too large gap", "small edge" for the codes 0, 1, 2 and 6,
 // "other" for any other.
-ExportedByOmbrelReportServices const char* OmbrelSeverityName(OmbrelReportSeverity iSeverity) noexcept;
+ExportedByOmbrelReportServices const char* OmbrelSeverityName(
+    OmbrelReportSeverity iSeverity) noexcept;
 ExportedByOmbrelReportServices const char* OmbrelVerdictName(OmbrelReportVerdict iVerdict) noexcept;
-ExportedByOmbrelReportServices const char* OmbrelStatusName(ZORV5V4TransactionStatus iStatus) noexcept;
+ExportedByOmbrelReportServices const char* OmbrelStatusName(
+    ZORV5V4TransactionStatus iStatus) noexcept;
 ExportedByOmbrelReportServices const char* OmbrelPathologyName(int iPathology) noexcept;
 
 // Where the bytes go.

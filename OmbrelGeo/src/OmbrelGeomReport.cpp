@@ -14,9 +14,9 @@ using ombrel_report_text::AppendText;
 using ombrel_report_text::kListNotCreated;
 using ombrel_report_text::kMissingData;
 using ombrel_report_text::Number;
+using ombrel_report_text::Place;
 using ombrel_report_text::ReplaceText;
 using ombrel_report_text::Text;
-using ombrel_report_text::Place;
 using ombrel_report_text::ThrowInternalError;
 using ombrel_report_text::WriteSentence;
 
@@ -238,12 +238,12 @@ void OmbrelGeomReport::SetFaceRate(double iRate, int iFirstCount, int iSecondCou
 
 void OmbrelGeomReport::SetVolumeRate(double iRate, int iFirstCount, int iSecondCount) {
   if (iFirstCount == 0) return;
-  if (WriteSentence(_Message, Place::Append,
-                    OMBREL_REPORT_KEY("OmbrelReportServices.Sentence.SetVolumeRate"),
-                    {&OMBREL_REPORT_KEY("OmbrelReportServices.SuccessRate1"),
-                     iFirstCount > 1 ? &OMBREL_REPORT_KEY("OmbrelReportServices.SuccessVolumeRate2")
-                                     : &OMBREL_REPORT_KEY("OmbrelReportServices.SuccessVolumeRate3")},
-                    {{"migrated", iSecondCount}, {"total", iFirstCount}, {"rate", iRate}})) {
+  if (WriteSentence(
+          _Message, Place::Append, OMBREL_REPORT_KEY("OmbrelReportServices.Sentence.SetVolumeRate"),
+          {&OMBREL_REPORT_KEY("OmbrelReportServices.SuccessRate1"),
+           iFirstCount > 1 ? &OMBREL_REPORT_KEY("OmbrelReportServices.SuccessVolumeRate2")
+                           : &OMBREL_REPORT_KEY("OmbrelReportServices.SuccessVolumeRate3")},
+          {{"migrated", iSecondCount}, {"total", iFirstCount}, {"rate", iRate}})) {
     return;
   }
   Append(_Message, Number(iSecondCount),

@@ -64,7 +64,7 @@ struct Counts {
   std::array<int, kClassCount> MigratedPerClass{};  // fully, with changes or not
   int Migrated = 0;
   std::vector<std::pair<int, int>> PerPathology;  // code and count, by code; at most 64
-  int OtherPathologies = 0;                        // reports of the codes beyond those
+  int OtherPathologies = 0;                       // reports of the codes beyond those
 
   static constexpr std::size_t kPathologyCodes = 64;
   void Add(const Row& iRow);

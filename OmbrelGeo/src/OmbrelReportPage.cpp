@@ -53,10 +53,13 @@ std::string_view SeverityLabel(int iSeverity) {
 }
 
 std::string_view StatusLabel(int iStatus) {
-  static constexpr std::string_view kNames[kStatusCount] = {
-      "StatusNotStarted",         "StatusMigrated",    "StatusMigratedWithChanges",
-      "StatusPartiallyMigrated", "StatusNotMigrated", "StatusFailed",
-      "StatusUnknown"};
+  static constexpr std::string_view kNames[kStatusCount] = {"StatusNotStarted",
+                                                            "StatusMigrated",
+                                                            "StatusMigratedWithChanges",
+                                                            "StatusPartiallyMigrated",
+                                                            "StatusNotMigrated",
+                                                            "StatusFailed",
+                                                            "StatusUnknown"};
   return Label(kNames[iStatus]);
 }
 
@@ -181,7 +184,8 @@ void PutCounts(Output& ioOut, const Counts& iCounts) {
   for (int c = 0; c <= kClassCount; ++c) {
     const bool all = c == kClassCount;
     const int reports = all ? total : iCounts.PerClass[static_cast<std::size_t>(c)];
-    const int migrated = all ? iCounts.Migrated : iCounts.MigratedPerClass[static_cast<std::size_t>(c)];
+    const int migrated =
+        all ? iCounts.Migrated : iCounts.MigratedPerClass[static_cast<std::size_t>(c)];
     if (reports == 0) continue;
     ioOut.Put(all ? "<tr class=\"all\"><th scope=\"row\">" : "<tr><th scope=\"row\">");
     PutHtml(ioOut, all ? Label("AllReports") : ClassName(c));
@@ -223,7 +227,8 @@ void PutOption(Output& ioOut, std::string_view iValue, std::string_view iText) {
 void PutFilters(Output& ioOut, const Counts& iCounts) {
   ioOut.Put("<form id=\"ombrel-filters\" class=\"filters\" role=\"search\" hidden>");
   PutOptions(ioOut, "f-severity", Label("ColumnSeverity"));
-  for (int s = kOmbrelReportSeverityCount - 1; s >= 0; --s) PutOption(ioOut, Digits(s), SeverityLabel(s));
+  for (int s = kOmbrelReportSeverityCount - 1; s >= 0; --s)
+    PutOption(ioOut, Digits(s), SeverityLabel(s));
   ioOut.Put("</select></label>");
   PutOptions(ioOut, "f-status", Label("ColumnStatus"));
   for (int s = 0; s < kStatusCount; ++s) PutOption(ioOut, Digits(s), StatusLabel(s));
@@ -238,19 +243,20 @@ void PutFilters(Output& ioOut, const Counts& iCounts) {
   PutOption(ioOut, "other", PathologyLabel(-1));
   ioOut.Put("</select></label><label for=\"f-search\">");
   PutHtml(ioOut, Label("Search"));
-  ioOut.Put("<input id=\"f-search\" type=\"search\" autocomplete=\"off\"></label>"
-            "<button type=\"reset\">");
+  ioOut.Put(
+      "<input id=\"f-search\" type=\"search\" autocomplete=\"off\"></label>"
+      "<button type=\"reset\">");
   PutHtml(ioOut, Label("ShowAll"));
   ioOut.Put("</button></form>");
 }
 
-constexpr std::string_view kColumns[] = {
-    "ColumnPosition", "ColumnElement",   "ColumnKind",     "ColumnClass",
-    "ColumnStatus",   "ColumnSeverity",  "ColumnPathology", "ColumnV4Datum",
-    "ColumnGeometries", "ColumnBodyInError", "ColumnText"};
-constexpr std::string_view kColumnClasses[] = {"c-n",    "c-id", "c-kind", "c-class",
-                                                "c-status", "c-sev", "c-path", "c-v4",
-                                                "c-geo", "c-body", "c-text"};
+constexpr std::string_view kColumns[] = {"ColumnPosition",    "ColumnElement", "ColumnKind",
+                                         "ColumnClass",       "ColumnStatus",  "ColumnSeverity",
+                                         "ColumnPathology",   "ColumnV4Datum", "ColumnGeometries",
+                                         "ColumnBodyInError", "ColumnText"};
+constexpr std::string_view kColumnClasses[] = {"c-n",      "c-id",   "c-kind", "c-class",
+                                               "c-status", "c-sev",  "c-path", "c-v4",
+                                               "c-geo",    "c-body", "c-text"};
 
 void PutStaticRow(Output& ioOut, const Row& iRow) {
   ioOut.Put("<tr class=\"r\"><td class=\"num\">");
@@ -293,15 +299,17 @@ void PutTable(const ZORListPtrOmbrelGeomReport& iReports, const OmbrelReportWrit
   ioOut.Put("<p id=\"ombrel-shown\" role=\"status\" aria-live=\"polite\">");
   if (staticRows < iReports.Size()) {
     std::string note(Label("FirstRowsOnly"));
-    for (const auto& [name, value] : {std::pair<std::string_view, int>{"{shown}", staticRows},
-                                      std::pair<std::string_view, int>{"{total}", iReports.Size()}}) {
+    for (const auto& [name, value] :
+         {std::pair<std::string_view, int>{"{shown}", staticRows},
+          std::pair<std::string_view, int>{"{total}", iReports.Size()}}) {
       const std::size_t at = note.find(name);
       if (at != std::string::npos) note.replace(at, name.size(), Digits(value));
     }
     PutHtml(ioOut, note);
   }
-  ioOut.Put("</p><div id=\"ombrel-scroll\" class=\"table-box\"><table class=\"reports\" "
-            "aria-rowcount=\"");
+  ioOut.Put(
+      "</p><div id=\"ombrel-scroll\" class=\"table-box\"><table class=\"reports\" "
+      "aria-rowcount=\"");
   ioOut.Number(static_cast<long long>(iReports.Size()) + 1);
   ioOut.Put("\"><caption class=\"hint\">");
   PutHtml(ioOut, Label("TableHint"));
@@ -324,8 +332,9 @@ void PutTable(const ZORListPtrOmbrelGeomReport& iReports, const OmbrelReportWrit
     row.Read(iReports, position, iOptions.Elements);
     PutStaticRow(ioOut, row);
   }
-  ioOut.Put("</tbody></table></div><section id=\"ombrel-details\" aria-live=\"polite\" "
-            "aria-labelledby=\"h-details\"><h2 id=\"h-details\">");
+  ioOut.Put(
+      "</tbody></table></div><section id=\"ombrel-details\" aria-live=\"polite\" "
+      "aria-labelledby=\"h-details\"><h2 id=\"h-details\">");
   PutHtml(ioOut, Label("Details"));
   ioOut.Put("</h2><p class=\"hint\">");
   PutHtml(ioOut, Label("DetailsHint"));
@@ -371,11 +380,12 @@ void WritePage(const ZORListPtrOmbrelGeomReport& iReports, const OmbrelReportWri
   const std::string_view title = iOptions.Title.empty() ? Label("Title") : iOptions.Title;
   ioOut.Put("<!DOCTYPE html>\n<html lang=\"");
   PutHtml(ioOut, PageLanguage());
-  ioOut.Put("\"><head><meta charset=\"utf-8\">"
-            "<meta http-equiv=\"Content-Security-Policy\" content=\"default-src 'none'; "
-            "script-src 'unsafe-inline'; style-src 'unsafe-inline'; img-src data:\">"
-            "<meta name=\"viewport\" content=\"width=device-width, initial-scale=1\">"
-            "<link rel=\"icon\" href=\"data:,\"><title>");
+  ioOut.Put(
+      "\"><head><meta charset=\"utf-8\">"
+      "<meta http-equiv=\"Content-Security-Policy\" content=\"default-src 'none'; "
+      "script-src 'unsafe-inline'; style-src 'unsafe-inline'; img-src data:\">"
+      "<meta name=\"viewport\" content=\"width=device-width, initial-scale=1\">"
+      "<link rel=\"icon\" href=\"data:,\"><title>");
   PutHtml(ioOut, title);
   ioOut.Put("</title><style>");
   ioOut.Put(kPageStyle);
@@ -383,8 +393,8 @@ void WritePage(const ZORListPtrOmbrelGeomReport& iReports, const OmbrelReportWri
   PutHtml(ioOut, title);
   const OmbrelReportVerdict verdict = counts.Verdict();
   static constexpr std::string_view kVerdictClasses[] = {"v-passed", "v-warnings", "v-failed"};
-  static constexpr std::string_view kVerdictLabels[] = {"VerdictPassed", "VerdictPassedWithWarnings",
-                                                        "VerdictFailed"};
+  static constexpr std::string_view kVerdictLabels[] = {
+      "VerdictPassed", "VerdictPassedWithWarnings", "VerdictFailed"};
   ioOut.Put("</h1><p id=\"ombrel-verdict\" class=\"verdict ");
   ioOut.Put(kVerdictClasses[static_cast<int>(verdict)]);
   ioOut.Put("\" data-verdict=\"");

@@ -110,8 +110,7 @@ inline bool WriteSentence(ZORUnicodeString& ioText, Place iPlace, const ZORCatal
 // The text becomes sentence iSentence over one number, or else the text of
 // iPiece followed by the number.
 inline void ReplaceWithNumber(ZORUnicodeString& ioText, const ZORCatalogKey& iSentence,
-                              const ZORCatalogKey& iPiece, std::string_view iName,
-                              double iValue) {
+                              const ZORCatalogKey& iPiece, std::string_view iName, double iValue) {
   if (WriteSentence(ioText, Place::Replace, iSentence, {&iPiece}, {{iName, iValue}})) return;
   Replace(ioText, Text(iPiece), Number(iValue));
 }

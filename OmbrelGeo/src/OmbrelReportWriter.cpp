@@ -106,8 +106,8 @@ namespace ombrel_report_feed {
 namespace {
 
 constexpr std::string_view kClassNames[kClassCount] = {
-    "OmbrelGeomReport",   "OmbrelEdgeReport",    "OmbrelBodyReport",      "OmbrelLumpReport",
-    "OmbrelShellReport",  "OmbrelSurfaceReport", "OmbrelTopoCheckReport", "OmbrelWireReport"};
+    "OmbrelGeomReport",  "OmbrelEdgeReport",    "OmbrelBodyReport",      "OmbrelLumpReport",
+    "OmbrelShellReport", "OmbrelSurfaceReport", "OmbrelTopoCheckReport", "OmbrelWireReport"};
 constexpr std::string_view kDefaultKinds[kClassCount] = {
     "geometry", "edge", "body", "lump", "shell", "surface", "topology check", "wire"};
 
@@ -162,8 +162,8 @@ std::size_t SequenceLength(std::string_view iText, bool& oValid) noexcept {
     return 1;
   }
   for (std::size_t i = 1; i < length; ++i) {
-    const bool right = i < iText.size() && byte(i) >= (i == 1 ? low : 0x80) &&
-                       byte(i) <= (i == 1 ? high : 0xBF);
+    const bool right =
+        i < iText.size() && byte(i) >= (i == 1 ? low : 0x80) && byte(i) <= (i == 1 ? high : 0xBF);
     if (!right) {
       oValid = false;
       return i;

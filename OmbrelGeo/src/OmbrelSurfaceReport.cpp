@@ -17,8 +17,7 @@ OmbrelSurfaceReport::~OmbrelSurfaceReport() = default;
 // Every surface diagnosis starts the text afresh with its catalog text.
 
 void OmbrelSurfaceReport::IsATooSmallElement(double iSize) {
-  ReplaceWithNumber(_Message,
-                    OMBREL_REPORT_KEY("OmbrelReportServices.Sentence.IsATooSmallElement"),
+  ReplaceWithNumber(_Message, OMBREL_REPORT_KEY("OmbrelReportServices.Sentence.IsATooSmallElement"),
                     OMBREL_REPORT_KEY("OmbrelReportServices.TooSmallSurface"), "size", iSize);
 }
 
