@@ -13,6 +13,7 @@
 #include "ZORCatalogParser.h"
 #include "ZORCatalogReaders.h"
 #include "ZORCatalogRecent.h"
+#include "ZORRoom.h"
 #include "ZORSentenceTable.h"
 
 namespace zor_catalog {
@@ -82,8 +83,8 @@ void Cache::Reset() noexcept {
   // No snapshot refers to a record now: those whose file is gone go,
   // unless there is no room to keep their tables' texts.
   try {
-    _ToRelease.reserve(_ToRelease.size() + _Files.size());
-    _Retired.reserve(_Retired.size() + _Files.size());
+    MakeRoom(_ToRelease, _Files.size());
+    MakeRoom(_Retired, _Files.size());
   } catch (const std::bad_alloc&) {
     return;
   }
@@ -134,8 +135,8 @@ const LoadEntry& Cache::Load(std::string_view iName, const char* iLanguage) {
     } else {
       auto made = std::make_unique<LoadEntry>();
       made->Fill(iName, std::move(providers));
-      _Entries.reserve(_Entries.size() + 1);
-      _RetiredEntries.reserve(_RetiredEntries.size() + 1);
+      MakeRoom(_Entries, 1);
+      MakeRoom(_RetiredEntries, 1);
       for (const Provider& provider : made->providers) _Users[provider.table] += 0;
       // Nothing below throws.
       for (const Provider& provider : made->providers) ++_Users[provider.table];
@@ -273,7 +274,7 @@ const FileRecord* Cache::Resolve(Snapshot& ioSnapshot, const std::string& iLangu
     }
     note = report + note;
   }
-  ioSnapshot.errors.reserve(ioSnapshot.errors.size() + diagnostics.size());
+  MakeRoom(ioSnapshot.errors, diagnostics.size());
   ioSnapshot.resolved.emplace(std::move(resolvedKey), record);
   // Nothing below throws: the room is reserved and the moves cannot fail.
   for (ZORCatalogDiagnostic& diagnostic : diagnostics) {
@@ -324,8 +325,8 @@ const FileRecord* Cache::Refresh(const std::string& iPath, OpenedFile& ioFile,
     *ioNote += "ZORMsgCatalog: " + iPath + ": " + std::to_string(record->table->entries.size()) +
                " messages\n";
   }
-  _ToRelease.reserve(_ToRelease.size() + 1);
-  _Retired.reserve(_Retired.size() + 1);
+  MakeRoom(_ToRelease, 1);
+  MakeRoom(_Retired, 1);
   if (old == nullptr && !_StaleMarked) {
     // A file of a new inode most often replaces another, renamed over it;
     // once per reset, as every file renamed meanwhile shows at once.

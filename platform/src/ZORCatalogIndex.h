@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "ZORCatalogTable.h"
+#include "ZORRoom.h"
 
 namespace zor_catalog {
 
@@ -47,14 +48,14 @@ class PublishedIndex {
   // Under the writer's lock; iNode's key is not present yet. On an exception
   // nothing changed.
   Node* Insert(std::unique_ptr<Node> iNode) {
-    _Nodes.reserve(_Nodes.size() + 1);
+    MakeRoom(_Nodes, 1);
     const Array* live = _Live.load(std::memory_order_relaxed);
     std::size_t capacity = live == nullptr ? 0 : live->mask + 1;
     if ((_Nodes.size() + 1) * 2 > capacity) {
       capacity = capacity == 0 ? 64 : capacity * 2;
       auto grown = std::make_unique<Array>(capacity);
       for (const std::unique_ptr<Node>& node : _Nodes) grown->Place(node.get());
-      _Arrays.reserve(_Arrays.size() + 1);
+      MakeRoom(_Arrays, 1);
       live = grown.get();
       _Arrays.push_back(std::move(grown));
       _Live.store(live, std::memory_order_release);
