@@ -50,6 +50,7 @@
 #include <string_view>
 #include <vector>
 
+#include "OmbrelFindings.h"
 #include "OmbrelReportServicesExport.h"
 #include "ZORV5V4TransactionStatus.h"
 
@@ -57,9 +58,6 @@ class OmbrelReportContext;
 class ZORListPtrOmbrelGeomReport;
 
 enum class OmbrelReportFormat { JsonLines, Csv, Html };
-
-enum class OmbrelReportSeverity { None = 0, Info = 1, Warning = 2, Error = 3 };
-inline constexpr int kOmbrelReportSeverityCount = 4;
 
 enum class OmbrelReportVerdict { Passed, PassedWithWarnings, Failed };
 

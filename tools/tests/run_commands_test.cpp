@@ -26,7 +26,7 @@ TEST_F(CommandLineTest, ExitStatusTellsSuccessFailureAndMisuse) {
   } cases[] = {
       {{"--help"}, 0, "Subcommands:"},
       {{"demo", "--help"}, 0, "--seed"},
-      {{"--version"}, 0, "ombrel-report 1."},
+      {{"--version"}, 0, "ombrel-report 2."},
       {{"check"}, 0, "0 errors, 0 warnings"},
       {{"get", "TooSmallFace"}, 0, "from the en catalog"},
       {{"preview", "--lang", "de"}, 0, "OmbrelEdgeReport::ComputeTooLargeGapInfo(0.12, 0.01)"},
