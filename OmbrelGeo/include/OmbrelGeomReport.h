@@ -102,6 +102,9 @@ class ExportedByOmbrelReportServices OmbrelGeomReport {
   OmbrelFinding GetFinding(int iIndex) const noexcept;
 
  protected:
+  // The library's writers walk the findings without GetFinding's walk for each.
+  friend struct OmbrelFindingAccess;
+
   ZORBody* _BodyInError;
   ZORListPtrZORGeometry* _GeometryList;
   ZORUnicodeString _Message;

@@ -8,7 +8,27 @@
 // Each report gives: its position in the list (1 to Size()), the element's
 // identifier (the host's, else the position) and kind, the report's class,
 // status, severity, pathology code and name, V4 datum, number of geometries,
-// whether it has a body in error, and its text.
+// whether it has a body in error, its text, and its findings (what its
+// diagnoses found, OmbrelFindings.h).
+//
+// JSON Lines (format 1): a first line {"run": {...}} says what wrote the
+// feed: "format" 1, "tool", "version" (the library's), "languages" (the
+// chain in use), "time" (UTC, 2027-01-05T03:00:00Z), "model" and "elements"
+// (the number of reports). Each report's line ends with "findings": [{"id":
+// "ComputeTooLargeGapInfo", "args": {"gap": 0.0013, "allowed": 0.001}}],
+// the arguments named and ordered as the finding table says. The summary's
+// "per_finding" counts each identifier that occurs: its "count" of findings,
+// the "reports" that hold one and its "severity" class.
+//
+// Numbers of findings are written in the shortest form that reads back as
+// the same double; not-a-number and the infinities, which JSON lacks, as the
+// strings "NaN", "Infinity" and "-Infinity" (the same spellings in CSV).
+//
+// CSV adds four columns after the text: "finding", "measured" and "allowed"
+// (the first finding's identifier, its measured value (else its rate, else
+// its count) and its allowed value or interval "LOW..HIGH"; empty when there
+// is none) and "findings", all of them as Id(name=value,name=value),
+// separated by spaces.
 //
 // Severity, from the status and the pathology, the first row that applies:
 //
@@ -108,6 +128,10 @@ struct OmbrelReportWriteOptions {
   OmbrelReportContext* Context = nullptr;          // null: no stage of error in the summary
   std::string Title;                               // the page's heading; empty: the catalog's
   std::vector<std::string> Notes;                  // lines of the summary, such as worded rates
+  // The feed's run line: what wrote it, about what, and when.
+  std::string Tool = "OmbrelReportServices";  // the host program
+  std::string Model;                          // the host's name of the model or the run
+  std::string Time;                           // UTC, 2027-01-05T03:00:00Z; empty: now
 };
 
 // Writes every report of iReports in iFormat to ioSink. True when the sink

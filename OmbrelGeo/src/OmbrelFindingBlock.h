@@ -58,4 +58,11 @@ class Cursor {
 
 }  // namespace ombrel_report_finding
 
+class OmbrelGeomReport;
+
+// The findings of a report, for the library's own readers.
+struct OmbrelFindingAccess {
+  static const OmbrelFindingBlock* Of(const OmbrelGeomReport& iReport) noexcept;
+};
+
 #endif

@@ -163,6 +163,10 @@ void OmbrelGeomReport::SetGeometryInError(ZORListPtrZORGeometry& iGeometries) {
   ReleaseEntries(geometries);
 }
 
+const OmbrelFindingBlock* OmbrelFindingAccess::Of(const OmbrelGeomReport& iReport) noexcept {
+  return iReport._Findings;
+}
+
 int OmbrelGeomReport::GetFindingCount() const noexcept {
   return ombrel_report_finding::Count(_Findings);
 }

@@ -9,6 +9,7 @@
 
 #include <array>
 #include <cstddef>
+#include <string>
 #include <string_view>
 #include <utility>
 #include <vector>
@@ -26,6 +27,8 @@ inline constexpr int kClassCount = 8;
 // ZORV5V4NotStarted to ZORV5V4Failed, then any other value.
 inline constexpr int kStatusCount = 7;
 inline constexpr int kUnknownStatus = 6;
+// Room for every finding identifier, 0 included.
+inline constexpr std::size_t kFindingSlots = 64;
 
 std::string_view ClassName(int iClass) noexcept;
 // "geometry", "edge", ...: the kind of element a class reports on.
@@ -48,6 +51,8 @@ struct Row {
   int GeometryCount = 0;
   bool BodyInError = false;
   ZORUnicodeString Text;
+  // Views of the report's own findings, valid while the list is being written.
+  std::vector<OmbrelFinding> Findings;
 
   void Read(const ZORListPtrOmbrelGeomReport& iReports, int iPosition,
             const OmbrelReportElements* iElements);
@@ -65,6 +70,9 @@ struct Counts {
   int Migrated = 0;
   std::vector<std::pair<int, int>> PerPathology;  // code and count, by code; at most 64
   int OtherPathologies = 0;                       // reports of the codes beyond those
+  // By identifier: the findings, and the reports that hold one.
+  std::array<int, kFindingSlots> PerFinding{};
+  std::array<int, kFindingSlots> ReportsPerFinding{};
 
   static constexpr std::size_t kPathologyCodes = 64;
   void Add(const Row& iRow);
@@ -108,6 +116,22 @@ class Output {
   std::size_t _Used = 0;
   std::array<char, 1 << 16> _Block{};
 };
+
+// A finding's number as the feeds spell it: the shortest digits that read
+// back as the same double, or "NaN", "Infinity", "-Infinity".
+struct NumberText {
+  explicit NumberText(double iValue) noexcept;
+  std::string_view View() const noexcept { return std::string_view(_Digits, _Size); }
+  bool Finite() const noexcept { return _Finite; }
+
+ private:
+  char _Digits[32];
+  std::size_t _Size = 0;
+  bool _Finite = true;
+};
+
+// The run line's time: now, in UTC.
+std::string UtcNow();
 
 // A JSON string, quotes included. With iForScript, '<' and '>' are escaped
 // too, so that the text cannot end the script element that holds it.

@@ -2,11 +2,14 @@
 
 #include <algorithm>
 #include <charconv>
+#include <cmath>
 #include <cstring>
+#include <ctime>
 #include <typeinfo>
 
 #include "OmbrelBodyReport.h"
 #include "OmbrelEdgeReport.h"
+#include "OmbrelFindingBlock.h"
 #include "OmbrelGeomReport.h"
 #include "OmbrelLumpReport.h"
 #include "OmbrelReportContext.h"
@@ -16,6 +19,7 @@
 #include "OmbrelTopoCheckReport.h"
 #include "OmbrelWireReport.h"
 #include "ZORListPtrOmbrelGeomReport.h"
+#include "ZORMsgCatalog.h"
 
 OmbrelReportSink::~OmbrelReportSink() = default;
 OmbrelReportElements::~OmbrelReportElements() = default;
@@ -233,6 +237,10 @@ void Row::Read(const ZORListPtrOmbrelGeomReport& iReports, int iPosition,
   if (iElements != nullptr) element = iElements->Describe(iPosition);
   Identifier = element.Identifier != 0 ? element.Identifier : iPosition;
   Kind = element.Kind.empty() ? DefaultKind(Class) : element.Kind;
+  Findings.clear();
+  ombrel_report_finding::Cursor cursor(OmbrelFindingAccess::Of(report));
+  OmbrelFinding finding;
+  while (cursor.Next(finding)) Findings.push_back(finding);
 }
 
 void Counts::Add(const Row& iRow) {
@@ -243,6 +251,14 @@ void Counts::Add(const Row& iRow) {
   if (FullyMigrated(iRow.Status)) {
     ++MigratedPerClass[static_cast<std::size_t>(iRow.Class)];
     ++Migrated;
+  }
+  std::array<bool, kFindingSlots> held{};
+  for (const OmbrelFinding& finding : iRow.Findings) {
+    const auto slot = static_cast<std::size_t>(finding.Id);
+    if (slot >= kFindingSlots) continue;
+    ++PerFinding[slot];
+    if (!held[slot]) ++ReportsPerFinding[slot];
+    held[slot] = true;
   }
   const auto at = std::lower_bound(
       PerPathology.begin(), PerPathology.end(), iRow.Pathology,
@@ -271,6 +287,32 @@ Counts CountReports(const ZORListPtrOmbrelGeomReport& iReports,
     counts.Add(row);
   }
   return counts;
+}
+
+NumberText::NumberText(double iValue) noexcept {
+  std::string_view word;
+  if (std::isnan(iValue)) {
+    word = "NaN";
+  } else if (std::isinf(iValue)) {
+    word = iValue > 0 ? "Infinity" : "-Infinity";
+  }
+  if (!word.empty()) {
+    _Finite = false;
+    std::memcpy(_Digits, word.data(), word.size());
+    _Size = word.size();
+    return;
+  }
+  const auto result = std::to_chars(_Digits, _Digits + sizeof _Digits, iValue);
+  _Size = static_cast<std::size_t>(result.ptr - _Digits);
+}
+
+std::string UtcNow() {
+  const std::time_t now = std::time(nullptr);
+  std::tm parts{};
+  gmtime_r(&now, &parts);
+  char text[32];
+  const std::size_t size = std::strftime(text, sizeof text, "%Y-%m-%dT%H:%M:%SZ", &parts);
+  return std::string(text, size);
 }
 
 void Output::Number(long long iNumber) {
@@ -373,8 +415,68 @@ void PutJsonField(Output& ioOut, std::string_view iName) {
   ioOut.Put("\":");
 }
 
+// A number of a finding: a JSON number, or a string where JSON has none.
+void PutFindingNumber(Output& ioOut, double iValue) {
+  const NumberText number(iValue);
+  if (number.Finite()) {
+    ioOut.Put(number.View());
+  } else {
+    ioOut.Put('"');
+    ioOut.Put(number.View());
+    ioOut.Put('"');
+  }
+}
+
+void PutRunLine(const ZORListPtrOmbrelGeomReport& iReports,
+                const OmbrelReportWriteOptions& iOptions, Output& ioOut) {
+  ioOut.Put("{\"run\":{\"format\":1");
+  PutJsonField(ioOut, "tool");
+  PutJsonString(ioOut, iOptions.Tool);
+  PutJsonField(ioOut, "version");
+  PutJsonString(ioOut, OMBREL_REPORT_SERVICES_VERSION);
+  PutJsonField(ioOut, "languages");
+  ioOut.Put('[');
+  const std::vector<std::string> chain = ZORMsgCatalog::GetLanguageChain(nullptr);
+  for (std::size_t l = 0; l < chain.size(); ++l) {
+    if (l > 0) ioOut.Put(',');
+    PutJsonString(ioOut, chain[l]);
+  }
+  ioOut.Put(']');
+  PutJsonField(ioOut, "time");
+  PutJsonString(ioOut, iOptions.Time.empty() ? UtcNow() : iOptions.Time);
+  PutJsonField(ioOut, "model");
+  PutJsonString(ioOut, iOptions.Model);
+  PutJsonField(ioOut, "elements");
+  ioOut.Number(iReports.Size());
+  ioOut.Put("}}\n");
+}
+
+void PutJsonFindings(Output& ioOut, const std::vector<OmbrelFinding>& iFindings) {
+  ioOut.Put('[');
+  bool first = true;
+  for (const OmbrelFinding& finding : iFindings) {
+    const OmbrelFindingInfo* info = OmbrelFindFinding(finding.Id);
+    if (info == nullptr) continue;
+    if (!first) ioOut.Put(',');
+    first = false;
+    ioOut.Put("{\"id\":\"");
+    ioOut.Put(info->Name);
+    ioOut.Put("\",\"args\":{");
+    for (int a = 0; a < finding.ArgumentCount && a < info->ArgumentCount; ++a) {
+      if (a > 0) ioOut.Put(',');
+      ioOut.Put('"');
+      ioOut.Put(info->Arguments[a].Name);
+      ioOut.Put("\":");
+      PutFindingNumber(ioOut, finding.Arguments[a]);
+    }
+    ioOut.Put("}}");
+  }
+  ioOut.Put(']');
+}
+
 void WriteJsonLines(const ZORListPtrOmbrelGeomReport& iReports,
                     const OmbrelReportWriteOptions& iOptions, Output& ioOut) {
+  PutRunLine(iReports, iOptions, ioOut);
   Counts counts;
   counts.PerPathology.reserve(Counts::kPathologyCodes);
   Row row;
@@ -405,6 +507,8 @@ void WriteJsonLines(const ZORListPtrOmbrelGeomReport& iReports,
     ioOut.Put(row.BodyInError ? "true" : "false");
     PutJsonField(ioOut, "text");
     PutJsonString(ioOut, row.Text.View());
+    PutJsonField(ioOut, "findings");
+    PutJsonFindings(ioOut, row.Findings);
     ioOut.Put("}\n");
   }
 
@@ -459,6 +563,26 @@ void WriteJsonLines(const ZORListPtrOmbrelGeomReport& iReports,
   ioOut.Put('}');
   PutJsonField(ioOut, "other_pathologies");
   ioOut.Number(counts.OtherPathologies);
+  PutJsonField(ioOut, "per_finding");
+  ioOut.Put('{');
+  first = true;
+  for (int i = 0; i < OmbrelFindingCount(); ++i) {
+    const OmbrelFindingInfo& info = OmbrelFindingAt(i);
+    const auto slot = static_cast<std::size_t>(info.Id);
+    if (slot >= kFindingSlots || counts.PerFinding[slot] == 0) continue;
+    if (!first) ioOut.Put(',');
+    first = false;
+    ioOut.Put('"');
+    ioOut.Put(info.Name);
+    ioOut.Put("\":{\"count\":");
+    ioOut.Number(counts.PerFinding[slot]);
+    ioOut.Put(",\"reports\":");
+    ioOut.Number(counts.ReportsPerFinding[slot]);
+    ioOut.Put(",\"severity\":\"");
+    ioOut.Put(OmbrelSeverityName(info.Severity));
+    ioOut.Put("\"}");
+  }
+  ioOut.Put('}');
   PutJsonField(ioOut, "migrated");
   ioOut.Number(counts.Migrated);
   PutJsonField(ioOut, "notes");
@@ -472,7 +596,68 @@ void WriteJsonLines(const ZORListPtrOmbrelGeomReport& iReports,
 
 constexpr std::string_view kCsvHeader =
     "position,element_id,element_kind,class,status,severity,pathology,pathology_name,v4_datum,"
-    "geometry_count,body_in_error,text\r\n";
+    "geometry_count,body_in_error,text,finding,measured,allowed,findings\r\n";
+
+// The first argument of the finding with role iRole, or -1.
+int ArgumentWith(const OmbrelFindingInfo& iInfo, OmbrelArgumentRole iRole) noexcept {
+  for (int a = 0; a < iInfo.ArgumentCount; ++a) {
+    if (iInfo.Arguments[a].Role == iRole) return a;
+  }
+  return -1;
+}
+
+// The first finding's identifier, measured and allowed values.
+void PutCsvFirstFinding(Output& ioOut, const std::vector<OmbrelFinding>& iFindings) {
+  const OmbrelFindingInfo* info = iFindings.empty() ? nullptr : OmbrelFindFinding(iFindings[0].Id);
+  if (info == nullptr || iFindings[0].ArgumentCount != info->ArgumentCount) {
+    ioOut.Put(",,,");
+    return;
+  }
+  const double* values = iFindings[0].Arguments;
+  ioOut.Put(info->Name);
+  ioOut.Put(',');
+  int measured = ArgumentWith(*info, OmbrelArgumentRole::Measured);
+  if (measured < 0) measured = ArgumentWith(*info, OmbrelArgumentRole::Rate);
+  if (measured < 0) measured = ArgumentWith(*info, OmbrelArgumentRole::Count);
+  if (measured >= 0) ioOut.Put(NumberText(values[measured]).View());
+  ioOut.Put(',');
+  const int allowed = ArgumentWith(*info, OmbrelArgumentRole::Allowed);
+  const int low = ArgumentWith(*info, OmbrelArgumentRole::AllowedLow);
+  const int high = ArgumentWith(*info, OmbrelArgumentRole::AllowedHigh);
+  if (allowed >= 0) {
+    ioOut.Put(NumberText(values[allowed]).View());
+  } else if (low >= 0 && high >= 0) {
+    ioOut.Put(NumberText(values[low]).View());
+    ioOut.Put("..");
+    ioOut.Put(NumberText(values[high]).View());
+  }
+  ioOut.Put(',');
+}
+
+// Every finding as Id(name=value,name=value), separated by spaces: a field
+// with commas, so quoted.
+void PutCsvFindings(Output& ioOut, const std::vector<OmbrelFinding>& iFindings) {
+  bool quoted = false;
+  for (const OmbrelFinding& finding : iFindings) quoted = quoted || finding.ArgumentCount > 1;
+  if (quoted) ioOut.Put('"');
+  bool first = true;
+  for (const OmbrelFinding& finding : iFindings) {
+    const OmbrelFindingInfo* info = OmbrelFindFinding(finding.Id);
+    if (info == nullptr) continue;
+    if (!first) ioOut.Put(' ');
+    first = false;
+    ioOut.Put(info->Name);
+    ioOut.Put('(');
+    for (int a = 0; a < finding.ArgumentCount && a < info->ArgumentCount; ++a) {
+      if (a > 0) ioOut.Put(',');
+      ioOut.Put(info->Arguments[a].Name);
+      ioOut.Put('=');
+      ioOut.Put(NumberText(finding.Arguments[a]).View());
+    }
+    ioOut.Put(')');
+  }
+  if (quoted) ioOut.Put('"');
+}
 
 void WriteCsv(const ZORListPtrOmbrelGeomReport& iReports, const OmbrelReportWriteOptions& iOptions,
               Output& ioOut) {
@@ -503,6 +688,9 @@ void WriteCsv(const ZORListPtrOmbrelGeomReport& iReports, const OmbrelReportWrit
     ioOut.Put(row.BodyInError ? "true" : "false");
     ioOut.Put(',');
     PutCsvField(ioOut, row.Text.View());
+    ioOut.Put(',');
+    PutCsvFirstFinding(ioOut, row.Findings);
+    PutCsvFindings(ioOut, row.Findings);
     ioOut.Put("\r\n");
   }
 }

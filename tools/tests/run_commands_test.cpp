@@ -397,7 +397,15 @@ TEST_F(DemoTest, TheFeedFilesHoldEveryReportOfTheRun) {
   EXPECT_EQ(files.Out, RunTool({"demo", "--seed", "5", "--elements", "300"}).Out);
 
   const std::vector<std::string> expected = Lines(json.Out);
-  const std::vector<std::string> feed = Lines(ReadFile(jsonl));
+  std::vector<std::string> feed = Lines(ReadFile(jsonl));
+  ASSERT_FALSE(feed.empty());
+  const nlohmann::json run = nlohmann::json::parse(feed.front()).at("run");
+  EXPECT_EQ(run.at("format"), 1);
+  EXPECT_EQ(run.at("tool"), "ombrel-report demo");
+  EXPECT_EQ(run.at("model"), "demo seed 5, 300 elements");
+  EXPECT_EQ(run.at("elements"), 300);
+  EXPECT_EQ(run.at("languages"), nlohmann::json::array({"en"}));
+  feed.erase(feed.begin());
   ASSERT_EQ(feed.size(), expected.size());
   std::set<long long> elements;
   for (std::size_t i = 0; i + 1 < feed.size(); ++i) {
