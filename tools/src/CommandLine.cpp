@@ -267,6 +267,46 @@ void AddDemo(CLI::App& ioApp, std::vector<Command>& ioCommands) {
   });
 }
 
+void AddCompare(CLI::App& ioApp, std::vector<Command>& ioCommands) {
+  CLI::App* command = ioApp.add_subcommand(
+      "compare",
+      "compare the JSON Lines feeds of two runs: each finding new, resolved, persisting or "
+      "changed, or on an element missing or added, worst first. A gate for CI: exit 1 when a "
+      "finding of the --fail-on severity or above is new, on an added element or reached by a "
+      "change, or when a feed is bad (FILE:LINE: reason, nothing written); else 0");
+  Register(ioCommands, command, RunCompare, [](CLI::App& ioCommand, CompareOptions& oCompare) {
+    ioCommand.add_option("OLD", oCompare.Old, "the feed of the earlier run (--jsonl of demo)")
+        ->required()
+        ->check(ExistingPath(false))
+        ->type_name("");
+    ioCommand.add_option("NEW", oCompare.New, "the feed of the later run")
+        ->required()
+        ->check(ExistingPath(false))
+        ->type_name("");
+    ioCommand
+        .add_option("--fail-on", oCompare.FailOn,
+                    "the lowest severity that fails (exit 1) when it is new, on an added "
+                    "element, or reached by a change: warning or error")
+        ->check(CLI::IsMember({"warning", "error"}))
+        ->type_name("SEVERITY")
+        ->capture_default_str();
+    ioCommand
+        .add_option("--jsonl", oCompare.JsonLines,
+                    "write the counts as one JSON object, then one per entry that is not "
+                    "persisting, to FILE")
+        ->check(kOutputFile)
+        ->type_name("FILE");
+    ioCommand
+        .add_option("--html", oCompare.Html,
+                    "write the comparison as a page to FILE: the gate's verdict, the counts and "
+                    "the entries, which filter and search, in one file that needs no network")
+        ->check(kOutputFile)
+        ->type_name("FILE");
+    AddLanguage(ioCommand, oCompare.Language);
+    AddFolders(ioCommand, oCompare.Folders);
+  });
+}
+
 void AddPo(CLI::App& ioApp, std::vector<Command>& ioCommands) {
   CLI::App* po = ioApp.add_subcommand(
       "po", "carry the catalog to translators' PO files and back (gettext's format)");
@@ -341,7 +381,7 @@ void AddPseudo(CLI::App& ioApp, std::vector<Command>& ioCommands) {
   });
 }
 
-// "check, get, preview, demo, po and pseudo": the commands of the top level,
+// "check, get, preview, demo, compare, po and pseudo": the commands of the top level,
 // in the order of the help.
 std::string CommandNames(CLI::App& iApp) {
   std::vector<std::string> names;
@@ -366,7 +406,8 @@ int ParseAndRun(int iArgc, const char* const* iArgv, Streams& ioStreams) {
       "Exit status: 0 on success, 1 when what was checked or asked for is wrong or missing, 2 on "
       "a usage error. Run 'ombrel-report COMMAND --help' for the options of a command.");
   std::vector<Command> commands;
-  for (auto add : {AddCheck, AddGet, AddPreview, AddDemo, AddPo, AddPseudo}) add(app, commands);
+  for (auto add : {AddCheck, AddGet, AddPreview, AddDemo, AddCompare, AddPo, AddPseudo})
+    add(app, commands);
 
   // The library would only say that a command is required.
   if (iArgc <= 1) {

@@ -74,6 +74,20 @@ struct DemoOptions {
 };
 int RunDemo(const DemoOptions& iOptions, Streams& ioStreams);
 
+// Two runs' JSON Lines feeds compared; 1 when something got worse at
+// FailOn or above ("warning" or "error"), or when a feed is bad.
+struct CompareOptions {
+  std::string Old;
+  std::string New;
+  std::optional<std::string> Language;
+  CatalogFolders Folders;
+  std::string FailOn = "error";
+  // Files that get the comparison, each written whole or not at all.
+  std::string JsonLines;
+  std::string Html;
+};
+int RunCompare(const CompareOptions& iOptions, Streams& ioStreams);
+
 // Parses the command line (argv[0] is the program) and runs the subcommand.
 // --help prints to ioStreams.Out and gives 0; a usage error gives 2. Output
 // that could not be written gives 1, as FinishOutput tells it.

@@ -76,6 +76,15 @@ void RunComparison::Index::Reserve(std::size_t iRows, Rehash iRehash) {
 
 RunComparison::RunComparison() = default;
 
+void RunComparison::ReserveOld(std::size_t iReports) {
+  _Old.reserve(iReports);
+  _Elements.reserve(iReports);
+  _OldIndex.Reserve(iReports, [&](std::uint32_t iRow) { return HashOf(_Old[iRow]); });
+  _ElementIndex.Reserve(iReports, [&](std::uint32_t iRow) {
+    return HashOfElement(_Elements[iRow].Kind, _Elements[iRow].Id);
+  });
+}
+
 std::uint32_t RunComparison::NameOf(std::string_view iText) {
   const std::string key(iText);
   const auto found = _NameIndex.find(key);
@@ -341,15 +350,6 @@ long long RunComparison::Worsened(OmbrelReportSeverity iLowest) const noexcept {
     if (Worsens(EntryAt(e), iLowest)) ++count;
   }
   return count;
-}
-
-std::size_t RunComparison::HeldBytes() const noexcept {
-  std::size_t bytes = _Elements.capacity() * sizeof(Element) + _ElementIndex.Bytes() +
-                      _Old.capacity() * sizeof(Item) + _OldIndex.Bytes() +
-                      _New.capacity() * sizeof(Item) + _Entries.capacity() * sizeof(EntryRow);
-  for (const std::vector<double>& numbers : _Numbers) bytes += numbers.capacity() * sizeof(double);
-  for (const std::string& text : _NameTexts) bytes += sizeof(std::string) + 2 * text.capacity();
-  return bytes;
 }
 
 }  // namespace ombrel_report_tool

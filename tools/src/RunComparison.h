@@ -113,6 +113,10 @@ class RunComparison {
   RunComparison(const RunComparison&) = delete;
   RunComparison& operator=(const RunComparison&) = delete;
 
+  // Room for the reports that the old feed's run line announces, so that
+  // the rows are not grown (and held twice) while they are read. A hint.
+  void ReserveOld(std::size_t iReports);
+
   void AddOld(const ComparedReport& iReport);
   void AddNew(const ComparedReport& iReport);
   void Finish();
@@ -137,9 +141,6 @@ class RunComparison {
 
   long long OldReports() const noexcept { return _Reports[0]; }
   long long NewReports() const noexcept { return _Reports[1]; }
-
-  // Bytes held, for the benchmark's bound.
-  std::size_t HeldBytes() const noexcept;
 
  private:
   // One identity of a run: 32 bytes.
