@@ -88,9 +88,10 @@ std::string ValuesText(const ComparisonEntry& iEntry) {
     if (!text.empty()) text += ", ";
     text += ArgumentName(iEntry.Finding, a);
     text += ' ';
-    const std::string now = NumberText(shown.Arguments[a]);
+    const auto at = static_cast<std::size_t>(a);
+    const std::string now = NumberText(shown.Arguments[at]);
     if (both) {
-      const std::string before = NumberText(iEntry.Old.Arguments[a]);
+      const std::string before = NumberText(iEntry.Old.Arguments[at]);
       if (before != now) text += before + " \xE2\x86\x92 ";
     }
     text += now;
@@ -221,7 +222,8 @@ nlohmann::ordered_json SideJson(const ComparisonEntry& iEntry, const ComparedSid
   if (iEntry.Finding != 0) {
     side["args"] = nlohmann::ordered_json::object();
     for (int a = 0; a < iSide.ArgumentCount; ++a) {
-      side["args"][std::string(ArgumentName(iEntry.Finding, a))] = Number(iSide.Arguments[a]);
+      side["args"][std::string(ArgumentName(iEntry.Finding, a))] =
+          Number(iSide.Arguments[static_cast<std::size_t>(a)]);
     }
   }
   return side;

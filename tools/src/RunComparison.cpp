@@ -77,8 +77,6 @@ void RunComparison::Index::Reserve(std::size_t iRows, Rehash iRehash) {
 RunComparison::RunComparison() = default;
 
 void RunComparison::ReserveOld(std::size_t iReports) {
-  _Old.reserve(iReports);
-  _Elements.reserve(iReports);
   _OldIndex.Reserve(iReports, [&](std::uint32_t iRow) { return HashOf(_Old[iRow]); });
   _ElementIndex.Reserve(iReports, [&](std::uint32_t iRow) {
     return HashOfElement(_Elements[iRow].Kind, _Elements[iRow].Id);
@@ -165,9 +163,9 @@ RunComparison::Item RunComparison::MakeItem(const ComparedReport& iReport, std::
   item.Line = static_cast<std::uint32_t>(iReport.Line);
   item.Occurrence = iOccurrence;
   item.Severity = static_cast<std::uint8_t>(iReport.Severity);
-  std::vector<double>& numbers = _Numbers[static_cast<std::size_t>(iSide)];
+  std::deque<double>& numbers = _Numbers[static_cast<std::size_t>(iSide)];
   const int count = iFinding == nullptr ? 0 : iFinding->ArgumentCount;
-  if (count < 0 || count > 0x7F ||
+  if (count < 0 || count > kMaxArguments ||
       numbers.size() + static_cast<std::size_t>(count) >
           std::numeric_limits<std::uint32_t>::max()) {
     throw ComparisonError(iReport.Line, "too many numbers to compare");
@@ -307,8 +305,10 @@ ComparedSide RunComparison::SideOf(const Item& iItem, int iSide) const noexcept 
   side.Line = iItem.Line;
   side.Severity = static_cast<OmbrelReportSeverity>(iItem.Severity);
   side.ArgumentCount = iItem.CountAndMatch & 0x7F;
-  if (side.ArgumentCount > 0) {
-    side.Arguments = _Numbers[static_cast<std::size_t>(iSide)].data() + iItem.Arguments;
+  const std::deque<double>& numbers = _Numbers[static_cast<std::size_t>(iSide)];
+  for (int a = 0; a < side.ArgumentCount; ++a) {
+    side.Arguments[static_cast<std::size_t>(a)] =
+        numbers[iItem.Arguments + static_cast<std::size_t>(a)];
   }
   return side;
 }

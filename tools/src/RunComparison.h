@@ -12,8 +12,10 @@
 //   added       in the new run only, on an element that the old run lacked
 //
 // Memory: the old run is held as one fixed-size row per identity, its numbers
-// and a row per element; of the new run, only what is not persisting. Kinds
-// and statuses are held once each, whatever the number of reports. Time:
+// and a row per element; of the new run, only what is not persisting and the
+// elements that the old run lacks. Kinds and statuses are held once each,
+// whatever the number of reports. The rows are kept in blocks rather than
+// arrays that double, so that what is held stays near what is used. Time:
 // linear in the reports, then a sort of the entries that are not persisting.
 //
 // Feed the old run's reports with AddOld, then the new run's with AddNew,
@@ -27,6 +29,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <deque>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -74,12 +77,15 @@ class ComparisonError : public std::runtime_error {
   long long _Line;
 };
 
+// The most numbers a finding has; the finding table has at most three.
+inline constexpr int kMaxArguments = 4;
+
 // One side of an entry: where the identity stood in a run and what it held.
 struct ComparedSide {
   bool Present = false;
   long long Line = 0;
   OmbrelReportSeverity Severity = OmbrelReportSeverity::None;
-  const double* Arguments = nullptr;
+  std::array<double, kMaxArguments> Arguments{};
   int ArgumentCount = 0;
 };
 
@@ -113,8 +119,8 @@ class RunComparison {
   RunComparison(const RunComparison&) = delete;
   RunComparison& operator=(const RunComparison&) = delete;
 
-  // Room for the reports that the old feed's run line announces, so that
-  // the rows are not grown (and held twice) while they are read. A hint.
+  // Room in the tables for the reports that the old feed's run line
+  // announces, so that they are not rebuilt while it is read. A hint.
   void ReserveOld(std::size_t iReports);
 
   void AddOld(const ComparedReport& iReport);
@@ -199,12 +205,12 @@ class RunComparison {
 
   std::vector<std::string> _NameTexts;
   std::unordered_map<std::string, std::uint32_t> _NameIndex;
-  std::vector<Element> _Elements;
+  std::deque<Element> _Elements;
   Index _ElementIndex;
-  std::vector<Item> _Old;
+  std::deque<Item> _Old;
   Index _OldIndex;
-  std::vector<Item> _New;  // the new run's identities that are not persisting
-  std::array<std::vector<double>, 2> _Numbers;
+  std::deque<Item> _New;  // the new run's identities that are not persisting
+  std::array<std::deque<double>, 2> _Numbers;
   std::vector<EntryRow> _Entries;
   std::array<long long, kChangeClassCount> _PerClass{};
   std::array<std::array<long long, kSeverityOrAbsentCount>, kSeverityOrAbsentCount> _PerChange{};
