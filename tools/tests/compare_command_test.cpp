@@ -217,6 +217,18 @@ TEST_F(CompareCommandTest, ABadFeedIsToldByFileAndLineAndNothingIsWritten) {
   }
 }
 
+TEST_F(CompareCommandTest, AnOutputThatCannotBeWrittenFailsAndTheOtherIsWritten) {
+  const std::string old = Write("old.jsonl", Feed(kOld));
+  const std::string lines = Folder() + "/changes.jsonl";
+  const Outcome o =
+      RunTool({"compare", old, old, "--html", Folder() + "/none/changes.html", "--jsonl", lines});
+  EXPECT_EQ(o.Status, 1);
+  EXPECT_EQ(o.Err.rfind("ombrel-report: cannot write " + Folder() + "/none/changes.html", 0), 0u)
+      << o.Err;
+  EXPECT_FALSE(ReadFile(lines).empty());
+  EXPECT_NE(o.Out.find("Passed: nothing got worse"), std::string::npos) << o.Out;
+}
+
 TEST_F(CompareCommandTest, AMisuseIsAUsageError) {
   const std::string old = Write("old.jsonl", Feed(kOld));
   const struct {
