@@ -133,4 +133,14 @@ struct OmbrelFinding {
 ExportedByOmbrelReportServices ZORUnicodeString OmbrelRenderFindings(const OmbrelFinding* iFindings,
                                                                      int iCount);
 
+class OmbrelGeomReport;
+
+// A report rebuilt from findings read back (a feed's record): its findings
+// become iFindings, but those that OmbrelRenderFindings skips, and its text
+// their rendering in the current settings. Its other fields stay as they
+// are. Throws std::bad_alloc, leaving the report as it was.
+ExportedByOmbrelReportServices void OmbrelAssignFindings(OmbrelGeomReport& ioReport,
+                                                         const OmbrelFinding* iFindings,
+                                                         int iCount);
+
 #endif
