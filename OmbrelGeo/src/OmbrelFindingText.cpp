@@ -75,8 +75,11 @@ constexpr char kPlaceholder = '\x01';
 
 class Numbers {
  public:
-  explicit Numbers(const double* iValues) noexcept : _Values(iValues) {}
+  // iPiecesOnly: the pieces even where the catalog has a sentence.
+  explicit Numbers(const double* iValues, bool iPiecesOnly = false) noexcept
+      : _Values(iValues), _PiecesOnly(iPiecesOnly || iValues == nullptr) {}
   bool Placeholders() const noexcept { return _Values == nullptr; }
+  bool PiecesOnly() const noexcept { return _PiecesOnly; }
   double operator[](int iIndex) const noexcept { return _Values[iIndex]; }
   ZORUnicodeString Real(int iIndex) const {
     return _Values != nullptr ? Number(_Values[iIndex]) : Placeholder(iIndex);
@@ -93,6 +96,7 @@ class Numbers {
     return ZORUnicodeString(text, sizeof text);
   }
   const double* _Values;
+  bool _PiecesOnly;
 };
 
 #define OMBREL_PLAIN(id, key)                                               \
@@ -103,7 +107,7 @@ class Numbers {
 // One number after one catalog text, or its sentence.
 #define OMBREL_ONE_NUMBER(id, piece, name)                                                        \
   case Id::id:                                                                                    \
-    if (a.Placeholders() ||                                                                       \
+    if (a.PiecesOnly() ||                                                                         \
         !WriteSentence(ioText, iPlace, OMBREL_REPORT_KEY("OmbrelReportServices.Sentence." #id),   \
                        {&OMBREL_REPORT_KEY("OmbrelReportServices." #piece)}, {{name, a[0]}})) {   \
       Pieces(ioText, iPlace, Text(OMBREL_REPORT_KEY("OmbrelReportServices." #piece)), a.Real(0)); \
@@ -130,7 +134,7 @@ void WriteText(Id iId, const Numbers& a, ZORUnicodeString& ioText, Place iPlace)
     OMBREL_PLAIN(SetNonMigratedBecauseOfSmallSupport, SetNonMigratedBecauseOfSmallSupport);
     OMBREL_PLAIN(MemoryAllocationFailed, MemoryAllocationFailed);
     case Id::SetFaceRate:
-      if (a.Placeholders() ||
+      if (a.PiecesOnly() ||
           !WriteSentence(ioText, iPlace,
                          OMBREL_REPORT_KEY("OmbrelReportServices.Sentence.SetFaceRate"),
                          {&OMBREL_REPORT_KEY("OmbrelReportServices.SuccessRate1"),
@@ -146,7 +150,7 @@ void WriteText(Id iId, const Numbers& a, ZORUnicodeString& ioText, Place iPlace)
           a.Placeholders() || Count(a[1]) > 1
               ? OMBREL_REPORT_KEY("OmbrelReportServices.SuccessVolumeRate2")
               : OMBREL_REPORT_KEY("OmbrelReportServices.SuccessVolumeRate3");
-      if (a.Placeholders() ||
+      if (a.PiecesOnly() ||
           !WriteSentence(ioText, iPlace,
                          OMBREL_REPORT_KEY("OmbrelReportServices.Sentence.SetVolumeRate"),
                          {&OMBREL_REPORT_KEY("OmbrelReportServices.SuccessRate1"), &closing},
@@ -158,7 +162,7 @@ void WriteText(Id iId, const Numbers& a, ZORUnicodeString& ioText, Place iPlace)
       return;
     }
     case Id::SetNumberOfSimplifiedFaces:
-      if (a.Placeholders() ||
+      if (a.PiecesOnly() ||
           !WriteSentence(
               ioText, iPlace,
               OMBREL_REPORT_KEY("OmbrelReportServices.Sentence.SetNumberOfSimplifiedFaces"),
@@ -168,7 +172,7 @@ void WriteText(Id iId, const Numbers& a, ZORUnicodeString& ioText, Place iPlace)
       }
       return;
     case Id::ComputeTooLargeGapInfo:
-      if (a.Placeholders() ||
+      if (a.PiecesOnly() ||
           !WriteSentence(ioText, iPlace,
                          OMBREL_REPORT_KEY("OmbrelReportServices.Sentence.ComputeTooLargeGapInfo"),
                          {&OMBREL_REPORT_KEY("OmbrelReportServices.TooLargeGap1"),
@@ -183,7 +187,7 @@ void WriteText(Id iId, const Numbers& a, ZORUnicodeString& ioText, Place iPlace)
       OMBREL_PLAIN(NonManifoldConfig, NonManifoldConfig);
     case Id::TooLargeElement:
       // The catalog text opens the interval that the two literals close.
-      if (a.Placeholders() ||
+      if (a.PiecesOnly() ||
           !WriteSentence(ioText, iPlace,
                          OMBREL_REPORT_KEY("OmbrelReportServices.Sentence.TooLargeElement"),
                          {&OMBREL_REPORT_KEY("OmbrelReportServices.TooLargeEdge")},
@@ -251,13 +255,34 @@ void ExchangeTooSmallFace(ZORUnicodeString& ioText, OmbrelFindingBlock*& ioFindi
 
 }  // namespace ombrel_report_finding
 
+namespace {
+
+// Whether a diagnosis records the finding: the table knows it, its numbers
+// are there, and none that writes nothing when 0 is 0.
+bool Recorded(const OmbrelFinding& iFinding) noexcept {
+  const OmbrelFindingInfo* info = OmbrelFindFinding(iFinding.Id);
+  if (info == nullptr || info->ArgumentCount != iFinding.ArgumentCount) return false;
+  if (info->ArgumentCount > 0 && iFinding.Arguments == nullptr) return false;
+  for (int a = 0; a < info->ArgumentCount; ++a) {
+    if (info->Arguments[a].NothingWhenZero && Count(iFinding.Arguments[a]) == 0) return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+ZORUnicodeString OmbrelRenderPieces(const OmbrelFinding& iFinding) {
+  ZORUnicodeString text;
+  if (!Recorded(iFinding)) return text;
+  WriteText(iFinding.Id, Numbers(iFinding.Arguments, true), text, Place::Append);
+  return text;
+}
+
 ZORUnicodeString OmbrelRenderFindings(const OmbrelFinding* iFindings, int iCount) {
   ZORUnicodeString text;
   for (int i = 0; i < iCount; ++i) {
     const OmbrelFinding& finding = iFindings[i];
-    const OmbrelFindingInfo* info = OmbrelFindFinding(finding.Id);
-    if (info == nullptr || info->ArgumentCount != finding.ArgumentCount) continue;
-    if (info->ArgumentCount > 0 && finding.Arguments == nullptr) continue;
+    if (!Recorded(finding)) continue;
     // Each finding's text follows the one before: a replacing one can only
     // be the first, since it cleared those before it.
     WriteText(finding.Id, Numbers(finding.Arguments), text, Place::Append);
@@ -273,9 +298,7 @@ void OmbrelAssignFindings(OmbrelGeomReport& ioReport, const OmbrelFinding* iFind
   } hold;
   for (int i = 0; i < iCount; ++i) {
     const OmbrelFinding& finding = iFindings[i];
-    const OmbrelFindingInfo* info = OmbrelFindFinding(finding.Id);
-    if (info == nullptr || info->ArgumentCount != finding.ArgumentCount) continue;
-    if (info->ArgumentCount > 0 && finding.Arguments == nullptr) continue;
+    if (!Recorded(finding)) continue;
     ombrel_report_finding::Reserve(hold.Block, true, finding.ArgumentCount);
     ombrel_report_finding::Add(hold.Block, finding.Id, finding.Arguments, finding.ArgumentCount);
   }
