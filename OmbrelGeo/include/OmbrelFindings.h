@@ -94,6 +94,7 @@ struct OmbrelFindingArgument {
   std::string_view Name;  // in the feeds and in the catalog's sentence
   OmbrelArgumentRole Role;
   bool IsCount;              // passed as an int
+  bool NothingWhenZero;      // 0 here: the diagnosis writes and records nothing
   std::string_view Meaning;  // for translators
   std::string_view Example;  // a value as a caller would pass it
 };
@@ -132,5 +133,19 @@ struct OmbrelFinding {
 // Throws std::bad_alloc.
 ExportedByOmbrelReportServices ZORUnicodeString OmbrelRenderFindings(const OmbrelFinding* iFindings,
                                                                      int iCount);
+
+// The text of one finding's pieces, as a catalog without its sentence
+// gives it: what a translator compares a sentence with.
+ExportedByOmbrelReportServices ZORUnicodeString OmbrelRenderPieces(const OmbrelFinding& iFinding);
+
+class OmbrelGeomReport;
+
+// A report rebuilt from findings read back (a feed's record): its findings
+// become iFindings, but those that OmbrelRenderFindings skips, and its text
+// their rendering in the current settings. Its other fields stay as they
+// are. Throws std::bad_alloc, leaving the report as it was.
+ExportedByOmbrelReportServices void OmbrelAssignFindings(OmbrelGeomReport& ioReport,
+                                                         const OmbrelFinding* iFindings,
+                                                         int iCount);
 
 #endif

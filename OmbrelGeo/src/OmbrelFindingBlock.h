@@ -18,6 +18,7 @@
 #include <cstring>
 
 #include "OmbrelFindings.h"
+#include "ZORUnicodeString.h"
 
 struct OmbrelFindingBlock;
 
@@ -63,6 +64,9 @@ class OmbrelGeomReport;
 // The findings of a report, for the library's own readers.
 struct OmbrelFindingAccess {
   static const OmbrelFindingBlock* Of(const OmbrelGeomReport& iReport) noexcept;
+  // The report's findings and text, to be replaced together.
+  static void Replace(OmbrelGeomReport& ioReport, OmbrelFindingBlock* iFindings,
+                      ZORUnicodeString&& iText) noexcept;
 };
 
 #endif

@@ -17,43 +17,47 @@ using Id = OmbrelFindingId;
 // The rates: `migrated` is the count written first (the second count of the
 // call), `total` the one that chooses the closing text.
 constexpr OmbrelFindingArgument kFaceRate[] = {
-    {"migrated", Role::Count, true, "the faces migrated (the second count of the call)", "21"},
-    {"total", Role::Total, true, "the faces in all (the first count)", "25"},
-    {"rate", Role::Rate, false, "the success rate, a fraction of 1 (number, percent shows 84%)",
-     "0.84"},
+    {"migrated", Role::Count, true, false, "the faces migrated (the second count of the call)",
+     "21"},
+    {"total", Role::Total, true, true, "the faces in all (the first count)", "25"},
+    {"rate", Role::Rate, false, false,
+     "the success rate, a fraction of 1 (number, percent shows 84%)", "0.84"},
 };
 constexpr OmbrelFindingArgument kVolumeRate[] = {
-    {"migrated", Role::Count, true, "the volumes migrated (the second count of the call)", "9"},
-    {"total", Role::Total, true, "the volumes in all (the first count)", "10"},
-    {"rate", Role::Rate, false, "the success rate, a fraction of 1 (number, percent shows 90%)",
-     "0.9"},
+    {"migrated", Role::Count, true, false, "the volumes migrated (the second count of the call)",
+     "9"},
+    {"total", Role::Total, true, true, "the volumes in all (the first count)", "10"},
+    {"rate", Role::Rate, false, false,
+     "the success rate, a fraction of 1 (number, percent shows 90%)", "0.9"},
 };
 constexpr OmbrelFindingArgument kSimplifiedFaces[] = {
-    {"faces", Role::Count, true, "the number of faces simplified", "3"},
+    {"faces", Role::Count, true, true, "the number of faces simplified", "3"},
 };
 constexpr OmbrelFindingArgument kTooLargeGap[] = {
-    {"gap", Role::Measured, false, "the gap measured between the two edges", "0.12"},
-    {"allowed", Role::Allowed, false, "the largest gap allowed", "0.05"},
+    {"gap", Role::Measured, false, false, "the gap measured between the two edges", "0.12"},
+    {"allowed", Role::Allowed, false, false, "the largest gap allowed", "0.05"},
 };
 constexpr OmbrelFindingArgument kSmallEdge[] = {
-    {"length", Role::Measured, false, "the length of the edge", "0.00053"},
+    {"length", Role::Measured, false, false, "the length of the edge", "0.00053"},
 };
 constexpr OmbrelFindingArgument kSmallInvalidEdge[] = {
-    {"length", Role::Measured, false, "the length of the edge", "0.0004"},
+    {"length", Role::Measured, false, false, "the length of the edge", "0.0004"},
 };
 // The edge must fit in [-v, v]: the caller passes v, the sentence both ends.
 constexpr OmbrelFindingArgument kTooLargeEdge[] = {
-    {"low", Role::AllowedLow, false, "the lower end of the interval the edge must fit in", "-2.5"},
-    {"high", Role::AllowedHigh, false, "the upper end of that interval", "2.5"},
+    {"low", Role::AllowedLow, false, false, "the lower end of the interval the edge must fit in",
+     "-2.5"},
+    {"high", Role::AllowedHigh, false, false, "the upper end of that interval", "2.5"},
 };
 constexpr OmbrelFindingArgument kGravityGap[] = {
-    {"gap", Role::Measured, false, "how far the body's centre of gravity moved", "0.002"},
+    {"gap", Role::Measured, false, false, "how far the body's centre of gravity moved", "0.002"},
 };
 constexpr OmbrelFindingArgument kVolumeRatio[] = {
-    {"ratio", Role::Measured, false, "the migrated body's volume over the original volume", "1.5"},
+    {"ratio", Role::Measured, false, false, "the migrated body's volume over the original volume",
+     "1.5"},
 };
 constexpr OmbrelFindingArgument kTooSmallSurface[] = {
-    {"size", Role::Measured, false, "the size of the surface", "0.5"},
+    {"size", Role::Measured, false, false, "the size of the surface", "0.5"},
 };
 
 constexpr OmbrelFindingInfo Plain(Id iId, std::string_view iName, Severity iSeverity) {

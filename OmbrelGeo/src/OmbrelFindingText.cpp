@@ -1,5 +1,8 @@
 #include "OmbrelFindingText.h"
 
+#include <climits>
+#include <string>
+
 #include "OmbrelReportText.h"
 
 using ombrel_report_text::Append;
@@ -59,7 +62,42 @@ void Pieces(ZORUnicodeString& ioText, Place iPlace, const Parts&... iPieces) {
   }
 }
 
-int Count(double iValue) noexcept { return static_cast<int>(iValue); }
+// A count as its diagnosis was given it. A value no int holds (only a
+// caller's own findings can have one) counts as 0 rather than overflow.
+int Count(double iValue) noexcept {
+  return iValue >= INT_MIN && iValue <= INT_MAX ? static_cast<int>(iValue) : 0;
+}
+
+// The numbers of a finding as its text shows them ("%g", counts "%d"); or,
+// given none, the placeholders {0}, {1}... of its message string, which
+// is written with its pieces, a sentence having no such form.
+constexpr char kPlaceholder = '\x01';
+
+class Numbers {
+ public:
+  // iPiecesOnly: the pieces even where the catalog has a sentence.
+  explicit Numbers(const double* iValues, bool iPiecesOnly = false) noexcept
+      : _Values(iValues), _PiecesOnly(iPiecesOnly || iValues == nullptr) {}
+  bool Placeholders() const noexcept { return _Values == nullptr; }
+  bool PiecesOnly() const noexcept { return _PiecesOnly; }
+  double operator[](int iIndex) const noexcept { return _Values[iIndex]; }
+  ZORUnicodeString Real(int iIndex) const {
+    return _Values != nullptr ? Number(_Values[iIndex]) : Placeholder(iIndex);
+  }
+  ZORUnicodeString Whole(int iIndex) const {
+    return _Values != nullptr ? Number(Count(_Values[iIndex])) : Placeholder(iIndex);
+  }
+
+ private:
+  // A mark that no catalog text holds, made {N} once the braces of the
+  // texts are doubled.
+  static ZORUnicodeString Placeholder(int iIndex) {
+    const char text[] = {kPlaceholder, static_cast<char>('0' + iIndex)};
+    return ZORUnicodeString(text, sizeof text);
+  }
+  const double* _Values;
+  bool _PiecesOnly;
+};
 
 #define OMBREL_PLAIN(id, key)                                               \
   case Id::id:                                                              \
@@ -67,18 +105,18 @@ int Count(double iValue) noexcept { return static_cast<int>(iValue); }
     return
 
 // One number after one catalog text, or its sentence.
-#define OMBREL_ONE_NUMBER(id, piece, name)                                                      \
-  case Id::id:                                                                                  \
-    if (!WriteSentence(ioText, iPlace, OMBREL_REPORT_KEY("OmbrelReportServices.Sentence." #id), \
-                       {&OMBREL_REPORT_KEY("OmbrelReportServices." #piece)}, {{name, a[0]}})) { \
-      Pieces(ioText, iPlace, Text(OMBREL_REPORT_KEY("OmbrelReportServices." #piece)),           \
-             Number(a[0]));                                                                     \
-    }                                                                                           \
+#define OMBREL_ONE_NUMBER(id, piece, name)                                                        \
+  case Id::id:                                                                                    \
+    if (a.PiecesOnly() ||                                                                         \
+        !WriteSentence(ioText, iPlace, OMBREL_REPORT_KEY("OmbrelReportServices.Sentence." #id),   \
+                       {&OMBREL_REPORT_KEY("OmbrelReportServices." #piece)}, {{name, a[0]}})) {   \
+      Pieces(ioText, iPlace, Text(OMBREL_REPORT_KEY("OmbrelReportServices." #piece)), a.Real(0)); \
+    }                                                                                             \
     return
 
 // The text of one finding, at iPlace of ioText. The argument names are the
 // table's: a sentence is checked against them when its catalog is loaded.
-void WriteText(Id iId, const double* a, ZORUnicodeString& ioText, Place iPlace) {
+void WriteText(Id iId, const Numbers& a, ZORUnicodeString& ioText, Place iPlace) {
   switch (iId) {
     OMBREL_PLAIN(OpenFace, OpenFace);
     OMBREL_PLAIN(IsATooSmallFace, TooSmallFace);
@@ -96,48 +134,52 @@ void WriteText(Id iId, const double* a, ZORUnicodeString& ioText, Place iPlace) 
     OMBREL_PLAIN(SetNonMigratedBecauseOfSmallSupport, SetNonMigratedBecauseOfSmallSupport);
     OMBREL_PLAIN(MemoryAllocationFailed, MemoryAllocationFailed);
     case Id::SetFaceRate:
-      if (!WriteSentence(ioText, iPlace,
+      if (a.PiecesOnly() ||
+          !WriteSentence(ioText, iPlace,
                          OMBREL_REPORT_KEY("OmbrelReportServices.Sentence.SetFaceRate"),
                          {&OMBREL_REPORT_KEY("OmbrelReportServices.SuccessRate1"),
                           &OMBREL_REPORT_KEY("OmbrelReportServices.SuccessFaceRate2")},
                          {{"migrated", a[0]}, {"total", a[1]}, {"rate", a[2]}})) {
-        Pieces(ioText, iPlace, Number(Count(a[0])),
-               Text(OMBREL_REPORT_KEY("OmbrelReportServices.SuccessRate1")), Number(Count(a[1])),
-               Text(OMBREL_REPORT_KEY("OmbrelReportServices.SuccessFaceRate2")), Number(a[2]));
+        Pieces(ioText, iPlace, a.Whole(0),
+               Text(OMBREL_REPORT_KEY("OmbrelReportServices.SuccessRate1")), a.Whole(1),
+               Text(OMBREL_REPORT_KEY("OmbrelReportServices.SuccessFaceRate2")), a.Real(2));
       }
       return;
     case Id::SetVolumeRate: {
       const ZORCatalogKey& closing =
-          Count(a[1]) > 1 ? OMBREL_REPORT_KEY("OmbrelReportServices.SuccessVolumeRate2")
-                          : OMBREL_REPORT_KEY("OmbrelReportServices.SuccessVolumeRate3");
-      if (!WriteSentence(ioText, iPlace,
+          a.Placeholders() || Count(a[1]) > 1
+              ? OMBREL_REPORT_KEY("OmbrelReportServices.SuccessVolumeRate2")
+              : OMBREL_REPORT_KEY("OmbrelReportServices.SuccessVolumeRate3");
+      if (a.PiecesOnly() ||
+          !WriteSentence(ioText, iPlace,
                          OMBREL_REPORT_KEY("OmbrelReportServices.Sentence.SetVolumeRate"),
                          {&OMBREL_REPORT_KEY("OmbrelReportServices.SuccessRate1"), &closing},
                          {{"migrated", a[0]}, {"total", a[1]}, {"rate", a[2]}})) {
-        Pieces(ioText, iPlace, Number(Count(a[0])),
-               Text(OMBREL_REPORT_KEY("OmbrelReportServices.SuccessRate1")), Number(Count(a[1])),
-               Text(closing), Number(a[2]));
+        Pieces(ioText, iPlace, a.Whole(0),
+               Text(OMBREL_REPORT_KEY("OmbrelReportServices.SuccessRate1")), a.Whole(1),
+               Text(closing), a.Real(2));
       }
       return;
     }
     case Id::SetNumberOfSimplifiedFaces:
-      if (!WriteSentence(
+      if (a.PiecesOnly() ||
+          !WriteSentence(
               ioText, iPlace,
               OMBREL_REPORT_KEY("OmbrelReportServices.Sentence.SetNumberOfSimplifiedFaces"),
               {&OMBREL_REPORT_KEY("OmbrelReportServices.SimplifCheck")}, {{"faces", a[0]}})) {
         Pieces(ioText, iPlace, Text(OMBREL_REPORT_KEY("OmbrelReportServices.SimplifCheck")),
-               Number(Count(a[0])));
+               a.Whole(0));
       }
       return;
     case Id::ComputeTooLargeGapInfo:
-      if (!WriteSentence(ioText, iPlace,
+      if (a.PiecesOnly() ||
+          !WriteSentence(ioText, iPlace,
                          OMBREL_REPORT_KEY("OmbrelReportServices.Sentence.ComputeTooLargeGapInfo"),
                          {&OMBREL_REPORT_KEY("OmbrelReportServices.TooLargeGap1"),
                           &OMBREL_REPORT_KEY("OmbrelReportServices.TooLargeGap2")},
                          {{"gap", a[0]}, {"allowed", a[1]}})) {
         Pieces(ioText, iPlace, Text(OMBREL_REPORT_KEY("OmbrelReportServices.TooLargeGap1")),
-               Number(a[0]), Text(OMBREL_REPORT_KEY("OmbrelReportServices.TooLargeGap2")),
-               Number(a[1]));
+               a.Real(0), Text(OMBREL_REPORT_KEY("OmbrelReportServices.TooLargeGap2")), a.Real(1));
       }
       return;
       OMBREL_ONE_NUMBER(SmallElement, TooSmallEdge, "length");
@@ -145,12 +187,13 @@ void WriteText(Id iId, const double* a, ZORUnicodeString& ioText, Place iPlace) 
       OMBREL_PLAIN(NonManifoldConfig, NonManifoldConfig);
     case Id::TooLargeElement:
       // The catalog text opens the interval that the two literals close.
-      if (!WriteSentence(ioText, iPlace,
+      if (a.PiecesOnly() ||
+          !WriteSentence(ioText, iPlace,
                          OMBREL_REPORT_KEY("OmbrelReportServices.Sentence.TooLargeElement"),
                          {&OMBREL_REPORT_KEY("OmbrelReportServices.TooLargeEdge")},
                          {{"low", a[0]}, {"high", a[1]}})) {
         Pieces(ioText, iPlace, Text(OMBREL_REPORT_KEY("OmbrelReportServices.TooLargeEdge")),
-               Number(a[0]), std::string_view(" .. "), Number(a[1]), std::string_view(" ]"));
+               a.Real(0), std::string_view(" .. "), a.Real(1), std::string_view(" ]"));
       }
       return;
       OMBREL_ONE_NUMBER(SmallInvalidElement, SmallInvalidEdge, "length");
@@ -191,7 +234,7 @@ void Diagnose(ZORUnicodeString& ioText, OmbrelFindingBlock*& ioFindings, OmbrelF
   const int count = static_cast<int>(iArguments.size());
   // Room first, the text next: once the text is written nothing can fail.
   Reserve(ioFindings, !replaces, count);
-  WriteText(iId, iArguments.begin(), ioText, replaces ? Place::Replace : Place::Append);
+  WriteText(iId, Numbers(iArguments.begin()), ioText, replaces ? Place::Replace : Place::Append);
   if (replaces) Clear(ioFindings);
   Add(ioFindings, iId, iArguments.begin(), count);
 }
@@ -212,16 +255,88 @@ void ExchangeTooSmallFace(ZORUnicodeString& ioText, OmbrelFindingBlock*& ioFindi
 
 }  // namespace ombrel_report_finding
 
+namespace {
+
+// Whether a diagnosis records the finding: the table knows it, its numbers
+// are there, and none that writes nothing when 0 is 0.
+bool Recorded(const OmbrelFinding& iFinding) noexcept {
+  const OmbrelFindingInfo* info = OmbrelFindFinding(iFinding.Id);
+  if (info == nullptr || info->ArgumentCount != iFinding.ArgumentCount) return false;
+  if (info->ArgumentCount > 0 && iFinding.Arguments == nullptr) return false;
+  for (int a = 0; a < info->ArgumentCount; ++a) {
+    if (info->Arguments[a].NothingWhenZero && Count(iFinding.Arguments[a]) == 0) return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+ZORUnicodeString OmbrelRenderPieces(const OmbrelFinding& iFinding) {
+  ZORUnicodeString text;
+  if (!Recorded(iFinding)) return text;
+  WriteText(iFinding.Id, Numbers(iFinding.Arguments, true), text, Place::Append);
+  return text;
+}
+
 ZORUnicodeString OmbrelRenderFindings(const OmbrelFinding* iFindings, int iCount) {
   ZORUnicodeString text;
   for (int i = 0; i < iCount; ++i) {
     const OmbrelFinding& finding = iFindings[i];
-    const OmbrelFindingInfo* info = OmbrelFindFinding(finding.Id);
-    if (info == nullptr || info->ArgumentCount != finding.ArgumentCount) continue;
-    if (info->ArgumentCount > 0 && finding.Arguments == nullptr) continue;
+    if (!Recorded(finding)) continue;
     // Each finding's text follows the one before: a replacing one can only
     // be the first, since it cleared those before it.
-    WriteText(finding.Id, finding.Arguments, text, Place::Append);
+    WriteText(finding.Id, Numbers(finding.Arguments), text, Place::Append);
   }
   return text;
 }
+
+void OmbrelAssignFindings(OmbrelGeomReport& ioReport, const OmbrelFinding* iFindings, int iCount) {
+  // Freed unless the report takes it.
+  struct Hold {
+    OmbrelFindingBlock* Block = nullptr;
+    ~Hold() { ombrel_report_finding::Free(Block); }
+  } hold;
+  for (int i = 0; i < iCount; ++i) {
+    const OmbrelFinding& finding = iFindings[i];
+    if (!Recorded(finding)) continue;
+    ombrel_report_finding::Reserve(hold.Block, true, finding.ArgumentCount);
+    ombrel_report_finding::Add(hold.Block, finding.Id, finding.Arguments, finding.ArgumentCount);
+  }
+  ZORUnicodeString text = OmbrelRenderFindings(iFindings, iCount);
+  OmbrelFindingAccess::Replace(ioReport, hold.Block, std::move(text));
+  hold.Block = nullptr;
+}
+
+namespace ombrel_report_finding {
+
+using ::Count;
+
+ZORUnicodeString MessageString(OmbrelFindingId iId) {
+  ZORUnicodeString pieces;
+  if (OmbrelFindFinding(iId) != nullptr) WriteText(iId, Numbers(nullptr), pieces, Place::Append);
+  const std::string_view view = pieces.View();
+  std::string text;
+  text.reserve(view.size() + 8);
+  for (std::size_t i = 0; i < view.size(); ++i) {
+    const char c = view[i];
+    if (c == kPlaceholder && i + 1 < view.size()) {
+      text += '{';
+      text += view[++i];
+      text += '}';
+    } else if (c == '{' || c == '}') {
+      text.append(2, c);
+    } else {
+      text += c;
+    }
+  }
+  return ZORUnicodeString(text.data(), text.size());
+}
+
+ZORUnicodeString ShownNumber(OmbrelFindingId iId, int iIndex, double iValue) {
+  const OmbrelFindingInfo* info = OmbrelFindFinding(iId);
+  const bool whole =
+      info != nullptr && iIndex < info->ArgumentCount && info->Arguments[iIndex].IsCount;
+  return whole ? Number(Count(iValue)) : Number(iValue);
+}
+
+}  // namespace ombrel_report_finding

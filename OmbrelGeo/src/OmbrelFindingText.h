@@ -30,6 +30,13 @@ void ExchangeTooSmallFace(ZORUnicodeString& ioText, OmbrelFindingBlock*& ioFindi
 
 bool SchemasRegistered() noexcept;
 
+// The message string of a finding for SARIF: its pieces in the current
+// language with the placeholders {0}, {1}... where its numbers go, in the
+// table's order (a volume rate's with its closing for several volumes).
+ZORUnicodeString MessageString(OmbrelFindingId iId);
+// Number iIndex of a finding as its text shows it.
+ZORUnicodeString ShownNumber(OmbrelFindingId iId, int iIndex, double iValue);
+
 }  // namespace ombrel_report_finding
 
 #endif

@@ -167,6 +167,13 @@ const OmbrelFindingBlock* OmbrelFindingAccess::Of(const OmbrelGeomReport& iRepor
   return iReport._Findings;
 }
 
+void OmbrelFindingAccess::Replace(OmbrelGeomReport& ioReport, OmbrelFindingBlock* iFindings,
+                                  ZORUnicodeString&& iText) noexcept {
+  ombrel_report_finding::Free(ioReport._Findings);
+  ioReport._Findings = iFindings;
+  ioReport._Message = std::move(iText);
+}
+
 int OmbrelGeomReport::GetFindingCount() const noexcept {
   return ombrel_report_finding::Count(_Findings);
 }

@@ -56,6 +56,8 @@ struct Row {
 
   void Read(const ZORListPtrOmbrelGeomReport& iReports, int iPosition,
             const OmbrelReportElements* iElements);
+  // The same for a report on its own, at iPosition, described by iElement.
+  void Read(OmbrelGeomReport& iReport, int iPosition, const OmbrelReportElement& iElement);
 
  private:
   ZORListPtrZORGeometry _Geometries;
@@ -130,6 +132,11 @@ struct NumberText {
   bool _Finite = true;
 };
 
+// The first argument of a finding with iRole, or -1; the one a reader takes
+// for its measured value (else its rate, else its count).
+int ArgumentWith(const OmbrelFindingInfo& iInfo, OmbrelArgumentRole iRole) noexcept;
+int MeasuredArgument(const OmbrelFindingInfo& iInfo) noexcept;
+
 // The run line's time: now, in UTC.
 std::string UtcNow();
 
@@ -141,6 +148,20 @@ void PutCsvField(Output& ioOut, std::string_view iText);
 // HTML text or attribute value: & < > " ' escaped, control characters but
 // tab and line ends replaced.
 void PutHtml(Output& ioOut, std::string_view iText);
+
+// The feeds, a report at a time. JSON Lines: the run line, a line per
+// report, the summary. CSV: the header, a row per report. SARIF: the log up
+// to its results (the rules of every finding), a result per report with
+// findings (its first one is ioFirst), the end of the log.
+void PutRunLine(int iElements, const OmbrelReportWriteOptions& iOptions, Output& ioOut);
+void PutJsonReport(const Row& iRow, Output& ioOut);
+void PutJsonSummary(const Counts& iCounts, const OmbrelReportWriteOptions& iOptions, Output& ioOut);
+void PutCsvHeader(Output& ioOut);
+void PutCsvRow(const Row& iRow, Output& ioOut);
+void PutSarifStart(const OmbrelReportWriteOptions& iOptions, Output& ioOut);
+void PutSarifResult(const Row& iRow, const OmbrelReportWriteOptions& iOptions, bool& ioFirst,
+                    Output& ioOut);
+void PutSarifEnd(Output& ioOut);
 
 // The page of a list: the verdict, the counts, the table.
 void WritePage(const ZORListPtrOmbrelGeomReport& iReports, const OmbrelReportWriteOptions& iOptions,

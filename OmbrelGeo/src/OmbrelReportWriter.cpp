@@ -224,21 +224,24 @@ bool FullyMigrated(ZORV5V4TransactionStatus iStatus) noexcept {
 
 void Row::Read(const ZORListPtrOmbrelGeomReport& iReports, int iPosition,
                const OmbrelReportElements* iElements) {
-  OmbrelGeomReport& report = *iReports[iPosition];
-  _Geometries.RemoveAll(ZORCollec::KeepAllocatedMemory);
-  report.GetData(_Geometries, Status, Text, Pathology);
-  report.GetV4Data(V4Datum);
-  BodyInError = report.GetBodyInError() != nullptr;
-  GeometryCount = _Geometries.Size();
-  Class = ClassOf(report);
-  Severity = OmbrelSeverityOf(Status, Pathology);
-  Position = iPosition;
   OmbrelReportElement element;
   if (iElements != nullptr) element = iElements->Describe(iPosition);
-  Identifier = element.Identifier != 0 ? element.Identifier : iPosition;
-  Kind = element.Kind.empty() ? DefaultKind(Class) : element.Kind;
+  Read(*iReports[iPosition], iPosition, element);
+}
+
+void Row::Read(OmbrelGeomReport& iReport, int iPosition, const OmbrelReportElement& iElement) {
+  _Geometries.RemoveAll(ZORCollec::KeepAllocatedMemory);
+  iReport.GetData(_Geometries, Status, Text, Pathology);
+  iReport.GetV4Data(V4Datum);
+  BodyInError = iReport.GetBodyInError() != nullptr;
+  GeometryCount = _Geometries.Size();
+  Class = ClassOf(iReport);
+  Severity = OmbrelSeverityOf(Status, Pathology);
+  Position = iPosition;
+  Identifier = iElement.Identifier != 0 ? iElement.Identifier : iPosition;
+  Kind = iElement.Kind.empty() ? DefaultKind(Class) : iElement.Kind;
   Findings.clear();
-  ombrel_report_finding::Cursor cursor(OmbrelFindingAccess::Of(report));
+  ombrel_report_finding::Cursor cursor(OmbrelFindingAccess::Of(iReport));
   OmbrelFinding finding;
   while (cursor.Next(finding)) Findings.push_back(finding);
 }
@@ -304,6 +307,20 @@ NumberText::NumberText(double iValue) noexcept {
   }
   const auto result = std::to_chars(_Digits, _Digits + sizeof _Digits, iValue);
   _Size = static_cast<std::size_t>(result.ptr - _Digits);
+}
+
+int ArgumentWith(const OmbrelFindingInfo& iInfo, OmbrelArgumentRole iRole) noexcept {
+  for (int a = 0; a < iInfo.ArgumentCount; ++a) {
+    if (iInfo.Arguments[a].Role == iRole) return a;
+  }
+  return -1;
+}
+
+int MeasuredArgument(const OmbrelFindingInfo& iInfo) noexcept {
+  int measured = ArgumentWith(iInfo, OmbrelArgumentRole::Measured);
+  if (measured < 0) measured = ArgumentWith(iInfo, OmbrelArgumentRole::Rate);
+  if (measured < 0) measured = ArgumentWith(iInfo, OmbrelArgumentRole::Count);
+  return measured;
 }
 
 std::string UtcNow() {
@@ -427,8 +444,9 @@ void PutFindingNumber(Output& ioOut, double iValue) {
   }
 }
 
-void PutRunLine(const ZORListPtrOmbrelGeomReport& iReports,
-                const OmbrelReportWriteOptions& iOptions, Output& ioOut) {
+}  // namespace
+
+void PutRunLine(int iElements, const OmbrelReportWriteOptions& iOptions, Output& ioOut) {
   ioOut.Put("{\"run\":{\"format\":1");
   PutJsonField(ioOut, "tool");
   PutJsonString(ioOut, iOptions.Tool);
@@ -447,9 +465,11 @@ void PutRunLine(const ZORListPtrOmbrelGeomReport& iReports,
   PutJsonField(ioOut, "model");
   PutJsonString(ioOut, iOptions.Model);
   PutJsonField(ioOut, "elements");
-  ioOut.Number(iReports.Size());
+  ioOut.Number(iElements);
   ioOut.Put("}}\n");
 }
+
+namespace {
 
 void PutJsonFindings(Output& ioOut, const std::vector<OmbrelFinding>& iFindings) {
   ioOut.Put('[');
@@ -474,44 +494,39 @@ void PutJsonFindings(Output& ioOut, const std::vector<OmbrelFinding>& iFindings)
   ioOut.Put(']');
 }
 
-void WriteJsonLines(const ZORListPtrOmbrelGeomReport& iReports,
-                    const OmbrelReportWriteOptions& iOptions, Output& ioOut) {
-  PutRunLine(iReports, iOptions, ioOut);
-  Counts counts;
-  counts.PerPathology.reserve(Counts::kPathologyCodes);
-  Row row;
-  for (int position = 1; position <= iReports.Size() && ioOut.Good(); ++position) {
-    row.Read(iReports, position, iOptions.Elements);
-    counts.Add(row);
-    ioOut.Put("{\"position\":");
-    ioOut.Number(row.Position);
-    PutJsonField(ioOut, "element_id");
-    ioOut.Number(row.Identifier);
-    PutJsonField(ioOut, "element_kind");
-    PutJsonString(ioOut, row.Kind);
-    PutJsonField(ioOut, "class");
-    PutJsonString(ioOut, ClassName(row.Class));
-    PutJsonField(ioOut, "status");
-    PutJsonString(ioOut, OmbrelStatusName(row.Status));
-    PutJsonField(ioOut, "severity");
-    PutJsonString(ioOut, OmbrelSeverityName(row.Severity));
-    PutJsonField(ioOut, "pathology");
-    ioOut.Number(row.Pathology);
-    PutJsonField(ioOut, "pathology_name");
-    PutJsonString(ioOut, OmbrelPathologyName(row.Pathology));
-    PutJsonField(ioOut, "v4_datum");
-    ioOut.Number(row.V4Datum);
-    PutJsonField(ioOut, "geometry_count");
-    ioOut.Number(row.GeometryCount);
-    PutJsonField(ioOut, "body_in_error");
-    ioOut.Put(row.BodyInError ? "true" : "false");
-    PutJsonField(ioOut, "text");
-    PutJsonString(ioOut, row.Text.View());
-    PutJsonField(ioOut, "findings");
-    PutJsonFindings(ioOut, row.Findings);
-    ioOut.Put("}\n");
-  }
+}  // namespace
 
+void PutJsonReport(const Row& row, Output& ioOut) {
+  ioOut.Put("{\"position\":");
+  ioOut.Number(row.Position);
+  PutJsonField(ioOut, "element_id");
+  ioOut.Number(row.Identifier);
+  PutJsonField(ioOut, "element_kind");
+  PutJsonString(ioOut, row.Kind);
+  PutJsonField(ioOut, "class");
+  PutJsonString(ioOut, ClassName(row.Class));
+  PutJsonField(ioOut, "status");
+  PutJsonString(ioOut, OmbrelStatusName(row.Status));
+  PutJsonField(ioOut, "severity");
+  PutJsonString(ioOut, OmbrelSeverityName(row.Severity));
+  PutJsonField(ioOut, "pathology");
+  ioOut.Number(row.Pathology);
+  PutJsonField(ioOut, "pathology_name");
+  PutJsonString(ioOut, OmbrelPathologyName(row.Pathology));
+  PutJsonField(ioOut, "v4_datum");
+  ioOut.Number(row.V4Datum);
+  PutJsonField(ioOut, "geometry_count");
+  ioOut.Number(row.GeometryCount);
+  PutJsonField(ioOut, "body_in_error");
+  ioOut.Put(row.BodyInError ? "true" : "false");
+  PutJsonField(ioOut, "text");
+  PutJsonString(ioOut, row.Text.View());
+  PutJsonField(ioOut, "findings");
+  PutJsonFindings(ioOut, row.Findings);
+  ioOut.Put("}\n");
+}
+
+void PutJsonSummary(const Counts& counts, const OmbrelReportWriteOptions& iOptions, Output& ioOut) {
   ioOut.Put("{\"summary\":{\"reports\":");
   ioOut.Number(counts.Reports);
   PutJsonField(ioOut, "verdict");
@@ -594,17 +609,25 @@ void WriteJsonLines(const ZORListPtrOmbrelGeomReport& iReports,
   ioOut.Put("]}}\n");
 }
 
+namespace {
+
+void WriteJsonLines(const ZORListPtrOmbrelGeomReport& iReports,
+                    const OmbrelReportWriteOptions& iOptions, Output& ioOut) {
+  PutRunLine(iReports.Size(), iOptions, ioOut);
+  Counts counts;
+  counts.PerPathology.reserve(Counts::kPathologyCodes);
+  Row row;
+  for (int position = 1; position <= iReports.Size() && ioOut.Good(); ++position) {
+    row.Read(iReports, position, iOptions.Elements);
+    counts.Add(row);
+    PutJsonReport(row, ioOut);
+  }
+  PutJsonSummary(counts, iOptions, ioOut);
+}
+
 constexpr std::string_view kCsvHeader =
     "position,element_id,element_kind,class,status,severity,pathology,pathology_name,v4_datum,"
     "geometry_count,body_in_error,text,finding,measured,allowed,findings\r\n";
-
-// The first argument of the finding with role iRole, or -1.
-int ArgumentWith(const OmbrelFindingInfo& iInfo, OmbrelArgumentRole iRole) noexcept {
-  for (int a = 0; a < iInfo.ArgumentCount; ++a) {
-    if (iInfo.Arguments[a].Role == iRole) return a;
-  }
-  return -1;
-}
 
 // The first finding's identifier, measured and allowed values.
 void PutCsvFirstFinding(Output& ioOut, const std::vector<OmbrelFinding>& iFindings) {
@@ -616,9 +639,7 @@ void PutCsvFirstFinding(Output& ioOut, const std::vector<OmbrelFinding>& iFindin
   const double* values = iFindings[0].Arguments;
   ioOut.Put(info->Name);
   ioOut.Put(',');
-  int measured = ArgumentWith(*info, OmbrelArgumentRole::Measured);
-  if (measured < 0) measured = ArgumentWith(*info, OmbrelArgumentRole::Rate);
-  if (measured < 0) measured = ArgumentWith(*info, OmbrelArgumentRole::Count);
+  const int measured = MeasuredArgument(*info);
   if (measured >= 0) ioOut.Put(NumberText(values[measured]).View());
   ioOut.Put(',');
   const int allowed = ArgumentWith(*info, OmbrelArgumentRole::Allowed);
@@ -659,40 +680,62 @@ void PutCsvFindings(Output& ioOut, const std::vector<OmbrelFinding>& iFindings) 
   if (quoted) ioOut.Put('"');
 }
 
+}  // namespace
+
+void PutCsvHeader(Output& ioOut) { ioOut.Put(kCsvHeader); }
+
+void PutCsvRow(const Row& row, Output& ioOut) {
+  ioOut.Number(row.Position);
+  ioOut.Put(',');
+  ioOut.Number(row.Identifier);
+  ioOut.Put(',');
+  PutCsvField(ioOut, row.Kind);
+  ioOut.Put(',');
+  ioOut.Put(ClassName(row.Class));
+  ioOut.Put(',');
+  ioOut.Put(OmbrelStatusName(row.Status));
+  ioOut.Put(',');
+  ioOut.Put(OmbrelSeverityName(row.Severity));
+  ioOut.Put(',');
+  ioOut.Number(row.Pathology);
+  ioOut.Put(',');
+  ioOut.Put(OmbrelPathologyName(row.Pathology));
+  ioOut.Put(',');
+  ioOut.Number(row.V4Datum);
+  ioOut.Put(',');
+  ioOut.Number(row.GeometryCount);
+  ioOut.Put(',');
+  ioOut.Put(row.BodyInError ? "true" : "false");
+  ioOut.Put(',');
+  PutCsvField(ioOut, row.Text.View());
+  ioOut.Put(',');
+  PutCsvFirstFinding(ioOut, row.Findings);
+  PutCsvFindings(ioOut, row.Findings);
+  ioOut.Put("\r\n");
+}
+
+namespace {
+
 void WriteCsv(const ZORListPtrOmbrelGeomReport& iReports, const OmbrelReportWriteOptions& iOptions,
               Output& ioOut) {
-  ioOut.Put(kCsvHeader);
+  PutCsvHeader(ioOut);
   Row row;
   for (int position = 1; position <= iReports.Size() && ioOut.Good(); ++position) {
     row.Read(iReports, position, iOptions.Elements);
-    ioOut.Number(row.Position);
-    ioOut.Put(',');
-    ioOut.Number(row.Identifier);
-    ioOut.Put(',');
-    PutCsvField(ioOut, row.Kind);
-    ioOut.Put(',');
-    ioOut.Put(ClassName(row.Class));
-    ioOut.Put(',');
-    ioOut.Put(OmbrelStatusName(row.Status));
-    ioOut.Put(',');
-    ioOut.Put(OmbrelSeverityName(row.Severity));
-    ioOut.Put(',');
-    ioOut.Number(row.Pathology);
-    ioOut.Put(',');
-    ioOut.Put(OmbrelPathologyName(row.Pathology));
-    ioOut.Put(',');
-    ioOut.Number(row.V4Datum);
-    ioOut.Put(',');
-    ioOut.Number(row.GeometryCount);
-    ioOut.Put(',');
-    ioOut.Put(row.BodyInError ? "true" : "false");
-    ioOut.Put(',');
-    PutCsvField(ioOut, row.Text.View());
-    ioOut.Put(',');
-    PutCsvFirstFinding(ioOut, row.Findings);
-    PutCsvFindings(ioOut, row.Findings);
-    ioOut.Put("\r\n");
+    PutCsvRow(row, ioOut);
   }
+}
+
+void WriteSarif(const ZORListPtrOmbrelGeomReport& iReports,
+                const OmbrelReportWriteOptions& iOptions, Output& ioOut) {
+  PutSarifStart(iOptions, ioOut);
+  Row row;
+  bool first = true;
+  for (int position = 1; position <= iReports.Size() && ioOut.Good(); ++position) {
+    row.Read(iReports, position, iOptions.Elements);
+    PutSarifResult(row, iOptions, first, ioOut);
+  }
+  PutSarifEnd(ioOut);
 }
 
 }  // namespace
@@ -712,6 +755,9 @@ bool OmbrelWriteReports(const ZORListPtrOmbrelGeomReport& iReports, OmbrelReport
       break;
     case OmbrelReportFormat::Html:
       WritePage(iReports, iOptions, out);
+      break;
+    case OmbrelReportFormat::Sarif:
+      WriteSarif(iReports, iOptions, out);
       break;
   }
   return out.Finish();

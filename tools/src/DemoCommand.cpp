@@ -881,7 +881,8 @@ bool WriteFeeds(const DemoOptions& iOptions, const Simulation& iRun, const Tally
   for (const auto& [path, format] :
        {std::pair<const std::string&, OmbrelReportFormat>{iOptions.Html, OmbrelReportFormat::Html},
         {iOptions.Csv, OmbrelReportFormat::Csv},
-        {iOptions.JsonLines, OmbrelReportFormat::JsonLines}}) {
+        {iOptions.JsonLines, OmbrelReportFormat::JsonLines},
+        {iOptions.Sarif, OmbrelReportFormat::Sarif}}) {
     if (path.empty()) continue;
     AtomicFile file(path);
     FileSink sink(file);

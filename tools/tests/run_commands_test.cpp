@@ -35,7 +35,7 @@ TEST_F(CommandLineTest, ExitStatusTellsSuccessFailureAndMisuse) {
       {{"check", "/no/such/catalog"}, 1, "no such file or folder"},
       {{}, 2, "Subcommands:"},
       {{"frobnicate"}, 2, "frobnicate"},
-      {{"frobnicate"}, 2, "the commands are check, get, preview, demo, compare, po and pseudo\n"},
+      {{"frobnicate"}, 2, "the commands are check, get, preview, demo, render, compare, po and pseudo\n"},
       {{"get"}, 2, "KEY"},
       {{"get", "A", "B"}, 2, "B"},
       {{"demo", "--elements", "0"}, 2, "--elements"},
