@@ -134,16 +134,37 @@ class ExportedByOmbrelReportServices OmbrelReportElements {
   virtual OmbrelReportElement Describe(int iPosition) const = 0;
 };
 
+// How a report stands against an earlier run of the same model: each of its
+// findings (or its status, when it has none) there the same, one there with
+// another severity or other numbers, or one not there (its element new to
+// this run included). None: not compared.
+enum class OmbrelReportChange { None = 0, Unchanged = 1, Updated = 2, New = 3 };
+
+// A host's comparison of this run with an earlier one, for the page's
+// section "since the last run" (above the table: the counts of each change,
+// the reports new since then, errors first, and a filter of the table) and
+// for SARIF's baselineState ("new", "updated", "unchanged"). Asked once per
+// report and write.
+class ExportedByOmbrelReportServices OmbrelReportBaseline {
+ public:
+  virtual ~OmbrelReportBaseline();
+  virtual OmbrelReportChange ChangeAt(int iPosition) const = 0;
+  // What the earlier run found that this one does not: findings resolved
+  // and those of elements that this run lacks.
+  virtual long long Gone() const = 0;
+};
+
 struct OmbrelReportWriteOptions {
   const OmbrelReportElements* Elements = nullptr;  // null: every identifier is the position
   OmbrelReportContext* Context = nullptr;          // null: no stage of error in the summary
   std::string Title;                               // the page's heading; empty: the catalog's
   std::vector<std::string> Notes;                  // lines of the summary, such as worded rates
   // The feed's run line: what wrote it, about what, and when.
-  std::string Tool = "OmbrelReportServices";  // the host program
-  std::string Model;                          // the host's name of the model or the run
-  std::string Time;                           // UTC, 2027-01-05T03:00:00Z; empty: now
-  bool SarifPasses = false;                   // SARIF: results of kind "pass" too
+  std::string Tool = "OmbrelReportServices";       // the host program
+  std::string Model;                               // the host's name of the model or the run
+  std::string Time;                                // UTC, 2027-01-05T03:00:00Z; empty: now
+  bool SarifPasses = false;                        // SARIF: results of kind "pass" too
+  const OmbrelReportBaseline* Baseline = nullptr;  // null: no comparison with an earlier run
 };
 
 // Writes every report of iReports in iFormat to ioSink. True when the sink

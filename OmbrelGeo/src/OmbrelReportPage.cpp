@@ -2,7 +2,9 @@
 // without scripts, then every report as compact JSON for the script that
 // filters, sorts and draws the rows in view.
 
+#include <array>
 #include <string>
+#include <vector>
 
 #include "OmbrelReportContext.h"
 #include "OmbrelReportFeed.h"
@@ -76,6 +78,12 @@ std::string_view PathologyLabel(int iCode) {
     default:
       return Label("PathologyOther");
   }
+}
+
+std::string_view ChangeLabel(int iChange) {
+  static constexpr std::string_view kNames[] = {"ChangeNone", "ChangeUnchanged", "ChangeUpdated",
+                                                "ChangeNew"};
+  return Label(kNames[iChange >= 0 && iChange <= 3 ? iChange : 0]);
 }
 
 bool Named(int iCode) {
@@ -202,6 +210,78 @@ void PutCounts(Output& ioOut, const Counts& iCounts) {
   ioOut.Put("</tbody></table></section>");
 }
 
+// Since the last run: how many reports are new, updated or unchanged (each
+// a button that filters the table), how many findings are gone, and the
+// first reports new since then, errors first. One pass over the reports,
+// keeping at most kStaticRows positions of each severity.
+void PutSinceLastRun(const ZORListPtrOmbrelGeomReport& iReports,
+                     const OmbrelReportWriteOptions& iOptions, Output& ioOut) {
+  const OmbrelReportBaseline& baseline = *iOptions.Baseline;
+  std::array<int, 4> perChange{};
+  std::array<std::vector<int>, kOmbrelReportSeverityCount> newOnes;
+  Row row;
+  for (int position = 1; position <= iReports.Size() && ioOut.Good(); ++position) {
+    const int change = static_cast<int>(baseline.ChangeAt(position));
+    if (change < 0 || change > 3) continue;
+    ++perChange[static_cast<std::size_t>(change)];
+    if (change != static_cast<int>(OmbrelReportChange::New)) continue;
+    row.Read(iReports, position, iOptions.Elements);
+    std::vector<int>& kept = newOnes[static_cast<std::size_t>(row.Severity)];
+    if (kept.size() < static_cast<std::size_t>(kStaticRows)) kept.push_back(position);
+  }
+  ioOut.Put("<section id=\"ombrel-since\" aria-labelledby=\"h-since\"><h2 id=\"h-since\">");
+  PutHtml(ioOut, Label("SinceLastRun"));
+  ioOut.Put("</h2><div class=\"counts\">");
+  OpenCountTable(ioOut, Label("ColumnChange"));
+  for (int c = 3; c >= 1; --c) {
+    PutCountRow(ioOut, ChangeLabel(c), perChange[static_cast<std::size_t>(c)], iReports.Size(),
+                "change", Digits(c),
+                c == 3   ? "s3"
+                : c == 2 ? "s2"
+                         : "s0");
+  }
+  ioOut.Put("<tr><th scope=\"row\">");
+  PutHtml(ioOut, Label("ChangeGone"));
+  ioOut.Put("</th><td class=\"n\" id=\"ombrel-gone\">");
+  ioOut.Number(baseline.Gone());
+  ioOut.Put("</td><td></td></tr></tbody></table>");
+  ioOut.Put("<table class=\"count\" id=\"ombrel-new\"><caption>");
+  PutHtml(ioOut, Label("NewSinceLastRun"));
+  ioOut.Put("</caption><thead><tr>");
+  for (std::string_view column :
+       {"ColumnPosition", "ColumnElement", "ColumnKind", "ColumnSeverity", "ColumnText"}) {
+    ioOut.Put("<th scope=\"col\">");
+    PutHtml(ioOut, Label(column));
+    ioOut.Put("</th>");
+  }
+  ioOut.Put("</tr></thead><tbody>");
+  int shown = 0;
+  for (int s = kOmbrelReportSeverityCount - 1; s >= 0 && shown < kStaticRows; --s) {
+    for (int position : newOnes[static_cast<std::size_t>(s)]) {
+      if (shown++ == kStaticRows) break;
+      row.Read(iReports, position, iOptions.Elements);
+      ioOut.Put("<tr data-position=\"");
+      ioOut.Number(position);
+      ioOut.Put("\" data-severity=\"");
+      ioOut.Number(s);
+      ioOut.Put("\"><td class=\"n\">");
+      ioOut.Number(position);
+      ioOut.Put("</td><td class=\"n\">");
+      ioOut.Number(row.Identifier);
+      ioOut.Put("</td><td>");
+      PutHtml(ioOut, row.Kind);
+      ioOut.Put("</td><td class=\"sev sev");
+      ioOut.Number(s);
+      ioOut.Put("\">");
+      PutHtml(ioOut, SeverityLabel(s));
+      ioOut.Put("</td><td>");
+      PutHtml(ioOut, row.Text.View());
+      ioOut.Put("</td></tr>");
+    }
+  }
+  ioOut.Put("</tbody></table></div></section>");
+}
+
 void PutOptions(Output& ioOut, std::string_view iId, std::string_view iLabel) {
   ioOut.Put("<label for=\"");
   ioOut.Put(iId);
@@ -224,7 +304,7 @@ void PutOption(Output& ioOut, std::string_view iValue, std::string_view iText) {
 
 // The filters, hidden until the script shows them: without it they could
 // not work.
-void PutFilters(Output& ioOut, const Counts& iCounts) {
+void PutFilters(Output& ioOut, const Counts& iCounts, const OmbrelReportWriteOptions& iOptions) {
   ioOut.Put("<form id=\"ombrel-filters\" class=\"filters\" role=\"search\" hidden>");
   PutOptions(ioOut, "f-severity", Label("ColumnSeverity"));
   for (int s = kOmbrelReportSeverityCount - 1; s >= 0; --s)
@@ -241,7 +321,13 @@ void PutFilters(Output& ioOut, const Counts& iCounts) {
     if (Named(entry.first)) PutOption(ioOut, Digits(entry.first), PathologyLabel(entry.first));
   }
   PutOption(ioOut, "other", PathologyLabel(-1));
-  ioOut.Put("</select></label><label for=\"f-search\">");
+  ioOut.Put("</select></label>");
+  if (iOptions.Baseline != nullptr) {
+    PutOptions(ioOut, "f-change", Label("ColumnChange"));
+    for (int c = 3; c >= 1; --c) PutOption(ioOut, Digits(c), ChangeLabel(c));
+    ioOut.Put("</select></label>");
+  }
+  ioOut.Put("<label for=\"f-search\">");
   PutHtml(ioOut, Label("Search"));
   ioOut.Put(
       "<input id=\"f-search\" type=\"search\" autocomplete=\"off\"></label>"
@@ -294,7 +380,7 @@ void PutTable(const ZORListPtrOmbrelGeomReport& iReports, const OmbrelReportWrit
   ioOut.Put("<section aria-labelledby=\"h-reports\"><h2 id=\"h-reports\">");
   PutHtml(ioOut, Label("Reports"));
   ioOut.Put("</h2>");
-  PutFilters(ioOut, iCounts);
+  PutFilters(ioOut, iCounts, iOptions);
   const int staticRows = iReports.Size() < kStaticRows ? iReports.Size() : kStaticRows;
   ioOut.Put("<p id=\"ombrel-shown\" role=\"status\" aria-live=\"polite\">");
   if (staticRows < iReports.Size()) {
@@ -367,6 +453,10 @@ void PutData(const ZORListPtrOmbrelGeomReport& iReports, const OmbrelReportWrite
     ioOut.Number(row.GeometryCount);
     ioOut.Put(row.BodyInError ? ",1," : ",0,");
     PutJsonString(ioOut, row.Text.View(), true);
+    if (iOptions.Baseline != nullptr) {
+      ioOut.Put(',');
+      ioOut.Number(static_cast<int>(iOptions.Baseline->ChangeAt(position)));
+    }
     ioOut.Put(']');
   }
   ioOut.Put("]</script>");
@@ -429,6 +519,7 @@ void WritePage(const ZORListPtrOmbrelGeomReport& iReports, const OmbrelReportWri
   }
   ioOut.Put("</header><main>");
   PutCounts(ioOut, counts);
+  if (iOptions.Baseline != nullptr) PutSinceLastRun(iReports, iOptions, ioOut);
   PutTable(iReports, iOptions, counts, ioOut);
   ioOut.Put("</main><script type=\"application/json\" id=\"ombrel-meta\">{\"shown\":");
   PutJsonString(ioOut, Label("Shown"), true);

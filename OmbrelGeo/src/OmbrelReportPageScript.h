@@ -3,8 +3,9 @@
 //
 // The script reads the page itself: the rows from the JSON of #ombrel-data
 // (an array per report: identifier, kind, class, status, severity,
-// pathology, V4 datum, geometry count, body in error, text; the position is
-// the index plus one), the labels from the filters' options and from
+// pathology, V4 datum, geometry count, body in error, text, and on a page
+// compared with an earlier run its change, which only such a page filters
+// on; the position is the index plus one), the labels from the filters' options and from
 // #ombrel-meta. It draws only the rows in view, so that a page of a million
 // reports scrolls as one of a hundred. When it is ready it sets
 // data-ready="true" on the html element.
@@ -80,6 +81,8 @@ inline constexpr char kPageScript[] = R"JS(
     severity: doc.getElementById("f-severity"), status: doc.getElementById("f-status"),
     "class": doc.getElementById("f-class"), pathology: doc.getElementById("f-pathology")
   };
+  var CHANGE = 10;
+  if (doc.getElementById("f-change")) selects.change = doc.getElementById("f-change");
   var search = doc.getElementById("f-search");
   function labels(select) {
     var map = {};
@@ -108,14 +111,17 @@ inline constexpr char kPageScript[] = R"JS(
       (f.status === "" || String(r[STATUS]) === f.status) &&
       (f["class"] === "" || String(r[CLASS]) === f["class"]) &&
       (f.pathology === "" || pathKey(r[PATH]) === f.pathology) &&
+      (f.change === "" || String(r[CHANGE]) === f.change) &&
       (f.text === "" || r[TEXT].toLowerCase().indexOf(f.text) >= 0);
   }
   function refilter() {
     var f = {
       severity: selects.severity.value, status: selects.status.value, "class": selects["class"].value,
-      pathology: selects.pathology.value, text: search.value.trim().toLowerCase()
+      pathology: selects.pathology.value, text: search.value.trim().toLowerCase(),
+      change: selects.change ? selects.change.value : ""
     };
-    var all = f.severity === "" && f.status === "" && f["class"] === "" && f.pathology === "" && f.text === "";
+    var all = f.severity === "" && f.status === "" && f["class"] === "" && f.pathology === "" &&
+      f.change === "" && f.text === "";
     count = 0;
     for (var i = 0; i < total; ++i) if (all || matches(rows[i], f)) view[count++] = i;
     resort();

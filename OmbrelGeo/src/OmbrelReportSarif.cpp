@@ -112,6 +112,15 @@ void PutSarifResult(const Row& iRow, const OmbrelReportWriteOptions& iOptions, b
   ioOut.Put("\",\"ruleIndex\":");
   ioOut.Number(static_cast<int>(first.Id) - 1);
   if (pass) ioOut.Put(",\"kind\":\"pass\"");
+  if (iOptions.Baseline != nullptr) {
+    static constexpr std::string_view kStates[] = {"", "unchanged", "updated", "new"};
+    const auto change = static_cast<std::size_t>(iOptions.Baseline->ChangeAt(iRow.Position));
+    if (change > 0 && change < 4) {
+      ioOut.Put(",\"baselineState\":\"");
+      ioOut.Put(kStates[change]);
+      ioOut.Put('"');
+    }
+  }
   ioOut.Put(",\"level\":\"");
   ioOut.Put(LevelOf(iRow.Severity));
   ioOut.Put("\",\"message\":{\"id\":\"default\",\"arguments\":[");

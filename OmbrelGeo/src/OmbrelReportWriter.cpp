@@ -23,6 +23,7 @@
 
 OmbrelReportSink::~OmbrelReportSink() = default;
 OmbrelReportElements::~OmbrelReportElements() = default;
+OmbrelReportBaseline::~OmbrelReportBaseline() = default;
 
 OmbrelReportSeverity OmbrelSeverityOf(ZORV5V4TransactionStatus iStatus, int iPathology) noexcept {
   switch (iStatus) {

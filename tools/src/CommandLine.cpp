@@ -129,6 +129,18 @@ void AddFolders(CLI::App& ioCommand, CatalogFolders& oFolders) {
       ->type_name("DIR");
 }
 
+// --baseline: an earlier run to compare with, as compare does.
+void AddBaseline(CLI::App& ioCommand, std::string& oBaseline) {
+  ioCommand
+      .add_option("--baseline", oBaseline,
+                  "an earlier run's JSON Lines feed (OLD.jsonl): the page gets a section since "
+                  "the last run (the reports new, updated and unchanged, the new ones listed "
+                  "errors first, and a filter of the table on them), and each SARIF result its "
+                  "baselineState (new, updated, unchanged); see compare")
+      ->check(ExistingPath(false))
+      ->type_name("OLD.jsonl");
+}
+
 // -o: the file that a command writes, by default the standard output.
 void AddOutputFile(CLI::App& ioCommand, std::string& oOutput) {
   ioCommand.add_option("-o,--output", oOutput, "the file to write (default: standard output)")
@@ -269,6 +281,7 @@ void AddDemo(CLI::App& ioApp, std::vector<Command>& ioCommands) {
                     "write the reports with findings to FILE as a SARIF 2.1.0 log, for code "
                     "scanning viewers: a rule per finding, a result per report")
         ->type_name("FILE");
+    AddBaseline(ioCommand, oDemo.Baseline);
   });
 }
 
@@ -302,6 +315,7 @@ void AddRender(CLI::App& ioApp, std::vector<Command>& ioCommands) {
         ->type_name("FILE");
     ioCommand.add_flag("--sarif-passes", oRender.SarifPasses,
                        "with --sarif, give reports of severity none too, as results of kind pass");
+    AddBaseline(ioCommand, oRender.Baseline);
     ioCommand.footer(
         "Without a file to write, each report's text goes to the standard output, one line each: "
         "position, element kind and identifier, then the text with its line ends and tabs "

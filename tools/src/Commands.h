@@ -71,6 +71,9 @@ struct DemoOptions {
   std::string Csv;
   std::string JsonLines;
   std::string Sarif;
+  // An earlier run's JSON Lines feed: the page gets a section "since the last
+  // run" and SARIF results their baselineState. Empty: none.
+  std::string Baseline;
   DemoProbe* Probe = nullptr;  // not owned; null: none
 };
 int RunDemo(const DemoOptions& iOptions, Streams& ioStreams);
@@ -86,6 +89,7 @@ struct RenderOptions {
   std::string JsonLines;
   std::string Sarif;
   bool SarifPasses = false;
+  std::string Baseline;  // as the demo's
 };
 int RunRender(const RenderOptions& iOptions, Streams& ioStreams);
 

@@ -2,6 +2,7 @@
 // what the text and the JSON Lines say, bad feeds told by file and line with
 // nothing written, and the page's escapes and language.
 
+#include <map>
 #include <nlohmann/json.hpp>
 
 #include "ComparisonOutputs.h"
@@ -268,6 +269,67 @@ TEST_F(CompareCommandTest, ThePageKeepsAFeedsMarkupAsTextInTheReadersLanguage) {
   // The one row, a new element's, is marked as what fails the gate.
   EXPECT_NE(html.find("<tr class=\"r\" data-class=\"added\" data-severity=\"3\" data-worsens"),
             std::string::npos);
+}
+
+// demo and render with --baseline: each SARIF result's baselineState is
+// what compare says of its report, whether the run is compared in memory
+// (demo) or read back from its feed (render).
+TEST_F(CompareCommandTest, ABaselineGivesEachResultTheStateThatCompareFinds) {
+  const std::string old = Folder() + "/old.jsonl";
+  const std::string now = Folder() + "/new.jsonl";
+  const std::string demoLog = Folder() + "/demo.sarif";
+  const std::string renderLog = Folder() + "/render.sarif";
+  const std::string page = Folder() + "/page.html";
+  const std::string changes = Folder() + "/changes.jsonl";
+  ASSERT_EQ(RunTool({"demo", "--seed", "4", "--elements", "300", "--jsonl", old}).Status, 0);
+  const Outcome demo = RunTool({"demo", "--seed", "4", "--elements", "330", "--baseline", old,
+                                "--jsonl", now, "--sarif", demoLog, "--html", page});
+  ASSERT_EQ(demo.Status, 0) << demo.Err;
+  ASSERT_EQ(RunTool({"render", now, "--baseline", old, "--sarif", renderLog}).Status, 0);
+  RunTool({"compare", old, now, "--jsonl", changes});
+
+  std::map<long long, std::string> expected;  // by position
+  const std::vector<std::string> lines = Lines(ReadFile(changes));
+  for (std::size_t l = 1; l < lines.size(); ++l) {
+    const auto entry = nlohmann::json::parse(lines[l]);
+    if (entry["new"].is_null()) continue;
+    const long long position = entry["new"]["line"].get<long long>() - 1;
+    const std::string state = entry["class"] == "changed" ? "updated" : "new";
+    if (expected[position] != "new") expected[position] = state;
+  }
+  std::map<std::string, int> seen;
+  for (const std::string& log : {demoLog, renderLog}) {
+    const auto sarif = nlohmann::json::parse(ReadFile(log));
+    const auto& results = sarif["runs"][0]["results"];
+    ASSERT_GT(results.size(), 20u) << log;
+    for (const auto& result : results) {
+      const long long position = result["properties"]["position"];
+      const auto found = expected.find(position);
+      const std::string want = found == expected.end() ? "unchanged" : found->second;
+      EXPECT_EQ(result["baselineState"], want) << log << " << " << position;
+      ++seen[result["baselineState"]];
+    }
+  }
+  for (const char* state : {"new", "updated", "unchanged"}) EXPECT_GT(seen[state], 0) << state;
+  EXPECT_NE(ReadFile(page).find("<section id=\"ombrel-since\""), std::string::npos);
+}
+
+TEST_F(CompareCommandTest, ABadBaselineStopsDemoAndRenderBeforeTheyWrite) {
+  const std::string feed = Write("run.jsonl", Feed(kOld));
+  const std::string bad =
+      Write("bad.jsonl", Feed({kOld[0], {1, "face", "ZORV5V4Migrated", "none"}}));
+  const std::string page = Folder() + "/page.html";
+  for (const std::vector<std::string>& args :
+       {std::vector<std::string>{"demo", "--baseline", bad, "--html", page},
+        std::vector<std::string>{"render", feed, "--baseline", bad, "--html", page}}) {
+    const Outcome o = RunTool(args);
+    EXPECT_EQ(o.Status, 1) << args[0];
+    EXPECT_NE(o.Err.find(bad + ":3: element face 1 is given twice; first at line 2"),
+              std::string::npos)
+        << args[0] << '\n'
+        << o.Err;
+    EXPECT_FALSE(std::filesystem::exists(page)) << args[0];
+  }
 }
 
 }  // namespace
