@@ -2,8 +2,10 @@
 # ombrel-report compare on the feeds of real demo runs: two runs of one seed
 # are the same (exit 0, every finding persisting); a copy of a run with one
 # report made worse fails the gate (exit 1) and names that report first;
-# the page of a richer comparison in headless chromium (new errors first,
-# the counts and filters select exactly their entries).
+# a SARIF log with baselineState passes the SARIF multitool; the page of a
+# richer comparison and the report page of a run with --baseline in
+# headless chromium (new errors first, the counts and filters select
+# exactly their entries).
 #   OMBREL_COMPARE_BUILD  another build folder with bin/ombrel-report
 set -euo pipefail
 cd "$(dirname "${BASH_SOURCE[0]}")/../.."
@@ -54,8 +56,14 @@ grep -q "^  new .*error .*$kind $element .*ZORV5V4Failed" "$work/worse.txt" ||
   fail "the text does not name $kind $element: $(cat "$work/worse.txt")"
 grep -q '^Failed: 1 got worse' "$work/worse.txt" || fail "no verdict: $(tail -1 "$work/worse.txt")"
 
-# The page, in a browser.
+# A SARIF log with each result's baselineState, as the multitool reads it.
 ./dev deps >/dev/null
+"$tool" demo --seed 5 --elements 3300 --baseline "$work/old.jsonl" --sarif "$work/since.sarif" \
+  >/dev/null
+grep -q '"baselineState":"new"' "$work/since.sarif" || fail "no result is new since the last run"
+node tests/feeds/check_feeds.mjs sarif "$work/since.sarif"
+
+# The pages, in a browser.
 mkdir -p build/artifacts
 node tests/browser/compare_test.mjs "$tool" "$work" build/artifacts
 echo "compare: one seed twice passes; one report made worse ($kind $element) fails, named first"

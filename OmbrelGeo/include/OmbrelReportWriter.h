@@ -60,7 +60,8 @@
 // language that gave them. A missing label shows its key's last part.
 //
 // Streaming: the feeds read each report once, the page three times (its
-// counts, its first rows, its data), and none is copied; the writer's memory
+// counts, its first rows, its data; four with a Baseline, for its section),
+// and none is copied; the writer's memory
 // stays the same whatever the number of reports. Counts per pathology keep
 // the first 64 distinct codes; the others count as "other".
 //

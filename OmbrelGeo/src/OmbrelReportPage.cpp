@@ -21,6 +21,9 @@ constexpr std::string_view kCatalog = "OmbrelReportPage_msg";
 constexpr std::string_view kKeyPrefix = "OmbrelReportPage.";
 // Rows written as HTML, for readers without scripts.
 constexpr int kStaticRows = 100;
+// The new reports that the section "since the last run" lists; its counts
+// show the others in the table.
+constexpr int kSinceRows = 20;
 // The codes that have a name of their own; any other is "other".
 constexpr int kNamedPathologies[] = {0, 1, 2, 6};
 
@@ -213,7 +216,7 @@ void PutCounts(Output& ioOut, const Counts& iCounts) {
 // Since the last run: how many reports are new, updated or unchanged (each
 // a button that filters the table), how many findings are gone, and the
 // first reports new since then, errors first. One pass over the reports,
-// keeping at most kStaticRows positions of each severity.
+// keeping at most kSinceRows positions of each severity.
 void PutSinceLastRun(const ZORListPtrOmbrelGeomReport& iReports,
                      const OmbrelReportWriteOptions& iOptions, Output& ioOut) {
   const OmbrelReportBaseline& baseline = *iOptions.Baseline;
@@ -227,7 +230,7 @@ void PutSinceLastRun(const ZORListPtrOmbrelGeomReport& iReports,
     if (change != static_cast<int>(OmbrelReportChange::New)) continue;
     row.Read(iReports, position, iOptions.Elements);
     std::vector<int>& kept = newOnes[static_cast<std::size_t>(row.Severity)];
-    if (kept.size() < static_cast<std::size_t>(kStaticRows)) kept.push_back(position);
+    if (kept.size() < static_cast<std::size_t>(kSinceRows)) kept.push_back(position);
   }
   ioOut.Put("<section id=\"ombrel-since\" aria-labelledby=\"h-since\"><h2 id=\"h-since\">");
   PutHtml(ioOut, Label("SinceLastRun"));
@@ -256,9 +259,9 @@ void PutSinceLastRun(const ZORListPtrOmbrelGeomReport& iReports,
   }
   ioOut.Put("</tr></thead><tbody>");
   int shown = 0;
-  for (int s = kOmbrelReportSeverityCount - 1; s >= 0 && shown < kStaticRows; --s) {
+  for (int s = kOmbrelReportSeverityCount - 1; s >= 0 && shown < kSinceRows; --s) {
     for (int position : newOnes[static_cast<std::size_t>(s)]) {
-      if (shown++ == kStaticRows) break;
+      if (shown++ == kSinceRows) break;
       row.Read(iReports, position, iOptions.Elements);
       ioOut.Put("<tr data-position=\"");
       ioOut.Number(position);

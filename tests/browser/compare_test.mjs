@@ -4,7 +4,10 @@
 // request; its counts are the JSON Lines output's; the entries come in the
 // output's order, new errors first; a count and each filter show exactly
 // their entries; markup in a feed's names stays text; the French page is
-// French. Keeps a screenshot.
+// French. And the report page of a run given --baseline: its section
+// "since the last run" above the table lists the new reports, errors first,
+// and its counts and the table's filter select exactly the reports that
+// compare finds new or changed. Keeps screenshots.
 //
 //   node compare_test.mjs TOOL WORK_FOLDER SCREENSHOT_FOLDER
 import assert from "node:assert/strict";
@@ -46,6 +49,23 @@ const markup = "<img src=x onerror=alert(1)>";
 writeFileSync(marked, readFileSync(newer, "utf8").replace(/"element_kind":"wire"/,
   `"element_kind":${JSON.stringify(markup)}`));
 const hostile = compare(older, marked, "compare-markup");
+
+// The demo's own page, compared with the old run, and its feed.
+const baselinePage = join(work, "baseline.html");
+const baselineFeed = join(work, "baseline.jsonl");
+execFileSync(tool, ["demo", "--seed", "4", "--elements", "2200", "--baseline", older,
+  "--html", baselinePage, "--jsonl", baselineFeed], { stdio: ["ignore", "ignore", "inherit"] });
+const baselineRun = readFileSync(baselineFeed, "utf8").trimEnd().split("\n").slice(1, -1)
+  .map((l) => JSON.parse(l));
+const againstOld = compare(older, baselineFeed, "compare-baseline");
+// Each report's change as the page should tell it: 3 new, 2 updated, 1 unchanged.
+const changeOf = new Map();
+for (const e of againstOld.entries) {
+  if (!e.new) continue;
+  const position = e.new.line - 1;
+  changeOf.set(position, Math.max(changeOf.get(position) ?? 1, e.class === "changed" ? 2 : 3));
+}
+const reportChange = (r) => changeOf.get(r.position) ?? 1;
 
 const classes = ["new", "changed", "added", "missing", "resolved"];
 const severities = ["none", "info", "warning", "error"];
@@ -137,6 +157,46 @@ try {
     const kinds = await other.page.$$eval("#ombrel-rows tr", (all) => all.map((r) => r.cells[2].textContent));
     assert.ok(kinds.includes(markup));
     await other.page.close();
+  });
+
+  check("the page of a run with a baseline opens with what is new, errors first", async () => {
+    const run = await openPage(browser, baselinePage);
+    await run.page.goto(run.url, { waitUntil: "load" });
+    await run.page.waitForSelector("html[data-ready=true]", { timeout: 30000 });
+    assert.deepEqual(run.errors, []);
+    assert.ok(await run.page.evaluate(() => {
+      const since = document.getElementById("ombrel-since");
+      const table = document.querySelector("table.reports");
+      return since.compareDocumentPosition(table) & Node.DOCUMENT_POSITION_FOLLOWING;
+    }));
+    const listed = await run.page.$$eval("#ombrel-new tbody tr", (all) =>
+      all.map((r) => ({ position: Number(r.dataset.position), severity: Number(r.dataset.severity) })));
+    const newOnes = baselineRun.filter((r) => reportChange(r) === 3);
+    assert.ok(listed.length > 0 && newOnes.some((r) => r.severity === "error"));
+    assert.equal(listed[0].severity, 3);
+    for (let i = 1; i < listed.length; ++i) assert.ok(listed[i - 1].severity >= listed[i].severity, `row ${i}`);
+    for (const l of listed) assert.equal(reportChange(baselineRun[l.position - 1]), 3, `${l.position}`);
+    const shownCount = async () => Number((await run.page.$eval("#ombrel-shown", (e) => e.textContent))
+      .match(/\d+/)[0]);
+    for (const change of [3, 2, 1]) {
+      const want = baselineRun.filter((r) => reportChange(r) === change).length;
+      assert.equal(await run.page.$eval(`button[data-filter=change][data-value="${change}"]`,
+        (b) => Number(b.textContent)), want, `count of change ${change}`);
+      await run.page.click(`button[data-filter=change][data-value="${change}"]`);
+      assert.equal(await shownCount(), want, `table of change ${change}`);
+      await run.page.click(`button[data-filter=change][data-value="${change}"]`);
+    }
+    // The change and the severity filters together: the new errors.
+    await run.page.select("#f-change", "3");
+    await run.page.select("#f-severity", "3");
+    assert.equal(await shownCount(),
+      baselineRun.filter((r) => reportChange(r) === 3 && r.severity === "error").length);
+    await run.page.click("#ombrel-filters button[type=reset]");
+    await run.page.waitForFunction((n) => document.getElementById("ombrel-shown").textContent.startsWith(n),
+      {}, String(baselineRun.length));
+    await run.page.evaluate(() => document.getElementById("ombrel-since").scrollIntoView());
+    await run.page.screenshot({ path: join(shots, "report-page-baseline.png") });
+    await run.page.close();
   });
 
   check("the French page speaks French", async () => {
