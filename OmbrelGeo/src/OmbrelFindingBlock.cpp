@@ -14,21 +14,14 @@ struct Header {
 };
 static_assert(sizeof(Header) == kHeader);
 
+using ombrel_report_finding::Inline;
+using ombrel_report_finding::IsHeap;
+using ombrel_report_finding::IsInline;
+
 // A single finding without numbers, held in the pointer: its identifier
 // shifted past the odd bit.
-bool IsInline(const OmbrelFindingBlock* iBlock) noexcept {
-  return (reinterpret_cast<std::uintptr_t>(iBlock) & 1u) != 0;
-}
-OmbrelFindingBlock* Inline(OmbrelFindingId iId) noexcept {
-  return reinterpret_cast<OmbrelFindingBlock*>(
-      (std::uintptr_t{static_cast<std::uint16_t>(iId)} << 1) | 1u);
-}
 OmbrelFindingId InlineId(const OmbrelFindingBlock* iBlock) noexcept {
   return static_cast<OmbrelFindingId>((reinterpret_cast<std::uintptr_t>(iBlock) >> 1) & 0xFFFFu);
-}
-// A block on the heap, neither null nor inline.
-bool IsHeap(const OmbrelFindingBlock* iBlock) noexcept {
-  return iBlock != nullptr && !IsInline(iBlock);
 }
 
 unsigned char* Bytes(OmbrelFindingBlock* iBlock) noexcept {
