@@ -401,8 +401,8 @@ void AtomicFile::OpenTemporary(const std::string& iTarget, const struct stat* iE
     // Where the file system cannot make one, a named file is removed on the
     // signals that end the process; only SIGKILL leaves it behind.
     const SignalsHeldBack held;
-    _Descriptor =
-        MakeFreshName(_Folder, target.filename().string(), _Temporary, [](const std::string& iName) {
+    _Descriptor = MakeFreshName(
+        _Folder, target.filename().string(), _Temporary, [](const std::string& iName) {
           return ::open(iName.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
         });
     if (_Descriptor < 0) {
@@ -468,12 +468,11 @@ bool AtomicFile::Commit() {
     // From here the disk goes from the old file to the new in steps that a
     // signal must not cut: a name given and not yet renamed would stay.
     const SignalsHeldBack held;
-    if (_Anonymous &&
-        MakeFreshName(_Folder, fs::path(_Target).filename().string(), _Temporary,
-                      [this](const std::string& iName) {
-                        return ::linkat(AT_FDCWD, ProcName(_Descriptor).c_str(), AT_FDCWD,
-                                        iName.c_str(), AT_SYMLINK_FOLLOW);
-                      }) != 0) {
+    if (_Anonymous && MakeFreshName(_Folder, fs::path(_Target).filename().string(), _Temporary,
+                                    [this](const std::string& iName) {
+                                      return ::linkat(AT_FDCWD, ProcName(_Descriptor).c_str(),
+                                                      AT_FDCWD, iName.c_str(), AT_SYMLINK_FOLLOW);
+                                    }) != 0) {
       _Temporary.clear();
       return Fail("cannot write", errno);
     }

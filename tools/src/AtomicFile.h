@@ -19,7 +19,10 @@
 // and stays what it is (-o /dev/null). A folder or a block device is
 // refused.
 //
-// Threads: safe to use from several threads for different targets.
+// Threads: safe to use from several threads for different targets. The
+// signals are held back on the calling thread only, for the moments that a
+// temporary file takes its name and that name is renamed away: the tool
+// writes from one thread.
 #ifndef AtomicFile_h
 #define AtomicFile_h
 
@@ -32,11 +35,11 @@ namespace ombrel_report_tool {
 
 // Writes iContent to iPath. A new file gets the mode that the umask leaves
 // of 0666 (and the default ACL of its folder); a file replaced keeps its
-// mode, its ACL (and its owner, where the process may give it). The folder of a new file must exist. On failure returns false
-// with oError saying what failed ("cannot write /x/y: No space left on
-// device"), and no temporary file is left behind. A stream written directly
-// (a device, FIFO or socket) may have taken part of the content before a
-// failure.
+// mode and ACL (and its owner, where the process may give it). The folder
+// of a new file must exist. On failure returns false with oError saying
+// what failed ("cannot write /x/y: No space left on device"), and no
+// temporary file is left behind. A stream written directly (a device, FIFO
+// or socket) may have taken part of the content before a failure.
 bool WriteFileAtomically(const std::string& iPath, std::string_view iContent, std::string& oError);
 
 // The same for content that comes in pieces, so that it need not be held

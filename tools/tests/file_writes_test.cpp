@@ -349,8 +349,8 @@ TEST_F(FileWritesTest, AFileOfSeveralNamesIsRefusedAndLeftWhole) {
   EXPECT_EQ(ReadFile(At("two.po")), "old");
   EXPECT_EQ(Leftovers(Folder(), {"one.po", "two.po", "to-two"}), std::vector<std::string>{});
   // The way the message gives.
-  const Outcome o = Shell(std::string("'") + OMBREL_TOOL_PROGRAM + "' po template -o - > '" +
-                          At("one.po") + "'");
+  const Outcome o =
+      Shell(std::string("'") + OMBREL_TOOL_PROGRAM + "' po template -o - > '" + At("one.po") + "'");
   EXPECT_EQ(o.Status, 0) << o.Out;
   EXPECT_EQ(ReadFile(At("two.po")), Template());
 }

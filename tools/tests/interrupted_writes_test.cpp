@@ -76,8 +76,7 @@ class InterruptedWritesTest : public ToolTest {};
 TEST_F(InterruptedWritesTest, ASignalLeavesTheOldPageWholeAndNoTemporaryFile) {
   const std::string page = Folder() + "/r.html";
   const std::string tool = OMBREL_TOOL_PROGRAM;
-  const bool canHideProc =
-      ::geteuid() == 0 && std::system("unshare --mount true 2>/dev/null") == 0;
+  const bool canHideProc = ::geteuid() == 0 && std::system("unshare --mount true 2>/dev/null") == 0;
   const struct {
     std::string Name;
     bool HideProc;
@@ -95,8 +94,8 @@ TEST_F(InterruptedWritesTest, ASignalLeavesTheOldPageWholeAndNoTemporaryFile) {
       // The page takes a fraction of a second to write; a run that ends
       // before it is seen is tried again with a larger model.
       for (int elements = 400000; !caught && elements <= 3200000; elements *= 2) {
-        std::vector<std::string> run = {tool, "demo", "--elements", std::to_string(elements),
-                                        "--html", page};
+        std::vector<std::string> run = {tool, "demo", "--html", page};
+        run.insert(run.end(), {"--elements", std::to_string(elements)});
         if (way.HideProc) {
           run.insert(run.begin(), {"unshare", "--mount", "sh", "-c",
                                    "mount -t tmpfs tmpfs /proc && exec \"$0\" \"$@\""});
@@ -141,9 +140,8 @@ TEST_F(InterruptedWritesTest, AReaderThatLeavesEarlyIsAWriteErrorToldWithStatusO
     std::ofstream(Folder() + "/script.sh") << c.Script << '\n';
     const Outcome o = Shell("bash '" + Folder() + "/script.sh'");
     EXPECT_EQ(o.Out, "1\n") << c.Name;
-    EXPECT_NE(ReadFile(err).find(c.Told + "\n"), std::string::npos)
-        << c.Name << '\n'
-        << ReadFile(err);
+    EXPECT_NE(ReadFile(err).find(c.Told + "\n"), std::string::npos) << c.Name << '\n'
+                                                                    << ReadFile(err);
   }
 }
 
