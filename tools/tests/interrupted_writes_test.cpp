@@ -9,6 +9,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <set>
 
 #include "tool_test_support.h"
@@ -72,7 +73,8 @@ class InterruptedWritesTest : public ToolTest {};
 // none until it is whole; without one (here: no /proc to give it its name
 // through), it is named and removed on the signal. Either way the old page
 // stays whole and nothing else is left, and the signal still ends the
-// program with its own status.
+// program with its own status. SIGKILL, which no program can catch, leaves
+// the named file: one, with the name the README gives.
 TEST_F(InterruptedWritesTest, ASignalLeavesTheOldPageWholeAndNoTemporaryFile) {
   const std::string page = Folder() + "/r.html";
   const std::string tool = OMBREL_TOOL_PROGRAM;
@@ -86,7 +88,7 @@ TEST_F(InterruptedWritesTest, ASignalLeavesTheOldPageWholeAndNoTemporaryFile) {
       std::cout << "not root or no unshare --mount: the named file is not tried\n";
       continue;
     }
-    for (const int signal : {SIGINT, SIGTERM, SIGHUP}) {
+    for (const int signal : {SIGINT, SIGTERM, SIGHUP, SIGKILL}) {
       const std::string name = way.Name + ", signal " + std::to_string(signal);
       std::ofstream(page) << "old";
       bool caught = false;
@@ -112,7 +114,15 @@ TEST_F(InterruptedWritesTest, ASignalLeavesTheOldPageWholeAndNoTemporaryFile) {
       EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == signal)
           << name << ": status " << status;
       EXPECT_EQ(ReadFile(page), "old") << name;
-      EXPECT_EQ(NamesIn(Folder()), std::set<std::string>{"r.html"}) << name;
+      std::set<std::string> left = NamesIn(Folder());
+      if (signal == SIGKILL && way.HideProc) {
+        const auto temporary = std::find_if(left.begin(), left.end(), [](const std::string& n) {
+          return n.size() == 14 && n.rfind(".r.html.", 0) == 0;
+        });
+        EXPECT_NE(temporary, left.end()) << name;
+        if (temporary != left.end()) left.erase(temporary);
+      }
+      EXPECT_EQ(left, std::set<std::string>{"r.html"}) << name;
     }
   }
 }
