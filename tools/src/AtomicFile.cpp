@@ -105,9 +105,13 @@ bool AllDigits(const std::string& iText) {
 }
 
 // Whether iFolder, a real path, is where /proc lists this process's own
-// descriptors: /proc/PID/fd, or the same of one of its threads.
+// descriptors: /proc/PID/fd, or the same of one of its threads. The PID is
+// the one /proc knows the process by, which is not getpid()'s where /proc
+// belongs to another PID namespace.
 bool IsOwnDescriptorFolder(const std::string& iFolder) {
-  const std::string own = "/proc/" + std::to_string(::getpid());
+  char self[PATH_MAX];
+  if (::realpath("/proc/self", self) == nullptr) return false;
+  const std::string own = self;
   if (iFolder == own + "/fd") return true;
   const std::string task = own + "/task/";
   if (iFolder.compare(0, task.size(), task) != 0 || iFolder.size() < task.size() + 3) return false;
@@ -432,17 +436,24 @@ void AtomicFile::OpenTemporary(const std::string& iTarget, const struct stat* iE
 
 AtomicFile::~AtomicFile() {
   if (_Descriptor >= 0) ::close(_Descriptor);
-  if (!_Committed && !_Temporary.empty()) ::unlink(_Temporary.c_str());
+  if (!_Committed) RemoveTemporary();
+}
+
+// In one step that a signal cannot cut, so that the handler never removes
+// the name once another file may have taken it.
+void AtomicFile::RemoveTemporary() {
+  if (_Temporary.empty() && _Held < 0) return;
+  const SignalsHeldBack held;
+  if (!_Temporary.empty()) ::unlink(_Temporary.c_str());
+  _Temporary.clear();
   ReleaseRemovalOnSignal(_Held);
+  _Held = -1;
 }
 
 bool AtomicFile::Fail(const char* iWhat, int iErrno) {
   if (_Descriptor >= 0) ::close(_Descriptor);
   _Descriptor = -1;
-  if (!_Temporary.empty()) ::unlink(_Temporary.c_str());
-  _Temporary.clear();
-  ReleaseRemovalOnSignal(_Held);
-  _Held = -1;
+  RemoveTemporary();
   _Error = Failure(iWhat, _Path, iErrno);
   return false;
 }

@@ -64,6 +64,7 @@ class AtomicFile {
   void OpenOwn(int iDescriptor);
   void OpenDirect(const struct stat& iStatus);
   void OpenTemporary(const std::string& iTarget, const struct stat* iExisting);
+  void RemoveTemporary();
   bool Fail(const char* iWhat, int iErrno);
 
   std::string _Path;
