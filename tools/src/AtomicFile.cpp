@@ -403,7 +403,7 @@ void AtomicFile::OpenTemporary(const std::string& iTarget, const struct stat* iE
   } else {
     if (_Descriptor >= 0) ::close(_Descriptor);
     // Where the file system cannot make one, a named file is removed on the
-    // signals that end the process; only SIGKILL leaves it behind.
+    // signals that end the process; only SIGKILL or a crash leaves it.
     const SignalsHeldBack held;
     _Descriptor = MakeFreshName(
         _Folder, target.filename().string(), _Temporary, [](const std::string& iName) {

@@ -8,7 +8,8 @@
 // whole, so that it vanishes with the process however the process ends;
 // where the file system cannot make such a file, it is a hidden
 // ".NAME.XXXXXX" beside the target, removed on the signals that end a
-// process (hangup, interrupt, termination...): only SIGKILL leaves it.
+// process (hangup, interrupt, termination...): only SIGKILL or a crash
+// leaves it.
 //
 // A symbolic link is followed and its final target replaced that way; the
 // link stays a link. A file of several names (hard links) is refused: a
