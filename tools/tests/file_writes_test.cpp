@@ -355,6 +355,29 @@ TEST_F(FileWritesTest, AFileOfSeveralNamesIsRefusedAndLeftWhole) {
   EXPECT_EQ(ReadFile(At("two.po")), Template());
 }
 
+// Without /proc (hidden here in a mount namespace of the test's own) the
+// temporary file cannot get its name late: it is named from the start, and
+// still renamed over the target and gone afterwards.
+TEST_F(FileWritesTest, WithoutProcTheTemporaryFileIsNamedAndStillLeavesNothing) {
+  if (::geteuid() != 0) GTEST_SKIP() << "not root: no mount namespace can be made";
+  if (std::system("unshare --mount true 2>/dev/null") != 0) {
+    GTEST_SKIP() << "unshare --mount is not allowed here";
+  }
+  const std::string target = At("kept.po");
+  std::ofstream(target) << "old";
+  ASSERT_EQ(::chmod(target.c_str(), 0604), 0);
+  const Outcome o = Shell(
+      "unshare --mount sh -c 'mount -t tmpfs tmpfs /proc && test ! -e "
+      "/proc/self && exec \"$0\" po template -o \"$1\"' '" +
+      std::string(OMBREL_TOOL_PROGRAM) + "' '" + target + "'");
+  EXPECT_EQ(o.Status, 0) << o.Out;
+  EXPECT_EQ(ReadFile(target), Template());
+  struct stat status {};
+  ASSERT_EQ(::stat(target.c_str(), &status), 0);
+  EXPECT_EQ(status.st_mode & 07777, 0604u);
+  EXPECT_EQ(Leftovers(Folder(), {"kept.po"}), std::vector<std::string>{});
+}
+
 // The ACL as getfacl prints it, without the header of names.
 std::string AclOf(const std::string& iPath) {
   return Shell("getfacl --omit-header --absolute-names '" + iPath + "'").Out;
