@@ -355,9 +355,10 @@ TEST_F(FileWritesTest, AFileOfSeveralNamesIsRefusedAndLeftWhole) {
   EXPECT_EQ(ReadFile(At("two.po")), Template());
 }
 
-// Without /proc (hidden here in a mount namespace of the test's own) the
-// temporary file cannot get its name late: it is named from the start, and
-// still renamed over the target and gone afterwards.
+// Without the links of /proc to its descriptors (hidden here, in a mount
+// namespace of the test's own, by a folder mounted over them) the temporary
+// file cannot get its name late: it is named from the start, and still
+// renamed over the target and gone afterwards.
 TEST_F(FileWritesTest, WithoutProcTheTemporaryFileIsNamedAndStillLeavesNothing) {
   if (::geteuid() != 0) GTEST_SKIP() << "not root: no mount namespace can be made";
   if (std::system("unshare --mount true 2>/dev/null") != 0) {
@@ -367,8 +368,8 @@ TEST_F(FileWritesTest, WithoutProcTheTemporaryFileIsNamedAndStillLeavesNothing) 
   std::ofstream(target) << "old";
   ASSERT_EQ(::chmod(target.c_str(), 0604), 0);
   const Outcome o = Shell(
-      "unshare --mount sh -c 'mount -t tmpfs tmpfs /proc && test ! -e "
-      "/proc/self && exec \"$0\" po template -o \"$1\"' '" +
+      "unshare --mount sh -c 'mount -t tmpfs tmpfs /proc/$$/fd && test ! -e "
+      "/proc/$$/fd/0 && exec \"$0\" po template -o \"$1\"' '" +
       std::string(OMBREL_TOOL_PROGRAM) + "' '" + target + "'");
   EXPECT_EQ(o.Status, 0) << o.Out;
   EXPECT_EQ(ReadFile(target), Template());

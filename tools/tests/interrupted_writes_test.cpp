@@ -70,11 +70,12 @@ bool WaitUntilWritingInto(pid_t iPid, const std::string& iFolder, int& oStatus) 
 class InterruptedWritesTest : public ToolTest {};
 
 // With a file system that makes files without a name the temporary page has
-// none until it is whole; without one (here: no /proc to give it its name
-// through), it is named and removed on the signal. Either way the old page
-// stays whole and nothing else is left, and the signal still ends the
-// program with its own status. SIGKILL, which no program can catch, leaves
-// the named file: one, with the name the README gives.
+// none until it is whole; without one (here: no links of /proc to the
+// process's descriptors to give it its name through) it is named, and
+// removed on the signal. Either way the old page stays whole and nothing
+// else is left, and the signal still ends the program with its own status.
+// SIGKILL, which no program can catch, leaves the named file: one, with the
+// name the README gives.
 TEST_F(InterruptedWritesTest, ASignalLeavesTheOldPageWholeAndNoTemporaryFile) {
   const std::string page = Folder() + "/r.html";
   const std::string tool = OMBREL_TOOL_PROGRAM;
@@ -100,7 +101,7 @@ TEST_F(InterruptedWritesTest, ASignalLeavesTheOldPageWholeAndNoTemporaryFile) {
         run.insert(run.end(), {"--elements", std::to_string(elements)});
         if (way.HideProc) {
           run.insert(run.begin(), {"unshare", "--mount", "sh", "-c",
-                                   "mount -t tmpfs tmpfs /proc && exec \"$0\" \"$@\""});
+                                   "mount -t tmpfs tmpfs /proc/$$/fd && exec \"$0\" \"$@\""});
         }
         const pid_t pid = Start(run);
         ASSERT_GT(pid, 0) << name;
