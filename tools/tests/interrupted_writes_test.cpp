@@ -121,7 +121,10 @@ TEST_F(InterruptedWritesTest, ASignalLeavesTheOldPageWholeAndNoTemporaryFile) {
           return n.size() == 14 && n.rfind(".r.html.", 0) == 0;
         });
         EXPECT_NE(temporary, left.end()) << name;
-        if (temporary != left.end()) left.erase(temporary);
+        if (temporary != left.end()) {
+          fs::remove(Folder() + "/" + *temporary);
+          left.erase(temporary);
+        }
       }
       EXPECT_EQ(left, std::set<std::string>{"r.html"}) << name;
     }
