@@ -24,6 +24,8 @@ install(TARGETS OmbrelPlatform OmbrelReportServices
 install(DIRECTORY ${PROJECT_SOURCE_DIR}/platform/include/ ${PROJECT_SOURCE_DIR}/OmbrelGeo/include/
   DESTINATION ${OMBREL_INCLUDE_INSTALL_DIR} COMPONENT Development
   FILES_MATCHING PATTERN "*.h")
+install(FILES ${ZOR_GENERATED_INCLUDE_DIR}/ZORBuildSettings.h
+  DESTINATION ${OMBREL_INCLUDE_INSTALL_DIR} COMPONENT Development)
 
 # The catalogs as the build has them, whether copied from the sources or
 # made by the build: what the build tree's programs read is what installs.
