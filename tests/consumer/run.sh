@@ -274,6 +274,7 @@ row_deb() {
     Catalogs '/usr/share/OmbrelReportServices/catalog/en/OmbrelReportDemo_msg\.catalog$'
     Tool '/usr/bin/ombrel-report$'
     Tool '/usr/share/man/man1/ombrel-report\.1\.gz$'
+    Tool '/usr/share/bash-completion/completions/ombrel-report$'
     Development '/usr/include/OmbrelReportServices/OmbrelReportServices\.h$'
     Development '/usr/lib/.*/cmake/OmbrelReportServices/OmbrelReportServicesConfig\.cmake$'
     Development '/usr/lib/.*/pkgconfig/OmbrelReportServices\.pc$'
