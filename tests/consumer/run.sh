@@ -409,6 +409,14 @@ row_apt() {
   env -i man -w ombrel-report || fail "apt: man finds no page of ombrel-report"
   [ -n "$(env -i /usr/bin/ombrel-report get --raw ProgressBarComment0)" ] ||
     fail "apt: the installed ombrel-report finds no text"
+  # However the loader reached the library (/lib is usr/lib on a merged
+  # /usr), one folder: the installed one, and nothing outside /usr.
+  local folders
+  folders=$(env -i ZOR_CATALOG_DEBUG=1 /usr/bin/ombrel-report get --raw ProgressBarComment0 2>&1 >/dev/null |
+              sed -n 's/^ZORMsgCatalog: catalog folders (shipped)://p')
+  echo "== the shipped catalog folders:$folders"
+  [ "$folders" = " /usr/share/OmbrelReportServices/catalog" ] ||
+    fail "apt: the installed library searches$folders"
   echo "== pkg-config --cflags --libs OmbrelReportServices"
   local flags
   flags=$(env -i PATH=/usr/bin:/bin pkg-config --cflags --libs OmbrelReportServices)
