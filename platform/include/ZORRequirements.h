@@ -33,10 +33,12 @@
 #include "ZORBuildSettings.h"
 
 #if ZOR_BUILT_WITH_LIBCXX && !defined(_LIBCPP_VERSION)
-#error "OmbrelReportServices was built with libc++ and this file with another C++ standard library: compile with -stdlib=libc++, or build OmbrelReportServices from source with this file's library (add_subdirectory or FetchContent)"
+#error \
+    "OmbrelReportServices was built with libc++ and this file with another C++ standard library: compile with -stdlib=libc++, or build OmbrelReportServices from source with this file's library (add_subdirectory or FetchContent)"
 #include "ZORRequirements: see the error above"
 #elif !ZOR_BUILT_WITH_LIBCXX && defined(_LIBCPP_VERSION)
-#error "OmbrelReportServices was built with libstdc++ and this file with libc++: build OmbrelReportServices from source with -stdlib=libc++ (add_subdirectory or FetchContent), or compile without -stdlib=libc++"
+#error \
+    "OmbrelReportServices was built with libstdc++ and this file with libc++: build OmbrelReportServices from source with -stdlib=libc++ (add_subdirectory or FetchContent), or compile without -stdlib=libc++"
 #include "ZORRequirements: see the error above"
 #endif
 
