@@ -1,9 +1,12 @@
 // The page of a comparison: the verdict of the gate, the counts per class
 // (each a button that filters the table) and per change of severity, then
-// every entry in its order, worst first, with filters by class and severity
-// and a search. One file in the report page's style that needs no network;
-// without scripts the whole table shows.
+// the entries in their order, worst first, with filters by class and
+// severity and a search. One file in the report page's style that needs no
+// network; without scripts the whole table shows. The rows are plain HTML,
+// which a browser holds well to some ten thousand: beyond, the page lists
+// the first ones and says that the JSON Lines output has them all.
 
+#include <algorithm>
 #include <string>
 
 #include "AtomicFile.h"
@@ -110,6 +113,8 @@ std::string PageLanguage() {
   }
   return language;
 }
+
+constexpr std::size_t kPageRows = 10000;
 
 constexpr std::string_view kStyle = R"CSS(
 table.reports.changes td{white-space:normal;height:auto;padding:.2rem .4rem}
@@ -355,7 +360,8 @@ class Page {
       Put("</th>");
     }
     Put("</tr></thead><tbody id=\"ombrel-rows\">");
-    for (std::size_t e = 0; e < comparison.EntryCount() && _Good; ++e) {
+    const std::size_t rows = std::min(comparison.EntryCount(), kPageRows);
+    for (std::size_t e = 0; e < rows && _Good; ++e) {
       const ComparisonEntry entry = comparison.EntryAt(e);
       const int severity = static_cast<int>(entry.Severity());
       const bool worse = RunComparison::Worsens(entry, _Summary.FailOn);
@@ -383,7 +389,14 @@ class Page {
       Put(entry.New.Present ? std::to_string(entry.New.Line) : "\xE2\x80\x93");
       Put("</td></tr>");
     }
-    Put("</tbody></table></div></section></main>");
+    Put("</tbody></table></div>");
+    if (rows < comparison.EntryCount()) {
+      Put("<p id=\"ombrel-first-rows\" class=\"hint\">");
+      Text(_Words.Text("CompareFirstRows", {{"shown", std::to_string(rows)},
+                                            {"total", std::to_string(comparison.EntryCount())}}));
+      Put("</p>");
+    }
+    Put("</section></main>");
   }
 
   const ComparisonSummary& _Summary;

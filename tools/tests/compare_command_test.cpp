@@ -271,6 +271,26 @@ TEST_F(CompareCommandTest, ThePageKeepsAFeedsMarkupAsTextInTheReadersLanguage) {
             std::string::npos);
 }
 
+// A page of more entries than a browser holds as rows lists the first ones
+// and says where the others are; its counts stay whole.
+TEST_F(CompareCommandTest, ThePageOfVeryManyChangesListsTheFirstOnes) {
+  std::vector<Line> many = {kOld[0]};
+  for (long long e = 100; e < 10101; ++e) many.push_back({e, "edge", "ZORV5V4Failed", "error"});
+  const std::string old = Write("old.jsonl", Feed({kOld[0]}));
+  const std::string now = Write("new.jsonl", Feed(many));
+  const std::string page = Folder() + "/changes.html";
+  EXPECT_EQ(RunTool({"compare", old, now, "--html", page}).Status, 1);
+  const std::string html = ReadFile(page);
+  std::size_t rows = 0;
+  for (std::size_t at = html.find("<tr class=\"r\""); at != std::string::npos;
+       at = html.find("<tr class=\"r\"", at + 1)) {
+    ++rows;
+  }
+  EXPECT_EQ(rows, 10000u);
+  EXPECT_NE(html.find("The first 10000 of 10001 changes are listed here"), std::string::npos);
+  EXPECT_NE(html.find("data-value=\"added\" aria-pressed=\"false\">10001<"), std::string::npos);
+}
+
 // demo and render with --baseline: each SARIF result's baselineState is
 // what compare says of its report, whether the run is compared in memory
 // (demo) or read back from its feed (render).
