@@ -58,8 +58,12 @@ grep -q '^Failed: 1 got worse' "$work/worse.txt" || fail "no verdict: $(tail -1 
 
 # A SARIF log with each result's baselineState, as the multitool reads it.
 ./dev deps >/dev/null
-"$tool" demo --seed 5 --elements 3300 --baseline "$work/old.jsonl" --sarif "$work/since.sarif" \
+# Small enough that the multitool's report of warnings fits its checker's
+# buffer.
+"$tool" demo --seed 5 --elements 1000 --jsonl "$work/small.jsonl" >/dev/null
+"$tool" demo --seed 5 --elements 1100 --baseline "$work/small.jsonl" --sarif "$work/since.sarif" \
   >/dev/null
+grep -q '"baselineState":"absent"' "$work/since.sarif" || fail "no result is gone since the last run"
 grep -q '"baselineState":"new"' "$work/since.sarif" || fail "no result is new since the last run"
 node tests/feeds/check_feeds.mjs sarif "$work/since.sarif"
 

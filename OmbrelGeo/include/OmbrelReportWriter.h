@@ -141,18 +141,34 @@ class ExportedByOmbrelReportServices OmbrelReportElements {
 // this run included). None: not compared.
 enum class OmbrelReportChange { None = 0, Unchanged = 1, Updated = 2, New = 3 };
 
+// A finding of the earlier run that this one does not have, on its element.
+struct OmbrelGoneFinding {
+  OmbrelFindingId Id{};
+  int ArgumentCount = 0;
+  const double* Arguments = nullptr;  // as the earlier run's feed gave them
+  OmbrelReportSeverity Severity = OmbrelReportSeverity::None;  // its report's, then
+  long long Element = 0;
+  std::string_view Kind;
+};
+
 // A host's comparison of this run with an earlier one, for the page's
 // section "since the last run" (above the table: the counts of each change,
 // the reports new since then, errors first, and a filter of the table) and
-// for SARIF's baselineState ("new", "updated", "unchanged"). Asked once per
-// report and write.
+// for SARIF's baselineState ("new", "updated", "unchanged" on each result,
+// and a result "absent" for each finding gone). Asked once per report and
+// write.
 class ExportedByOmbrelReportServices OmbrelReportBaseline {
  public:
   virtual ~OmbrelReportBaseline();
   virtual OmbrelReportChange ChangeAt(int iPosition) const = 0;
   // What the earlier run found that this one does not: findings resolved
-  // and those of elements that this run lacks.
+  // and those of elements that this run lacks, and reports without
+  // findings whose status is no longer theirs.
   virtual long long Gone() const = 0;
+  // The findings among them, from 0 to GoneFindingCount() - 1; a view
+  // valid until the next call. None unless the host gives them.
+  virtual long long GoneFindingCount() const;
+  virtual OmbrelGoneFinding GoneFindingAt(long long iIndex) const;
 };
 
 struct OmbrelReportWriteOptions {

@@ -313,6 +313,16 @@ TEST(ReportBaseline, ThePageAndSarifTellEachReportsChange) {
       return kChanges[iPosition - 1];
     }
     long long Gone() const override { return 7; }
+    long long GoneFindingCount() const override { return 1; }
+    OmbrelGoneFinding GoneFindingAt(long long) const override {
+      static constexpr double kGap[] = {0.0042, 0.001};
+      return {OmbrelFindingId::ComputeTooLargeGapInfo,
+              2,
+              kGap,
+              OmbrelReportSeverity::Error,
+              77,
+              "edge"};
+    }
   } changes;
   OmbrelReportWriteOptions options;
   options.Time = "2027-01-05T03:00:00Z";
@@ -326,8 +336,12 @@ TEST(ReportBaseline, ThePageAndSarifTellEachReportsChange) {
     const std::size_t start = at + 17;
     states.push_back(sarif.Text.substr(start, sarif.Text.find('"', start) - start));
   }
-  // The clean report is no result.
-  EXPECT_EQ(states, (std::vector<std::string>{"new", "new", "updated"})) << sarif.Text;
+  // The clean report is no result; the finding gone is one at the end.
+  EXPECT_EQ(states, (std::vector<std::string>{"new", "new", "updated", "absent"})) << sarif.Text;
+  const std::size_t absent = sarif.Text.find("\"baselineState\":\"absent\"");
+  EXPECT_NE(sarif.Text.find("\"fullyQualifiedName\":\"edge 77\"", absent), std::string::npos);
+  EXPECT_NE(sarif.Text.find("\"arguments\":[\"0.0042\",\"0.001\"]", absent), std::string::npos)
+      << sarif.Text.substr(absent);
 
   StringSink page;
   ASSERT_TRUE(OmbrelWriteReports(list, OmbrelReportFormat::Html, page, options));

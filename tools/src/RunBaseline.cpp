@@ -68,12 +68,16 @@ void ReadFeedSide(const std::string& iPath, bool iOld, RunComparison& ioComparis
 }
 
 BaselineChanges::BaselineChanges(const RunComparison& iComparison)
-    : _Changes(static_cast<std::size_t>(iComparison.NewReports()),
+    : _Comparison(iComparison),
+      _Changes(static_cast<std::size_t>(iComparison.NewReports()),
                static_cast<std::uint8_t>(OmbrelReportChange::Unchanged)),
       _Gone(iComparison.Count(ChangeClass::Resolved) + iComparison.Count(ChangeClass::Missing)) {
   for (std::size_t e = 0; e < iComparison.EntryCount(); ++e) {
     const ComparisonEntry entry = iComparison.EntryAt(e);
-    if (!entry.New.Present) continue;
+    if (!entry.New.Present) {
+      if (entry.Finding != 0) _GoneFindings.push_back(e);
+      continue;
+    }
     const long long position = entry.New.Line - 1;
     if (position < 1 || position > static_cast<long long>(_Changes.size())) continue;
     std::uint8_t& change = _Changes[static_cast<std::size_t>(position - 1)];
@@ -81,6 +85,19 @@ BaselineChanges::BaselineChanges(const RunComparison& iComparison)
         entry.Class == ChangeClass::Changed ? OmbrelReportChange::Updated : OmbrelReportChange::New;
     change = std::max(change, static_cast<std::uint8_t>(now));
   }
+}
+
+OmbrelGoneFinding BaselineChanges::GoneFindingAt(long long iIndex) const {
+  if (iIndex < 0 || iIndex >= GoneFindingCount()) return {};
+  _Shown = _Comparison.EntryAt(_GoneFindings[static_cast<std::size_t>(iIndex)]);
+  OmbrelGoneFinding gone;
+  gone.Id = static_cast<OmbrelFindingId>(_Shown.Finding);
+  gone.ArgumentCount = _Shown.Old.ArgumentCount;
+  gone.Arguments = _Shown.Old.Arguments.data();
+  gone.Severity = _Shown.Old.Severity;
+  gone.Element = _Shown.Element;
+  gone.Kind = _Shown.Kind;
+  return gone;
 }
 
 OmbrelReportChange BaselineChanges::ChangeAt(int iPosition) const {

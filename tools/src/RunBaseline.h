@@ -30,16 +30,25 @@ struct UnreadableFeed : std::runtime_error {
 
 // The new side's reports of a finished comparison, by position (a report's
 // line in its feed less the run line): new when one of its identities is
-// new or on an added element, updated when one changed, else unchanged.
+// new or on an added element, updated when one changed, else unchanged; and
+// the old side's findings that are gone. Reads iComparison, which must
+// outlive it, for those.
 class BaselineChanges : public OmbrelReportBaseline {
  public:
   explicit BaselineChanges(const RunComparison& iComparison);
   OmbrelReportChange ChangeAt(int iPosition) const override;
   long long Gone() const override { return _Gone; }
+  long long GoneFindingCount() const override {
+    return static_cast<long long>(_GoneFindings.size());
+  }
+  OmbrelGoneFinding GoneFindingAt(long long iIndex) const override;
 
  private:
+  const RunComparison& _Comparison;
   std::vector<std::uint8_t> _Changes;  // by position less one
   long long _Gone = 0;
+  std::vector<std::size_t> _GoneFindings;  // entries of the comparison
+  mutable ComparisonEntry _Shown;          // what the last view points into
 };
 
 }  // namespace ombrel_report_tool

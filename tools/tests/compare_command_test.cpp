@@ -309,10 +309,14 @@ TEST_F(CompareCommandTest, ABaselineGivesEachResultTheStateThatCompareFinds) {
   RunTool({"compare", old, now, "--jsonl", changes});
 
   std::map<long long, std::string> expected;  // by position
+  std::size_t gone = 0;                       // findings of the old run, not none
   const std::vector<std::string> lines = Lines(ReadFile(changes));
   for (std::size_t l = 1; l < lines.size(); ++l) {
     const auto entry = nlohmann::json::parse(lines[l]);
-    if (entry["new"].is_null()) continue;
+    if (entry["new"].is_null()) {
+      if (entry.contains("finding") && entry["old"]["severity"] != "none") ++gone;
+      continue;
+    }
     const long long position = entry["new"]["line"].get<long long>() - 1;
     const std::string state = entry["class"] == "changed" ? "updated" : "new";
     if (expected[position] != "new") expected[position] = state;
@@ -322,14 +326,21 @@ TEST_F(CompareCommandTest, ABaselineGivesEachResultTheStateThatCompareFinds) {
     const auto sarif = nlohmann::json::parse(ReadFile(log));
     const auto& results = sarif["runs"][0]["results"];
     ASSERT_GT(results.size(), 20u) << log;
+    std::size_t absent = 0;
     for (const auto& result : results) {
+      if (result["baselineState"] == "absent") {
+        ++absent;
+        continue;
+      }
       const long long position = result["properties"]["position"];
       const auto found = expected.find(position);
       const std::string want = found == expected.end() ? "unchanged" : found->second;
       EXPECT_EQ(result["baselineState"], want) << log << " << " << position;
       ++seen[result["baselineState"]];
     }
+    EXPECT_EQ(absent, gone) << log;
   }
+  EXPECT_GT(gone, 0u);
   for (const char* state : {"new", "updated", "unchanged"}) EXPECT_GT(seen[state], 0) << state;
   EXPECT_NE(ReadFile(page).find("<section id=\"ombrel-since\""), std::string::npos);
 }
