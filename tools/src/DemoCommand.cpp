@@ -8,6 +8,7 @@
 // rounded operations only.
 
 #include <algorithm>
+#include <array>
 #include <cassert>
 #include <cmath>
 #include <map>
@@ -1022,6 +1023,8 @@ int RunDemo(const DemoOptions& iOptions, Streams& ioStreams) {
   }
 
   PhaseLines lines(out, words, !iOptions.Json);
+  // Reports per change since the baseline's run, by OmbrelReportChange.
+  std::array<long long, 4> sinceLastRun{};
   Tally tally;
   bool written = true;
   {
@@ -1041,6 +1044,9 @@ int RunDemo(const DemoOptions& iOptions, Streams& ioStreams) {
         return 1;
       }
       changes = std::make_unique<BaselineChanges>(comparison);
+      for (int p = 1; p <= run.List.Size(); ++p) {
+        ++sinceLastRun[static_cast<std::size_t>(changes->ChangeAt(p))];
+      }
     }
     written = WriteFeeds(iOptions, run, tally, words, changes.get(), ioStreams);
     if (iOptions.Json) PrintJsonReports(run, out);
@@ -1051,6 +1057,17 @@ int RunDemo(const DemoOptions& iOptions, Streams& ioStreams) {
     PrintJson(iOptions, chain, tally, out);
   } else {
     PrintText(console, words, tally, out);
+    if (!iOptions.Baseline.empty()) {
+      out << '\n'
+          << words.Text("SinceLastRun",
+                        {{"file", Printable(iOptions.Baseline)},
+                         {"new", std::to_string(sinceLastRun[3])},
+                         {"updated", std::to_string(sinceLastRun[2])},
+                         {"unchanged", std::to_string(sinceLastRun[1])},
+                         {"gone", std::to_string(comparison.Count(ChangeClass::Resolved) +
+                                                 comparison.Count(ChangeClass::Missing))}})
+          << '\n';
+    }
   }
   return written ? 0 : 1;
 }

@@ -341,6 +341,15 @@ TEST_F(CompareCommandTest, ABaselineGivesEachResultTheStateThatCompareFinds) {
     EXPECT_EQ(absent, gone) << log;
   }
   EXPECT_GT(gone, 0u);
+  // The demo's text says as much: the reports new and updated.
+  const auto count = [&](const std::string& iState) {
+    return std::count_if(expected.begin(), expected.end(),
+                         [&](const auto& iEntry) { return iEntry.second == iState; });
+  };
+  EXPECT_NE(demo.Out.find("Since the last run (" + old + "): " + std::to_string(count("new")) +
+                          " reports new, " + std::to_string(count("updated")) + " updated, "),
+            std::string::npos)
+      << demo.Out;
   for (const char* state : {"new", "updated", "unchanged"}) EXPECT_GT(seen[state], 0) << state;
   EXPECT_NE(ReadFile(page).find("<section id=\"ombrel-since\""), std::string::npos);
 }
