@@ -50,7 +50,11 @@ inline void ExchangeTooSmallFace(ZORUnicodeString& ioText, OmbrelFindingBlock*& 
   }
 }
 
-bool SchemasRegistered() noexcept;
+// Set once the library's sentences are registered. The files through which
+// a host reaches the catalog (every report, use_catalog and the progress bar
+// comments) refer to it, so that a static link keeps the registration
+// whenever it keeps them.
+extern const bool gSchemasRegistered;
 
 // The message string of a finding for SARIF: its pieces in the current
 // language with the placeholders {0}, {1}... where its numbers go, in the
