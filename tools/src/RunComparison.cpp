@@ -165,9 +165,12 @@ RunComparison::Item RunComparison::MakeItem(const ComparedReport& iReport, std::
   item.Severity = static_cast<std::uint8_t>(iReport.Severity);
   std::deque<double>& numbers = _Numbers[static_cast<std::size_t>(iSide)];
   const int count = iFinding == nullptr ? 0 : iFinding->ArgumentCount;
-  if (count < 0 || count > kMaxArguments ||
-      numbers.size() + static_cast<std::size_t>(count) >
-          std::numeric_limits<std::uint32_t>::max()) {
+  if (count < 0 || count > kMaxArguments) {
+    throw ComparisonError(iReport.Line,
+                          "a finding of more than " + std::to_string(kMaxArguments) + " numbers");
+  }
+  if (numbers.size() + static_cast<std::size_t>(count) >
+      std::numeric_limits<std::uint32_t>::max()) {
     throw ComparisonError(iReport.Line, "too many numbers to compare");
   }
   item.Arguments = static_cast<std::uint32_t>(numbers.size());
@@ -223,17 +226,18 @@ void RunComparison::Add(const ComparedReport& iReport, int iSide) {
     identity(kStatusName | NameOf(iReport.Status), 0, nullptr);
     return;
   }
+  // Each finding's occurrence among those of its identifier, counted in a
+  // table by identifier, so that a line of very many findings stays linear.
+  if (_Occurrences.empty()) _Occurrences.resize(std::size_t{1} << 16, 0);
   for (std::size_t f = 0; f < iReport.FindingCount; ++f) {
     const ComparedFinding& finding = iReport.Findings[f];
-    std::size_t occurrence = 0;
-    for (std::size_t e = 0; e < f; ++e) {
-      if (iReport.Findings[e].Id == finding.Id) ++occurrence;
-    }
-    if (occurrence > std::numeric_limits<std::uint16_t>::max()) {
+    std::uint32_t& seen = _Occurrences[finding.Id];
+    if (seen > std::numeric_limits<std::uint16_t>::max()) {
       throw ComparisonError(iReport.Line, "too many findings of one identifier in a report");
     }
-    identity(finding.Id, static_cast<std::uint16_t>(occurrence), &finding);
+    identity(finding.Id, static_cast<std::uint16_t>(seen++), &finding);
   }
+  for (std::size_t f = 0; f < iReport.FindingCount; ++f) _Occurrences[iReport.Findings[f].Id] = 0;
 }
 
 void RunComparison::AddOld(const ComparedReport& iReport) { Add(iReport, 0); }

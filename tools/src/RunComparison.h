@@ -211,6 +211,7 @@ class RunComparison {
   Index _OldIndex;
   std::deque<Item> _New;  // the new run's identities that are not persisting
   std::array<std::deque<double>, 2> _Numbers;
+  std::vector<std::uint32_t> _Occurrences;  // by finding identifier, within one report
   std::vector<EntryRow> _Entries;
   std::array<long long, kChangeClassCount> _PerClass{};
   std::array<std::array<long long, kSeverityOrAbsentCount>, kSeverityOrAbsentCount> _PerChange{};

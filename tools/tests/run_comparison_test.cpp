@@ -245,6 +245,23 @@ TEST(RunComparisonTest, AnElementGivenTwiceInARunIsNamedWithBothLines) {
   }
 }
 
+// A finding's occurrences in a report are identities of their own, counted
+// by identifier whatever else the report holds: a line of very many
+// findings stays linear.
+TEST(RunComparisonTest, EachOccurrenceOfAFindingIsAnIdentity) {
+  Report many{"face", 1, E, {}};
+  for (int f = 0; f < 60000; ++f)
+    many.Findings.push_back({static_cast<std::uint16_t>(2 + f % 2), {}});
+  RunComparison comparison;
+  Feed(comparison, {{"face", 1, E, {{3, {}}, {2, {}}}}}, true);
+  Feed(comparison, {many}, false);
+  comparison.Finish();
+  EXPECT_EQ(comparison.Count(ChangeClass::Persisting), 2);
+  EXPECT_EQ(comparison.Count(ChangeClass::New), 59998);
+  EXPECT_EQ(Shown(comparison.EntryAt(0)), "new face 1 #2/1");
+  EXPECT_EQ(Shown(comparison.EntryAt(59997)), "new face 1 #3/29999");
+}
+
 // Many identities through the tables' growth: every one is found again.
 TEST(RunComparisonTest, ALargeRunComparedWithItselfPersistsWhole) {
   std::vector<Report> run;
