@@ -65,6 +65,14 @@ struct ZORSentenceProblem {
 
 class ZOR_PLATFORM_API ZORSentence {
  public:
+  // Limits far past any real sentence, checked in one pass before ICU reads
+  // a pattern: arguments inside arguments (a plural in a plural's case is
+  // two deep), arguments written in one pattern, and the different "::"
+  // skeletons of the sentences of one file, each made once.
+  static constexpr int kMaxNesting = 10;
+  static constexpr int kMaxArgumentCount = 100;
+  static constexpr std::size_t kMaxSkeletons = 32;
+
   // How the rendered sentence goes into a text.
   enum class Place { Replace, Append };
 
