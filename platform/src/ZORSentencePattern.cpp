@@ -108,8 +108,8 @@ struct Outline {
   std::size_t refusedAt = 0;  // where a limit is passed, when `refused`
   bool refused = false;
   std::string why;
-  // In bytes of the pattern: the first closing brace without an opening
-  // one, else the outermost opening brace never closed; and the opening
+  // In bytes of the pattern: the outermost opening brace never closed; and
+  // the opening
   // brace of the first plural, selectordinal or select that closes without
   // an "other" case. npos when there is none.
   std::size_t unmatched = std::string_view::npos;
@@ -206,9 +206,9 @@ Outline Outlined(std::string_view iText) {
           ++i;
           continue;
         }
-        if (c == '}' && frame.parent == Parent::kNone) {
-          outline.unmatched = i;
-          return outline;
+        if (c == '}' && frame.parent == Parent::kNone) {  // text, to ICU
+          ++i;
+          continue;
         }
         if (c == '}' || (c == '|' && frame.parent == Parent::kChoice)) {
           const bool closesChoice = c == '}' && frame.parent == Parent::kChoice;
