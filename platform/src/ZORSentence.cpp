@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <new>
+#include <utility>
 
 #include "ZORCatalogReaders.h"
 #include "ZORMsgCatalog.h"
@@ -66,34 +67,83 @@ std::string SentenceKeys() {
   return keys;
 }
 
+// The errors of the sentences of one file: the first ones told, the rest
+// counted, so that a file of a million bad sentences costs a host the
+// memory of a few; and the sentence keys named once.
+class FileErrors {
+ public:
+  FileErrors(const std::string& iFileName, std::vector<ZORCatalogDiagnostic>& oErrors)
+      : _FileName(iFileName), _Errors(oErrors) {}
+  FileErrors(const FileErrors&) = delete;
+  FileErrors& operator=(const FileErrors&) = delete;
+
+  void Add(std::pair<int, int> iWhere, std::string iMessage) {
+    if (_Told == static_cast<std::size_t>(ZORCatalogFile::kMaxErrors)) {
+      if (_Untold++ == 0) _FirstUntold = iWhere;
+      return;
+    }
+    _Errors.push_back(ErrorAt(_FileName, iWhere, std::move(iMessage)));
+    ++_Told;
+  }
+  // Counted but not built when it would not be told.
+  bool Full() const noexcept { return _Told == static_cast<std::size_t>(ZORCatalogFile::kMaxErrors); }
+  bool NameKeys() noexcept { return !std::exchange(_KeysNamed, true); }
+  zor_sentence::LineStart& Lines() noexcept { return _Lines; }
+
+  // Says how many were not told, at the first of them.
+  void Close() {
+    if (_Untold == 0) return;
+    _Errors.push_back(ErrorAt(_FileName, _FirstUntold,
+                              "and " + std::to_string(_Untold) + " more refused sentence" +
+                                  (_Untold == 1 ? "" : "s") + ", not told"));
+    _Untold = 0;
+  }
+
+ private:
+  const std::string& _FileName;
+  std::vector<ZORCatalogDiagnostic>& _Errors;
+  std::size_t _Told = 0;
+  std::size_t _Untold = 0;
+  std::pair<int, int> _FirstUntold{0, 0};
+  bool _KeysNamed = false;
+  zor_sentence::LineStart _Lines;
+};
+
 // The problem of one sentence entry as a diagnostic of its file, or none.
-bool CheckEntry(std::string_view iContent, const std::string& iFileName, std::string_view iKey,
-                std::string_view iText, int iLine, int iColumn, std::string_view iLanguage,
+bool CheckEntry(std::string_view iContent, std::string_view iKey, std::string_view iText,
+                int iLine, int iColumn, std::string_view iLanguage,
                 std::shared_ptr<zor_sentence::LanguageKit>& ioKit, bool iStrictPlurals,
-                std::unique_ptr<zor_sentence::Pattern>* oPattern,
-                std::vector<ZORCatalogDiagnostic>& oErrors) {
+                std::unique_ptr<zor_sentence::Pattern>* oPattern, FileErrors& ioErrors) {
   const ZORSentenceSchema* schema = ZORSentence::FindSchema(iKey);
   if (schema == nullptr) {
-    oErrors.push_back(ErrorAt(iFileName, {iLine, iColumn},
-                              "unknown sentence key '" + std::string(iKey) +
-                                  "'; the sentence keys are " + SentenceKeys()));
+    if (ioErrors.Full()) {
+      ioErrors.Add({iLine, iColumn}, std::string());
+      return false;
+    }
+    std::string message = "unknown sentence key '" + std::string(iKey) + "'";
+    if (ioErrors.NameKeys()) message += "; the sentence keys are " + SentenceKeys();
+    ioErrors.Add({iLine, iColumn}, std::move(message));
     return false;
   }
   // The patterns of a file share their language's rules and forms.
   if (!ioKit) ioKit = zor_sentence::MakeLanguageKit(iLanguage);
   if (!ioKit) {
-    oErrors.push_back(ErrorAt(iFileName, {iLine, iColumn},
-                              "sentence '" + std::string(iKey) + "': ICU has no plural rules or "
-                              "number formats for the language " + std::string(iLanguage)));
+    ioErrors.Add({iLine, iColumn}, "sentence '" + std::string(iKey) +
+                                       "': ICU has no plural rules or number formats for the "
+                                       "language " + std::string(iLanguage));
     return false;
   }
   ZORSentenceProblem problem;
   std::unique_ptr<zor_sentence::Pattern> pattern =
       zor_sentence::Pattern::Make(*schema, iText, ioKit, iStrictPlurals, problem);
   if (!pattern) {
-    oErrors.push_back(ErrorAt(iFileName,
-                              zor_sentence::PositionInText(iContent, iLine, iColumn, problem.Offset),
-                              "sentence '" + std::string(iKey) + "': " + problem.Message));
+    if (ioErrors.Full()) {
+      ioErrors.Add({iLine, iColumn}, std::string());
+      return false;
+    }
+    ioErrors.Add(zor_sentence::PositionInText(iContent, iLine, iColumn, problem.Offset,
+                                              &ioErrors.Lines()),
+                 "sentence '" + std::string(iKey) + "': " + problem.Message);
     return false;
   }
   if (oPattern != nullptr) *oPattern = std::move(pattern);
@@ -119,27 +169,34 @@ void CompileInto(zor_catalog::Table& ioTable, std::string_view iContent,
   std::shared_ptr<SentenceSet> set;
   std::shared_ptr<LanguageKit> kit;
   const std::string_view language = ZORSentence::LanguageOfFile(iFileName);
+  FileErrors errors(iFileName, oErrors);
   for (const zor_catalog::Table::Entry& entry : ioTable.entries) {
     const std::string_view key = ioTable.KeyOf(entry);
     if (!ZORSentence::IsSentenceKey(key)) continue;
     std::unique_ptr<Pattern> pattern;
-    if (!CheckEntry(iContent, iFileName, key, ioTable.TextOf(entry), entry.line, entry.column,
-                    language, kit, false, &pattern, oErrors)) {
+    if (!CheckEntry(iContent, key, ioTable.TextOf(entry), entry.line, entry.column, language, kit,
+                    false, &pattern, errors)) {
       continue;
     }
     if (!set) set = std::make_shared<SentenceSet>();
     set->patterns.emplace_back(key, std::move(pattern));
   }
+  errors.Close();
   ioTable.sentences = std::move(set);
 }
 
 std::pair<int, int> PositionInText(std::string_view iContent, int iLine, int iColumn,
-                                   std::size_t iOffset) noexcept {
+                                   std::size_t iOffset, LineStart* ioStart) noexcept {
   std::size_t pos = iContent.substr(0, 3) == "\xEF\xBB\xBF" ? 3 : 0;
   int line = 1;
+  if (ioStart != nullptr && ioStart->line != 0 && ioStart->line <= iLine) {
+    pos = ioStart->pos;
+    line = ioStart->line;
+  }
   while (line < iLine && pos < iContent.size()) {
     if (iContent[pos++] == '\n') ++line;
   }
+  if (ioStart != nullptr) *ioStart = LineStart{pos, line};
   int column = 1;
   // One character forward, keeping the line and column.
   const auto advance = [&]() noexcept {
@@ -295,11 +352,13 @@ void ZORSentence::CheckEntries(std::string_view iContent, const std::string& iFi
                                bool iStrictPlurals, std::vector<ZORCatalogDiagnostic>& oErrors) {
   const std::string_view language = LanguageOfFile(iFileName);
   std::shared_ptr<zor_sentence::LanguageKit> kit;
+  FileErrors errors(iFileName, oErrors);
   for (const ZORCatalogEntry& entry : iEntries) {
     if (!IsSentenceKey(entry.Key)) continue;
-    CheckEntry(iContent, iFileName, entry.Key, entry.Text, entry.Line, entry.Column, language, kit,
-               iStrictPlurals, nullptr, oErrors);
+    CheckEntry(iContent, entry.Key, entry.Text, entry.Line, entry.Column, language, kit,
+               iStrictPlurals, nullptr, errors);
   }
+  errors.Close();
 }
 
 std::vector<std::string> ZORSentence::PluralCategories(std::string_view iLanguage) {

@@ -78,6 +78,17 @@ std::string ArgumentList(const ZORSentenceSchema& iSchema) {
   return list;
 }
 
+// A name or word of a pattern as a message shows it: a few dozen bytes at
+// most, whatever the pattern holds.
+std::string Shown(std::string iName) {
+  constexpr std::size_t kShown = 40;
+  if (iName.size() <= kShown) return iName;
+  std::size_t end = kShown;
+  while (end > 0 && (static_cast<unsigned char>(iName[end]) & 0xC0) == 0x80) --end;
+  iName.resize(end);
+  return iName + "\u2026";
+}
+
 bool IsCount(const ZORSentenceSchema& iSchema, std::string_view iName) noexcept {
   return std::find(iSchema.Counts.begin(), iSchema.Counts.end(), iName) != iSchema.Counts.end();
 }
@@ -382,7 +393,7 @@ bool CheckParts(const ZORSentenceSchema& iSchema, const icu::PluralRules* iStric
     const icu::MessagePattern::Part& start = parts.getPart(i);
     if (start.getType() != UMSGPAT_PART_TYPE_ARG_START) continue;
     const icu::MessagePattern::Part& namePart = parts.getPart(i + 1);
-    const std::string name = ToUTF8(parts.getSubstring(namePart));
+    const std::string name = Shown(ToUTF8(parts.getSubstring(namePart)));
     if (namePart.getType() == UMSGPAT_PART_TYPE_ARG_NUMBER) {
       return refuse(namePart.getIndex(), "argument {" + name +
                                              "}: arguments go by name; this sentence has " +
@@ -404,7 +415,7 @@ bool CheckParts(const ZORSentenceSchema& iSchema, const icu::PluralRules* iStric
         const icu::MessagePattern::Part& type = parts.getPart(i + 2);
         if (!parts.partSubstringMatches(type, u"number")) {
           return refuse(type.getIndex(), "argument '" + name + "': '" +
-                                             ToUTF8(parts.getSubstring(type)) +
+                                             Shown(ToUTF8(parts.getSubstring(type))) +
                                              "' is not for numbers; use number or plural");
         }
         const icu::MessagePattern::Part& style = parts.getPart(i + 3);

@@ -34,10 +34,17 @@ struct SentenceSet {
 void CompileInto(zor_catalog::Table& ioTable, std::string_view iContent,
                  const std::string& iFileName, std::vector<ZORCatalogDiagnostic>& oErrors);
 
+// Where a line of a file starts, kept between calls of PositionInText for
+// entries in file order, so that placing each costs the bytes up to it.
+struct LineStart {
+  std::size_t pos = 0;
+  int line = 0;  // 0: none found yet
+};
+
 // The line and column of the byte iOffset of the decoded text of the entry
 // whose key starts at iLine:iColumn of iContent, a file that parsed.
 std::pair<int, int> PositionInText(std::string_view iContent, int iLine, int iColumn,
-                                   std::size_t iOffset) noexcept;
+                                   std::size_t iOffset, LineStart* ioStart = nullptr) noexcept;
 
 }  // namespace zor_sentence
 
