@@ -107,6 +107,7 @@ namespace zor_catalog {
 // kept inside the platform library.
 struct LoadEntry;
 struct Table;
+struct Provider;
 }  // namespace zor_catalog
 
 class ZOR_PLATFORM_API ZORMsgCatalog {
@@ -197,12 +198,13 @@ class ZOR_PLATFORM_API ZORMsgCatalog {
   static const zor_catalog::LoadEntry* FindEntry(std::string_view iName, const char* iLanguage);
 
   friend class ZORSentence;
-  // The tables of what LoadMsgCatalog(iName, nullptr) loads, most preferred
-  // first, at most iRoom of them; 0 when the load fails or none of them has
-  // a sentence. Only within a read section of the cache, which keeps the
-  // tables whole while the caller reads them.
-  static std::size_t DefaultTables(std::string_view iName, const zor_catalog::Table** oTables,
-                                   std::size_t iRoom);
+  // The providers (each language's table and its sentences) of what
+  // LoadMsgCatalog(iName, nullptr) loads, most preferred first, and their
+  // number; 0 when the load fails or none of them has a sentence. Only
+  // within a read section of the cache, which keeps them whole while the
+  // caller reads them.
+  static std::size_t DefaultProviders(std::string_view iName,
+                                      const zor_catalog::Provider*& oProviders);
 
   // The cache's immutable entry for this load, or null; held, so that the
   // cache keeps it while this object lives.

@@ -5,6 +5,7 @@
 #include <new>
 #include <utility>
 
+#include "ZORCatalogEntry.h"
 #include "ZORCatalogReaders.h"
 #include "ZORMsgCatalog.h"
 #include "ZORSentencePattern.h"
@@ -13,8 +14,6 @@
 namespace {
 
 constexpr std::string_view kSentenceMark = ".Sentence.";
-// The languages of a chain, English included (as the catalog cache cuts it).
-constexpr std::size_t kMaxTables = 16;
 // A rendered sentence is written into a buffer of the thread's, which keeps
 // its room for the next one unless it grew past this.
 constexpr std::size_t kKeptBufferBytes = 4096;
@@ -164,25 +163,40 @@ const ZORSentenceSchema* SchemaOf(std::string_view iKey, ZORSentenceProblem& oPr
 
 namespace zor_sentence {
 
-void CompileInto(zor_catalog::Table& ioTable, std::string_view iContent,
-                 const std::string& iFileName, std::vector<ZORCatalogDiagnostic>& oErrors) {
-  std::shared_ptr<SentenceSet> set;
+bool HasSentenceKeys(const zor_catalog::Table& iTable) noexcept {
+  return std::any_of(iTable.entries.begin(), iTable.entries.end(),
+                     [&](const zor_catalog::Table::Entry& iEntry) {
+                       return ZORSentence::IsSentenceKey(iTable.KeyOf(iEntry));
+                     });
+}
+
+const SentenceSet& CompileInto(zor_catalog::Table& ioTable, std::string_view iContent,
+                               const std::string& iFileName, std::string_view iLanguage) {
+  auto set = std::make_shared<SentenceSet>();
+  set->language.assign(iLanguage.data(), iLanguage.size());
   std::shared_ptr<LanguageKit> kit;
-  const std::string_view language = ZORSentence::LanguageOfFile(iFileName);
-  FileErrors errors(iFileName, oErrors);
+  FileErrors errors(iFileName, set->errors);
   for (const zor_catalog::Table::Entry& entry : ioTable.entries) {
     const std::string_view key = ioTable.KeyOf(entry);
     if (!ZORSentence::IsSentenceKey(key)) continue;
     std::unique_ptr<Pattern> pattern;
-    if (!CheckEntry(iContent, key, ioTable.TextOf(entry), entry.line, entry.column, language, kit,
+    if (!CheckEntry(iContent, key, ioTable.TextOf(entry), entry.line, entry.column, iLanguage, kit,
                     false, &pattern, errors)) {
       continue;
     }
-    if (!set) set = std::make_shared<SentenceSet>();
     set->patterns.emplace_back(key, std::move(pattern));
   }
   errors.Close();
-  ioTable.sentences = std::move(set);
+  ioTable.sentences.push_back(set);
+  return *set;
+}
+
+const SentenceSet* CompiledFor(const zor_catalog::Table& iTable,
+                               std::string_view iLanguage) noexcept {
+  for (const std::shared_ptr<const SentenceSet>& set : iTable.sentences) {
+    if (set->language == iLanguage) return set.get();
+  }
+  return nullptr;
 }
 
 std::pair<int, int> PositionInText(std::string_view iContent, int iLine, int iColumn,
@@ -276,18 +290,19 @@ bool ZORSentence::Write(std::string_view iName, const ZORCatalogKey& iKey,
   // The whole walk and the rendering read the tables: a reload meanwhile
   // may retire them, and gives their indexes back only after this section.
   const zor_catalog::ReadSection reading;
-  const zor_catalog::Table* tables[kMaxTables];
-  const std::size_t count = ZORMsgCatalog::DefaultTables(iName, tables, kMaxTables);
+  const zor_catalog::Provider* providers = nullptr;
+  const std::size_t count = ZORMsgCatalog::DefaultProviders(iName, providers);
   const zor_sentence::Pattern* pattern = nullptr;
   std::size_t at = 0;
   for (; at < count; ++at) {
-    if (tables[at]->sentences && (pattern = tables[at]->sentences->Find(iKey.View()))) break;
+    const zor_sentence::SentenceSet* sentences = providers[at].sentences;
+    if (sentences != nullptr && (pattern = sentences->Find(iKey.View()))) break;
   }
   if (pattern == nullptr) return false;
   // A language before the sentence's that holds a piece: the pieces serve.
   for (std::size_t i = 0; i < at; ++i) {
     for (const ZORCatalogKey* piece : iPieces) {
-      if (tables[i]->Find(piece->View(), zor_catalog::Hash(piece->View())) != nullptr) {
+      if (providers[i].table->Find(piece->View(), zor_catalog::Hash(piece->View())) != nullptr) {
         return false;
       }
     }

@@ -69,4 +69,46 @@ TEST_F(SentenceCatalogTest, AnErrorShowsAFewBytesOfAName) {
       << errors[0];
 }
 
+// The sentence written under the process settings for iLanguage.
+std::string GapSentence(const std::string& iLanguage, double iGap) {
+  ombrel_test::IsolatedCatalogSettings::Set("ZOR_LANGUAGE", iLanguage);
+  ZORMsgCatalog::ResetCache();
+  static constexpr ZORCatalogKey kSentence("OmbrelReportServices.Sentence.SetGravityGap");
+  ZORUnicodeString text;
+  if (!ZORSentence::Write("Test_msg", kSentence, {}, {{"gap", iGap}}, text,
+                          ZORSentence::Place::Replace)) {
+    return "<pieces>";
+  }
+  return text.ConvertToUTF8();
+}
+
+// A file reached through two language folders renders with the rules of
+// each, whichever load came first; once known for both, it is read no more.
+TEST_F(SentenceCatalogTest, AFileLinkedIntoTwoLanguagesRendersInEach) {
+  Write("a", "de", "OmbrelReportServices.Sentence.SetGravityGap = \"um {gap}\";\n");
+  std::filesystem::create_directory_symlink("de", Folder("a") + "/de_CH");
+  UsePath({"a"});
+  const struct {
+    const char* Language;
+    const char* Expected;
+  } cases[] = {
+      {"de_CH", "um 123\u2019456"},
+      {"de", "um 123.456"},
+      {"de_CH", "um 123\u2019456"},
+      {"de", "um 123.456"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(GapSentence(c.Language, 123456), c.Expected) << c.Language;
+  // The errors of a sentence are told at the path of each language (de_CH's
+  // chain goes on to de).
+  Write("a", "de", "OmbrelReportServices.Sentence.SetGravityGap = \"um {distance}\";\n");
+  const std::string message = "/Test_msg.catalog:1:52: sentence "
+                              "'OmbrelReportServices.Sentence.SetGravityGap': unknown argument "
+                              "'distance'; this sentence has gap";
+  EXPECT_EQ(GapSentence("de", 1.0), "<pieces>");
+  EXPECT_EQ(LoadErrors(), std::vector<std::string>{Folder("a") + "/de" + message});
+  EXPECT_EQ(GapSentence("de_CH", 1.0), "<pieces>");
+  EXPECT_EQ(LoadErrors(), (std::vector<std::string>{Folder("a") + "/de_CH" + message,
+                                                    Folder("a") + "/de" + message}));
+}
+
 }  // namespace
