@@ -11,6 +11,8 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
+#include <sstream>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -18,11 +20,13 @@
 
 #include "OmbrelGeomReport.h"
 #include "ZORCatalogFile.h"
+#include "ZORCatalogKey.h"
 #include "ZORGeometry.h"
 #include "ZORListPtrOmbrelGeomReport.h"
 #include "ZORListPtrZORGeometry.h"
 #include "ZORMsg.h"
 #include "ZORMsgCatalog.h"
+#include "ZORSentence.h"
 #include "ZORString.h"
 #include "ZORUnicodeString.h"
 #include "flooded_catalog.h"
@@ -294,7 +298,9 @@ class ReloadFolder {
  public:
   static constexpr const char* kName = "Reload_msg";
 
-  ReloadFolder() {
+  // With iSentences, the shipped English catalog follows the texts: its
+  // sentences are compiled at each load, and one is rendered.
+  explicit ReloadFolder(bool iSentences = false) {
     char pattern[] = "/tmp/ombrel_bench_reload_XXXXXX";
     if (::mkdtemp(pattern) != nullptr) _Root = pattern;
     std::filesystem::create_directories(_Root + "/en");
@@ -307,6 +313,18 @@ class ReloadFolder {
       _Content.append(line, static_cast<std::size_t>(length));
       _Content += "\";\n";
       _TextBytes += length;
+    }
+    if (iSentences) {
+      std::ifstream in(OMBREL_BENCH_CATALOG_FILE, std::ios::binary);
+      std::ostringstream read;
+      read << in.rdbuf();
+      const std::string shipped = read.str();
+      std::vector<ZORCatalogEntry> entries;
+      std::vector<ZORCatalogDiagnostic> errors;
+      if (ZORCatalogFile::Parse(shipped, OMBREL_BENCH_CATALOG_FILE, entries, errors)) {
+        _Content += shipped;
+        for (const ZORCatalogEntry& entry : entries) _TextBytes += static_cast<long>(entry.Text.size());
+      }
     }
     Write();
   }
@@ -359,8 +377,9 @@ void LoadReloadCatalog() {
 // A host that reloads its translations as they are edited: the file changes,
 // the cache is reset, the catalog loaded again, while a message of each
 // version is kept, as a report's text keeps it.
+template <bool kSentences>
 void MemoryAfterChangedReloads(benchmark::State& state) {
-  const ReloadFolder folder;
+  const ReloadFolder folder(kSentences);
   ReloadFolder& changing = const_cast<ReloadFolder&>(folder);
   std::vector<ZORUnicodeString> kept;
   kept.reserve(static_cast<std::size_t>(gReloadCount));
@@ -375,6 +394,13 @@ void MemoryAfterChangedReloads(benchmark::State& state) {
       ZORMsgCatalog catalog;
       catalog.LoadMsgCatalog(ReloadFolder::kName, "en");
       kept.push_back(catalog.GetCatalogMsg("Reload.Message000000").BuildMessage(nullptr));
+      if (kSentences) {
+        static constexpr ZORCatalogKey kSentence("OmbrelReportServices.Sentence.SetGravityGap");
+        ZORUnicodeString sentence;
+        ZORSentence::Write(ReloadFolder::kName, kSentence, {}, {{"gap", 0.5}}, sentence,
+                           ZORSentence::Place::Replace);
+        benchmark::DoNotOptimize(sentence);
+      }
       // Twice the goal: past that the row has missed it.
       if (++done % 64 == 0 &&
           static_cast<double>(ResidentBytes() - before) >
@@ -508,7 +534,12 @@ void RegisterGrowthRows() {
       ->Iterations(1)
       ->Repetitions(1)
       ->Unit(benchmark::kMillisecond);
-  RegisterBenchmark("growth/rss_after_changed_reloads", MemoryAfterChangedReloads)
+  RegisterBenchmark("growth/rss_after_changed_reloads", MemoryAfterChangedReloads<false>)
+      ->Iterations(1)
+      ->Repetitions(1)
+      ->Unit(benchmark::kMillisecond);
+  RegisterBenchmark("growth/rss_after_changed_reloads_with_sentences",
+                    MemoryAfterChangedReloads<true>)
       ->Iterations(1)
       ->Repetitions(1)
       ->Unit(benchmark::kMillisecond);
@@ -559,19 +590,23 @@ std::vector<Goal> GrowthGoals(const GoalReporter& iReport) {
                    iReport.Counter("growth/rss_after_languages", "known_after_ns") /
                        iReport.Counter("growth/rss_after_languages", "known_before_ns"),
                    1.5, Bound::kAtMost, "x", ""});
-  const char* reloads = "growth/rss_after_changed_reloads";
-  const double done = iReport.Counter(reloads, "reloads");
-  std::string reloadNote = CountNote(iReport, reloads, "reloads", gReloadCount);
-  if (!std::isnan(done)) {
-    const std::string share =
-        std::to_string(iReport.Counter(reloads, "file_bytes") / iReport.Counter(reloads, "text_bytes"));
-    reloadNote += (reloadNote.empty() ? "" : "; ") + std::string("file / text bytes: ") +
-                  share.substr(0, 4);
+  for (const bool sentences : {false, true}) {
+    const char* reloads = sentences ? "growth/rss_after_changed_reloads_with_sentences"
+                                    : "growth/rss_after_changed_reloads";
+    const double done = iReport.Counter(reloads, "reloads");
+    std::string reloadNote = CountNote(iReport, reloads, "reloads", gReloadCount);
+    if (!std::isnan(done)) {
+      const std::string share = std::to_string(iReport.Counter(reloads, "file_bytes") /
+                                               iReport.Counter(reloads, "text_bytes"));
+      reloadNote += (reloadNote.empty() ? "" : "; ") + std::string("file / text bytes: ") +
+                    share.substr(0, 4);
+    }
+    goals.push_back({std::string("RSS growth per changed reload of a 1 MiB catalog") +
+                         (sentences ? " with the English sentences" : "") + " / its text bytes",
+                     iReport.Counter(reloads, "rss_growth_bytes") / done /
+                         iReport.Counter(reloads, "text_bytes"),
+                     1.1, Bound::kAtMost, "x", reloadNote});
   }
-  goals.push_back({"RSS growth per changed reload of a 1 MiB catalog / its text bytes",
-                   iReport.Counter(reloads, "rss_growth_bytes") / done /
-                       iReport.Counter(reloads, "text_bytes"),
-                   1.1, Bound::kAtMost, "x", reloadNote});
   goals.push_back({"RSS growth after " + std::to_string(gSpellingCount) +
                        " spellings of one catalog folder",
                    iReport.Counter("growth/rss_after_spellings", "rss_growth_bytes") / mb, 1.0,

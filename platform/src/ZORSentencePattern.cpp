@@ -352,6 +352,18 @@ constexpr std::size_t kReal = 1;
 constexpr std::size_t kPercent = 2;
 constexpr std::size_t kInteger = 3;
 
+// A formatter of ICU builds its fast form on its third call and publishes
+// it through atomics of its own, which ThreadSanitizer cannot see: built
+// here, on the loading thread, before a load publishes the pattern, every
+// rendering thread finds it made and only reads it.
+void Warm(const NumberFormat& iFormat) {
+  for (int i = 0; i < 4; ++i) {
+    UErrorCode status = U_ZERO_ERROR;
+    iFormat.formatDouble(1.5, status);
+    ThrowOnMemory(status);
+  }
+}
+
 // The format of a skeleton in iLocale, added to ioFormats; false with
 // oStatus when ICU refuses the skeleton.
 bool AddFormat(std::deque<NumberFormat>& ioFormats, const icu::Locale& iLocale,
@@ -359,6 +371,7 @@ bool AddFormat(std::deque<NumberFormat>& ioFormats, const icu::Locale& iLocale,
   ioFormats.push_back(
       icu::number::NumberFormatter::forSkeleton(iSkeleton, oWhere, oStatus).locale(iLocale));
   ThrowOnMemory(oStatus);
+  if (U_SUCCESS(oStatus)) Warm(ioFormats.back());
   return U_SUCCESS(oStatus);
 }
 
