@@ -190,6 +190,47 @@ void GrowthOrdinaryCatalog(benchmark::State& state) { ParseCatalog(state, false)
 void GrowthFloodedCatalog(benchmark::State& state) { ParseCatalog(state, true); }
 
 // ---------------------------------------------------------------------------
+// Hostile sentences: plurals nested N deep whose innermost lacks its other
+// case (the check stops at the limit, so flat), and a file of N refused
+// sentences (the errors told are bounded, the rest counted: linear).
+
+const std::vector<long> kNestingSizes = {10000, 20000, 40000};
+const std::vector<long> kErrorSizes = {25000, 50000, 100000};
+
+void GrowthSentenceNesting(benchmark::State& state) {
+  std::string pattern;
+  for (long i = 0; i < state.range(0); ++i) pattern += "{ratio, plural, other {";
+  pattern += "{ratio, plural, one {x}}";
+  for (long i = 0; i < state.range(0); ++i) pattern += "}}";
+  ZORSentenceProblem problem;
+  for (auto _ : state) {
+    benchmark::DoNotOptimize(ZORSentence::Check("OmbrelReportServices.Sentence.SetVolumeRatio",
+                                                pattern, "en", false, problem));
+  }
+  state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+
+void GrowthSentenceErrors(benchmark::State& state) {
+  std::string content;
+  for (long i = 0; i < state.range(0); ++i) {
+    content += "OmbrelReportServices.Sentence.K" + std::to_string(i) + " = \"\";\n";
+  }
+  std::vector<ZORCatalogEntry> entries;
+  std::vector<ZORCatalogDiagnostic> errors;
+  if (!ZORCatalogFile::Parse(content, "/growth/en/Errors_msg.catalog", entries, errors)) {
+    state.SkipWithError("the generated catalog does not parse");
+    return;
+  }
+  for (auto _ : state) {
+    errors.clear();
+    ZORSentence::CheckEntries(content, "/growth/en/Errors_msg.catalog", entries, false, errors);
+    benchmark::DoNotOptimize(errors.data());
+  }
+  state.counters["errors_kept"] = static_cast<double>(errors.size());
+  state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+
+// ---------------------------------------------------------------------------
 // The catalog cache.
 
 // Distinct language values as a host passes its users' settings: codesets and
@@ -513,6 +554,8 @@ void RegisterGrowthRows() {
   Repeated(RegisterBenchmark("growth/report_list", GrowthReportList), kBulkSizes);
   Repeated(RegisterBenchmark("growth/parse_catalog", GrowthOrdinaryCatalog), kCatalogSizes);
   Repeated(RegisterBenchmark("growth/parse_flooded_catalog", GrowthFloodedCatalog), kCatalogSizes);
+  Repeated(RegisterBenchmark("growth/sentence_nesting", GrowthSentenceNesting), kNestingSizes);
+  Repeated(RegisterBenchmark("growth/sentence_errors", GrowthSentenceErrors), kErrorSizes);
   // Every reset may keep what it retires until that is fixed: a few
   // iterations only, whatever the minimum time.
   auto cache = [](benchmark::internal::Benchmark* iRow, const std::vector<long>& iSizes) {
@@ -566,6 +609,8 @@ std::vector<Goal> GrowthGoals(const GoalReporter& iReport) {
       {"a report list of N", "growth/report_list", kBulkSizes},
       {"parsing a catalog of N keys", "growth/parse_catalog", kCatalogSizes},
       {"parsing a flooded catalog of N keys", "growth/parse_flooded_catalog", kCatalogSizes},
+      {"checking a sentence of plurals nested N deep", "growth/sentence_nesting", kNestingSizes},
+      {"checking a file of N refused sentences", "growth/sentence_errors", kErrorSizes},
       {"N distinct languages to LoadMsgCatalog", "growth/distinct_languages", kLanguageSizes},
       {"N ResetCache + reload", "growth/resets", kResetSizes},
   };
