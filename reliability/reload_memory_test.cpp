@@ -103,4 +103,72 @@ TEST(ReloadMemory, AChangedCatalogWithSentencesKeepsItsTextsAlone) {
   std::filesystem::remove_all(root, ignored);
 }
 
+// What a load keeps of one sentence, against its bytes, for patterns as
+// dense with syntax as a load accepts: each '#', '', case or argument is a
+// part that ICU keeps, and each skeleton a formatter.
+TEST(ReloadMemory, ACompiledSentenceKeepsAtMostEightTimesItsBytes) {
+  char pattern[] = "/tmp/ombrel_compiled_XXXXXX";
+  ASSERT_NE(::mkdtemp(pattern), nullptr);
+  const std::string root = pattern;
+  std::filesystem::create_directories(root + "/en");
+  const std::string file = root + "/en/Size_msg.catalog";
+  const auto repeated = [](const std::string& iPiece, int iCount) {
+    std::string text;
+    for (int i = 0; i < iCount; ++i) text += iPiece;
+    return text;
+  };
+  std::string skeletons;
+  for (std::size_t i = 1; i <= ZORSentence::kMaxSkeletons; ++i) {
+    skeletons += "{ratio, number, ::scale/" + std::to_string(i) + "} and a few words of text ";
+  }
+  const struct {
+    const char* What;
+    std::string Pattern;
+    std::size_t Skeletons;  // the formatters it makes
+  } cases[] = {
+      {"hashes", "{ratio, plural, other {" + repeated("# words ", 2000) + "}}", 0},
+      {"apostrophes", repeated("'' words", 2000), 0},
+      {"cases", "{ratio, plural, other {x}" + [] {
+         // Four parts each, in 32 bytes.
+         std::string selectors;
+         for (int i = 0; i < 500; ++i) {
+           const std::string value = std::to_string(i);
+           selectors += " =" + value + " {" + std::string(27 - value.size(), 'w') + "}";
+         }
+         return selectors;
+       }() + "}", 0},
+      {"arguments", repeated("{ratio} of the words that go with it, ", 100), 0},
+      {"one skeleton", repeated("{ratio, number, ::percent} and then some words ", 100), 1},
+      {"distinct skeletons", skeletons, ZORSentence::kMaxSkeletons},
+  };
+  ScratchSettings settings(root);
+  for (const auto& c : cases) {
+    // The same file with a plain text of the same length, for what is not
+    // the sentence's.
+    long long held[2] = {};
+    for (const bool plain : {false, true}) {
+      std::filesystem::remove(file);
+      std::ofstream(file, std::ios::binary)
+          << "OmbrelReportServices.Sentence.SetVolumeRatio = \""
+          << (plain ? std::string(c.Pattern.size(), 'a') : c.Pattern) << "\";\n";
+      ZORMsgCatalog::ResetCache();
+      ombrel_test::StartAllocationCount();
+      {
+        ZORMsgCatalog catalog;
+        ASSERT_NE(catalog.LoadMsgCatalog("Size_msg", "en"), 0) << c.What;
+      }
+      held[plain ? 1 : 0] = ombrel_test::StopAllocationCount().HeldBytes;
+      ASSERT_TRUE(ZORMsgCatalog::GetLoadErrors().empty())
+          << c.What << ": " << ZORMsgCatalog::GetLoadErrors().front().ToString();
+    }
+    // A skeleton's formatter, beyond that, is ICU's size: the reason for
+    // their cap.
+    const double skeletonBytes = static_cast<double>(c.Skeletons) * 8192.0;
+    const double bytes = static_cast<double>(c.Pattern.size());
+    EXPECT_LE(static_cast<double>(held[0] - held[1]), 8 * bytes + skeletonBytes) << c.What;
+  }
+  std::error_code ignored;
+  std::filesystem::remove_all(root, ignored);
+}
+
 }  // namespace

@@ -68,10 +68,13 @@ class ZOR_PLATFORM_API ZORSentence {
   // Limits far past any real sentence, checked in one pass before ICU reads
   // a pattern: arguments inside arguments (a plural in a plural's case is
   // two deep), arguments written in one pattern, and the different "::"
-  // skeletons of the sentences of one file, each made once.
+  // skeletons of the sentences of one file, each made once (a formatter of
+  // some 7 KB). Besides those, a compiled sentence keeps at most eight times
+  // its bytes: a pattern with more syntax than a sentence needs (a '#', '',
+  // case or argument for every 8 bytes, past 64 of them) is refused too.
   static constexpr int kMaxNesting = 10;
   static constexpr int kMaxArgumentCount = 100;
-  static constexpr std::size_t kMaxSkeletons = 32;
+  static constexpr std::size_t kMaxSkeletons = 8;
 
   // How the rendered sentence goes into a text.
   enum class Place { Replace, Append };

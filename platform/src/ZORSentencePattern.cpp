@@ -20,6 +20,10 @@ namespace {
 
 // A schema names a few arguments; rendering keeps them on the stack.
 constexpr std::size_t kMaxArguments = 8;
+// The parts of a pattern that ICU may find: kFreeParts, and one more for
+// every kBytesPerPart bytes.
+constexpr std::size_t kFreeParts = 64;
+constexpr std::size_t kBytesPerPart = 8;
 
 constexpr std::string_view kCategoryOrder[] = {"zero", "one", "two", "few", "many", "other"};
 
@@ -699,6 +703,18 @@ std::unique_ptr<Pattern> Pattern::Make(const ZORSentenceSchema& iSchema, std::st
     if (at == 0 && brace != std::string_view::npos) at = brace;
     oProblem.Offset = at;
     oProblem.Message = SyntaxMessage(status);
+    return nullptr;
+  }
+  // Each part that ICU finds ('#', '', a case, an argument) costs some 24
+  // bytes kept, whatever its text: a pattern dense with them would keep many
+  // times its size. Real sentences hold a part for every 4 to 20 bytes.
+  const std::size_t allowed = iText.size() / kBytesPerPart + kFreeParts;
+  if (static_cast<std::size_t>(data->parts->countParts()) > allowed) {
+    const int32_t at = data->parts->getPart(static_cast<int32_t>(allowed)).getIndex();
+    oProblem.Offset = Utf8Offset(data->text, at);
+    oProblem.Message = "more syntax than a sentence needs: over " + std::to_string(kFreeParts) +
+                       " parts ('#', '', cases, arguments), and one for every " +
+                       std::to_string(kBytesPerPart) + " bytes";
     return nullptr;
   }
   if (!CheckParts(iSchema, iStrictPlurals ? iKit->cardinal.get() : nullptr, *data, oProblem)) {

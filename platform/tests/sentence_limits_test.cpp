@@ -42,6 +42,12 @@ Outcome CheckPattern(const std::string& iPattern) {
 
 const std::string kTooDeep = "arguments nested more than 10 deep, which no sentence needs";
 const std::string kTooMany = "more than 100 arguments, which no sentence needs";
+const std::string kTooDense =
+    "more syntax than a sentence needs: over 64 parts ('#', '', cases, arguments), and one for "
+    "every 8 bytes";
+// Arguments amid words, as dense as sentences have them.
+const std::string kArgument = "{ratio} of the words that go with it, ";
+const std::string kPlural = "{ratio, plural, other {some words}} and more words, ";
 
 TEST(SentenceLimits, NestingArgumentsAndQuotes) {
   const std::size_t level = std::string("{ratio, plural, other {").size();
@@ -57,12 +63,17 @@ TEST(SentenceLimits, NestingArgumentsAndQuotes) {
       {"40,000 deep, the innermost without other",
        Nested(39999, "{ratio, plural, one {x}}"),
        {false, 10 * level, kTooDeep}},
-      {"a hundred arguments", Repeated("{ratio}", 100), {true, 0, ""}},
-      {"a hundred and one, at the last", Repeated("{ratio}", 101), {false, 700, kTooMany}},
-      {"arguments at one level count once each, closed or not",
-       Repeated("{ratio, plural, other {x}} ", 101),
-       {false, 100 * std::string("{ratio, plural, other {x}} ").size(), kTooMany}},
-      {"quoted braces are text", "'{'" + Repeated("'{{{{'", 200) + " {ratio}", {true, 0, ""}},
+      {"a hundred arguments", Repeated(kArgument, 100), {true, 0, ""}},
+      {"a hundred and one, at the last", Repeated(kArgument, 101),
+       {false, 100 * kArgument.size(), kTooMany}},
+      {"arguments at one level count once each", Repeated(kPlural, 101),
+       {false, 100 * kPlural.size(), kTooMany}},
+      {"quoted braces are text", "'{'" + Repeated("'{{{{'", 20) + " {ratio}", {true, 0, ""}},
+      // Each '#' is a part that ICU keeps, of some 24 bytes.
+      {"dense syntax", "{ratio, plural, other {" + Repeated("#", 2000) + "}}",
+       {false, 23 + 2023 / 8 + 64 - 4, kTooDense}},
+      {"as dense as the text allows", "{ratio, plural, other {" + Repeated("# words ", 2000) + "}}",
+       {true, 0, ""}},
       {"'' is one apostrophe: the brace after it opens", "''" + Nested(11),
        {false, 2 + 10 * level, kTooDeep}},
       // Outside a plural, an apostrophe before '#' quotes nothing.
@@ -134,7 +145,7 @@ TEST(SentenceLimits, DeepNestingOnASmallStack) {
 
 // One skeleton written many times is made once; distinct ones are capped.
 TEST(SentenceLimits, Skeletons) {
-  EXPECT_TRUE(CheckPattern(Repeated("{ratio, number, ::percent} ", 100)).Accepted);
+  EXPECT_TRUE(CheckPattern(Repeated("{ratio, number, ::percent} and then some words ", 100)).Accepted);
   std::string distinct;
   for (std::size_t i = 1; i <= ZORSentence::kMaxSkeletons; ++i) {
     distinct += "{ratio, number, ::scale/" + std::to_string(i) + "}";
@@ -144,7 +155,7 @@ TEST(SentenceLimits, Skeletons) {
   const Outcome outcome = CheckPattern(distinct + extra);
   EXPECT_FALSE(outcome.Accepted);
   EXPECT_EQ(outcome.Message,
-            "argument 'ratio': more than 32 different number skeletons in one file");
+            "argument 'ratio': more than 8 different number skeletons in one file");
   EXPECT_EQ(outcome.Offset, distinct.size() + std::string("{ratio, number, ").size());
 }
 
