@@ -12,8 +12,8 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
-#include <sstream>
 #include <memory>
+#include <sstream>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -364,7 +364,8 @@ class ReloadFolder {
       std::vector<ZORCatalogDiagnostic> errors;
       if (ZORCatalogFile::Parse(shipped, OMBREL_BENCH_CATALOG_FILE, entries, errors)) {
         _Content += shipped;
-        for (const ZORCatalogEntry& entry : entries) _TextBytes += static_cast<long>(entry.Text.size());
+        for (const ZORCatalogEntry& entry : entries)
+          _TextBytes += static_cast<long>(entry.Text.size());
       }
     }
     Write();

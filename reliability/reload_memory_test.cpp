@@ -128,15 +128,19 @@ TEST(ReloadMemory, ACompiledSentenceKeepsAtMostEightTimesItsBytes) {
   } cases[] = {
       {"hashes", "{ratio, plural, other {" + repeated("# words ", 2000) + "}}", 0},
       {"apostrophes", repeated("'' words", 2000), 0},
-      {"cases", "{ratio, plural, other {x}" + [] {
-         // Four parts each, in 32 bytes.
-         std::string selectors;
-         for (int i = 0; i < 500; ++i) {
-           const std::string value = std::to_string(i);
-           selectors += " =" + value + " {" + std::string(27 - value.size(), 'w') + "}";
-         }
-         return selectors;
-       }() + "}", 0},
+      {"cases",
+       "{ratio, plural, other {x}" +
+           [] {
+             // Four parts each, in 32 bytes.
+             std::string selectors;
+             for (int i = 0; i < 500; ++i) {
+               const std::string value = std::to_string(i);
+               selectors += " =" + value + " {" + std::string(27 - value.size(), 'w') + "}";
+             }
+             return selectors;
+           }() +
+           "}",
+       0},
       {"arguments", repeated("{ratio} of the words that go with it, ", 100), 0},
       {"one skeleton", repeated("{ratio, number, ::percent} and then some words ", 100), 1},
       {"distinct skeletons", skeletons, ZORSentence::kMaxSkeletons},

@@ -85,7 +85,9 @@ class FileErrors {
     ++_Told;
   }
   // Counted but not built when it would not be told.
-  bool Full() const noexcept { return _Told == static_cast<std::size_t>(ZORCatalogFile::kMaxErrors); }
+  bool Full() const noexcept {
+    return _Told == static_cast<std::size_t>(ZORCatalogFile::kMaxErrors);
+  }
   bool NameKeys() noexcept { return !std::exchange(_KeysNamed, true); }
   zor_sentence::LineStart& Lines() noexcept { return _Lines; }
 
@@ -109,8 +111,8 @@ class FileErrors {
 };
 
 // The problem of one sentence entry as a diagnostic of its file, or none.
-bool CheckEntry(std::string_view iContent, std::string_view iKey, std::string_view iText,
-                int iLine, int iColumn, std::string_view iLanguage,
+bool CheckEntry(std::string_view iContent, std::string_view iKey, std::string_view iText, int iLine,
+                int iColumn, std::string_view iLanguage,
                 std::shared_ptr<zor_sentence::LanguageKit>& ioKit, bool iStrictPlurals,
                 std::unique_ptr<zor_sentence::Pattern>* oPattern, FileErrors& ioErrors) {
   const ZORSentenceSchema* schema = ZORSentence::FindSchema(iKey);
@@ -129,7 +131,8 @@ bool CheckEntry(std::string_view iContent, std::string_view iKey, std::string_vi
   if (!ioKit) {
     ioErrors.Add({iLine, iColumn}, "sentence '" + std::string(iKey) +
                                        "': ICU has no plural rules or number formats for the "
-                                       "language " + std::string(iLanguage));
+                                       "language " +
+                                       std::string(iLanguage));
     return false;
   }
   ZORSentenceProblem problem;
@@ -140,9 +143,9 @@ bool CheckEntry(std::string_view iContent, std::string_view iKey, std::string_vi
       ioErrors.Add({iLine, iColumn}, std::string());
       return false;
     }
-    ioErrors.Add(zor_sentence::PositionInText(iContent, iLine, iColumn, problem.Offset,
-                                              &ioErrors.Lines()),
-                 "sentence '" + std::string(iKey) + "': " + problem.Message);
+    ioErrors.Add(
+        zor_sentence::PositionInText(iContent, iLine, iColumn, problem.Offset, &ioErrors.Lines()),
+        "sentence '" + std::string(iKey) + "': " + problem.Message);
     return false;
   }
   if (oPattern != nullptr) *oPattern = std::move(pattern);

@@ -156,12 +156,12 @@ Outline Outlined(std::string_view iText) {
   enum class Parent : unsigned char { kNone, kPlural, kSelect, kChoice };
   struct Frame {
     Kind kind;
-    Parent parent;      // of a message
-    std::size_t at;     // of an argument: its opening brace
-    int part = 0;       // of an argument: 0 its name, 1 its type
-    bool other = false; // of a plural or select
+    Parent parent;         // of a message
+    std::size_t at;        // of an argument: its opening brace
+    int part = 0;          // of an argument: 0 its name, 1 its type
+    bool other = false;    // of a plural or select
     std::size_t word = 0;  // of an argument: where its type starts; of a plural: its selector
-    int braces = 0;     // of a number style: those it opened
+    int braces = 0;        // of a number style: those it opened
   };
   Outline outline;
   std::vector<Frame> stack;
@@ -194,7 +194,8 @@ Outline Outlined(std::string_view iText) {
           const char next = iText[i + 1];
           if (next == '\'') {
             i += 2;
-          } else if (next == '{' || next == '}' || (next == '#' && frame.parent == Parent::kPlural) ||
+          } else if (next == '{' || next == '}' ||
+                     (next == '#' && frame.parent == Parent::kPlural) ||
                      (next == '|' && frame.parent == Parent::kChoice)) {
             i = pastQuote(i + 1);
           } else {
@@ -449,11 +450,11 @@ bool CheckParts(const ZORSentenceSchema& iSchema, const icu::PluralRules* iStric
         }
         if (styleText.startsWith(u"::")) {
           const icu::UnicodeString skeleton(styleText, 2);  // a copy of its own, kept by the kit
-          const auto known = std::find_if(
-              kit.skeletons.begin(), kit.skeletons.end(),
-              [&](const std::pair<icu::UnicodeString, const NumberFormat*>& iKnown) {
-                return iKnown.first == skeleton;
-              });
+          const auto known =
+              std::find_if(kit.skeletons.begin(), kit.skeletons.end(),
+                           [&](const std::pair<icu::UnicodeString, const NumberFormat*>& iKnown) {
+                             return iKnown.first == skeleton;
+                           });
           if (known != kit.skeletons.end()) {
             format = known->second;
             break;

@@ -41,13 +41,15 @@ TEST_F(SentenceCatalogTest, AFloodOfBadSentencesIsToldUpToABound) {
   const std::vector<std::string> errors = LoadErrors();
   const std::size_t told = ZORCatalogFile::kMaxErrors;
   ASSERT_EQ(errors.size(), told + 1);
-  EXPECT_EQ(errors[0], path + ":2:258: sentence 'OmbrelReportServices.Sentence.SetGravityGap': "
-                              "arguments nested more than 10 deep, which no sentence needs");
+  EXPECT_EQ(errors[0], path +
+                           ":2:258: sentence 'OmbrelReportServices.Sentence.SetGravityGap': "
+                           "arguments nested more than 10 deep, which no sentence needs");
   // The valid keys are named once, in the first error of an unknown key.
-  EXPECT_EQ(errors[1].rfind(path + ":3:1: unknown sentence key 'OmbrelReportServices.Sentence.K0'; "
-                                   "the sentence keys are OmbrelReportServices.Sentence.SetFaceRate, ",
-                            0),
-            0u)
+  EXPECT_EQ(
+      errors[1].rfind(path + ":3:1: unknown sentence key 'OmbrelReportServices.Sentence.K0'; "
+                             "the sentence keys are OmbrelReportServices.Sentence.SetFaceRate, ",
+                      0),
+      0u)
       << errors[1];
   EXPECT_EQ(errors[2], path + ":4:1: unknown sentence key 'OmbrelReportServices.Sentence.K1'");
   EXPECT_EQ(errors.back(), path + ":" + std::to_string(told + 2) + ":1: and " +
@@ -63,8 +65,9 @@ TEST_F(SentenceCatalogTest, AnErrorShowsAFewBytesOfAName) {
   zor_test::Lookup("Plain.Key", "en");
   const std::vector<std::string> errors = LoadErrors();
   ASSERT_EQ(errors.size(), 1u);
-  EXPECT_NE(errors[0].find("unknown argument '" + std::string(40, 'a') + "\u2026'; this sentence "
-                                                                         "has gap"),
+  EXPECT_NE(errors[0].find("unknown argument '" + std::string(40, 'a') +
+                           "\u2026'; this sentence "
+                           "has gap"),
             std::string::npos)
       << errors[0];
 }
@@ -101,9 +104,10 @@ TEST_F(SentenceCatalogTest, AFileLinkedIntoTwoLanguagesRendersInEach) {
   // The errors of a sentence are told at the path of each language (de_CH's
   // chain goes on to de).
   Write("a", "de", "OmbrelReportServices.Sentence.SetGravityGap = \"um {distance}\";\n");
-  const std::string message = "/Test_msg.catalog:1:52: sentence "
-                              "'OmbrelReportServices.Sentence.SetGravityGap': unknown argument "
-                              "'distance'; this sentence has gap";
+  const std::string message =
+      "/Test_msg.catalog:1:52: sentence "
+      "'OmbrelReportServices.Sentence.SetGravityGap': unknown argument "
+      "'distance'; this sentence has gap";
   EXPECT_EQ(GapSentence("de", 1.0), "<pieces>");
   EXPECT_EQ(LoadErrors(), std::vector<std::string>{Folder("a") + "/de" + message});
   EXPECT_EQ(GapSentence("de_CH", 1.0), "<pieces>");

@@ -64,24 +64,30 @@ TEST(SentenceLimits, NestingArgumentsAndQuotes) {
        Nested(39999, "{ratio, plural, one {x}}"),
        {false, 10 * level, kTooDeep}},
       {"a hundred arguments", Repeated(kArgument, 100), {true, 0, ""}},
-      {"a hundred and one, at the last", Repeated(kArgument, 101),
+      {"a hundred and one, at the last",
+       Repeated(kArgument, 101),
        {false, 100 * kArgument.size(), kTooMany}},
-      {"arguments at one level count once each", Repeated(kPlural, 101),
+      {"arguments at one level count once each",
+       Repeated(kPlural, 101),
        {false, 100 * kPlural.size(), kTooMany}},
       {"quoted braces are text", "'{'" + Repeated("'{{{{'", 20) + " {ratio}", {true, 0, ""}},
       // Each '#' is a part that ICU keeps, of some 24 bytes.
-      {"dense syntax", "{ratio, plural, other {" + Repeated("#", 2000) + "}}",
+      {"dense syntax",
+       "{ratio, plural, other {" + Repeated("#", 2000) + "}}",
        {false, 23 + 2023 / 8 + 64 - 4, kTooDense}},
-      {"as dense as the text allows", "{ratio, plural, other {" + Repeated("# words ", 2000) + "}}",
+      {"as dense as the text allows",
+       "{ratio, plural, other {" + Repeated("# words ", 2000) + "}}",
        {true, 0, ""}},
-      {"'' is one apostrophe: the brace after it opens", "''" + Nested(11),
+      {"'' is one apostrophe: the brace after it opens",
+       "''" + Nested(11),
        {false, 2 + 10 * level, kTooDeep}},
       // Outside a plural, an apostrophe before '#' quotes nothing.
       {"'# at the top quotes nothing", "'#" + Nested(11), {false, 2 + 10 * level, kTooDeep}},
       {"'# inside a plural quotes", "{ratio, plural, other {'#{'}}", {true, 0, ""}},
       {"a closing brace at the top is text", "}" + Nested(11), {false, 1 + 10 * level, kTooDeep}},
       // A number style nests braces of its own, which ICU does not recurse into.
-      {"a style's braces are no arguments", "{ratio, number, ::" + Repeated("{", 30) + "}",
+      {"a style's braces are no arguments",
+       "{ratio, number, ::" + Repeated("{", 30) + "}",
        {false, 0, "unmatched braces"}},
   };
   for (const auto& c : cases) {
@@ -145,7 +151,8 @@ TEST(SentenceLimits, DeepNestingOnASmallStack) {
 
 // One skeleton written many times is made once; distinct ones are capped.
 TEST(SentenceLimits, Skeletons) {
-  EXPECT_TRUE(CheckPattern(Repeated("{ratio, number, ::percent} and then some words ", 100)).Accepted);
+  EXPECT_TRUE(
+      CheckPattern(Repeated("{ratio, number, ::percent} and then some words ", 100)).Accepted);
   std::string distinct;
   for (std::size_t i = 1; i <= ZORSentence::kMaxSkeletons; ++i) {
     distinct += "{ratio, number, ::scale/" + std::to_string(i) + "}";

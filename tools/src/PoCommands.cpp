@@ -541,7 +541,8 @@ int RunPoImport(const PoImportOptions& iOptions, Streams& ioStreams) {
     return RefuseImport(input.Shown, problems, " has errors", ioStreams);
   const ImportLanguage language = CheckPoHeader(po, iOptions, problems);
   ImportedTexts imported;
-  if (!ReadPoEntries(po, english, language.Language, iOptions.MaxCatalogBytes, imported, problems) ||
+  if (!ReadPoEntries(po, english, language.Language, iOptions.MaxCatalogBytes, imported,
+                     problems) ||
       problems.HasErrors()) {
     return RefuseImport(input.Shown, problems, " has errors", ioStreams);
   }

@@ -159,7 +159,8 @@ std::vector<ZORCatalogDiagnostic> CheckSentences(const std::string& iFile,
 std::string SentenceRefusal(const std::string& iKey, const std::string& iText,
                             const std::string& iLanguage) {
   ZORSentenceProblem problem;
-  if (!ZORSentence::IsSentenceKey(iKey) || ZORSentence::Check(iKey, iText, iLanguage, false, problem)) {
+  if (!ZORSentence::IsSentenceKey(iKey) ||
+      ZORSentence::Check(iKey, iText, iLanguage, false, problem)) {
     return std::string();
   }
   return "sentence '" + iKey + "': " + problem.Message;
