@@ -69,9 +69,9 @@
 // spelling of their folder, and after a reset a file whose identity (size,
 // times) or contents did not change reuses its parsed catalog. A changed
 // file is parsed anew; messages handed out refer to the old catalog's texts,
-// so these stay for the process, and the rest of it (keys, index) is freed
-// once no catalog object loaded before holds it and no lookup still reads
-// it. So resets cost no memory while nothing changes, and each reload of a
+// so these stay for the process, and the rest of it (keys, index, compiled
+// sentences) is freed once no catalog object loaded before holds it and no
+// lookup still reads it. So resets cost no memory while nothing changes, and each reload of a
 // changed file of n texts T + 4n + c bytes: T the bytes of its texts,
 // decoded, and c about 200 bytes. (Where the system lacks the process-wide
 // memory barrier that tells when no lookup reads a catalog any more, Linux

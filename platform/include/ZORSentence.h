@@ -11,8 +11,9 @@
 // number format of the catalog file's language.
 //
 // The patterns of a catalog file are checked and compiled when the file is
-// loaded, once, with the rules of the file's language (the name of the folder
-// that holds it: a fr_CA file renders with fr_CA's rules), never with the
+// loaded, once for each language folder that reaches it, with the rules of
+// that language (the folder's name: a fr_CA file renders with fr_CA's rules,
+// and a file linked as de and de_CH with the rules of each), never with the
 // process locale. A sentence with an error (its syntax, an argument that its
 // schema does not name, a key without a schema) is reported like the errors
 // of the file, at FILE:LINE:COLUMN, and left out: the file's other texts still

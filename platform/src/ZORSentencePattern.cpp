@@ -197,7 +197,7 @@ Outline Outlined(std::string_view iText) {
           } else if (next == '{' || next == '}' ||
                      (next == '#' && frame.parent == Parent::kPlural) ||
                      (next == '|' && frame.parent == Parent::kChoice)) {
-            i = pastQuote(i + 1);
+            i = pastQuote(i);
           } else {
             ++i;
           }
