@@ -306,9 +306,8 @@ const FileRecord* Cache::Refresh(const std::string& iPath, const std::string& iL
   }
   // A file that reaches a language for the first time is read again to
   // compile its sentences for that language, but parsed only once.
-  const bool compiled = old == nullptr || !old->table ||
-                        zor_sentence::CompiledFor(*old->table, iLanguage) != nullptr ||
-                        !zor_sentence::HasSentenceKeys(*old->table);
+  const bool compiled = old == nullptr || !old->table || !old->sentenceKeys ||
+                        zor_sentence::CompiledFor(*old->table, iLanguage) != nullptr;
   if (old != nullptr && old->identity == identity &&
       identity.changedNs + kSettledNs < old->readAtNs && compiled) {
     if (ioNote != nullptr) *ioNote += "ZORMsgCatalog: " + iPath + ": unchanged\n";
@@ -334,9 +333,8 @@ const FileRecord* Cache::Refresh(const std::string& iPath, const std::string& iL
   record->path = iPath;
   auto table = std::make_unique<Table>();
   if (ParseInto(content, iPath, *table, record->diagnostics)) {
-    if (zor_sentence::HasSentenceKeys(*table)) {
-      zor_sentence::CompileInto(*table, content, iPath, iLanguage);
-    }
+    record->sentenceKeys = zor_sentence::HasSentenceKeys(*table);
+    if (record->sentenceKeys) zor_sentence::CompileInto(*table, content, iPath, iLanguage);
     record->table = std::move(table);
   }
   if (ioNote != nullptr && record->table) {

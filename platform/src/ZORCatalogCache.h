@@ -38,6 +38,7 @@ struct FileRecord {
   std::int64_t readAtNs = 0;
   std::uint64_t contentHash = 0;
   bool blank = false;
+  bool sentenceKeys = false;                      // whose sentences compile per language
   std::unique_ptr<Table> table;                   // null when the file has errors
   // Its errors, reported again after each reset; those of its sentences are
   // kept with them, for each language (Table::sentences).
