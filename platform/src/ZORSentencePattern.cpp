@@ -330,6 +330,7 @@ struct LanguageKit {
   // it, and at most ZORSentence::kMaxSkeletons of them.
   std::deque<NumberFormat> skeletonFormats;
   std::vector<std::pair<icu::UnicodeString, const NumberFormat*>> skeletons;
+  std::vector<const NumberFormat*> warmed;  // those whose fast form is built
 };
 
 struct Pattern::Data {
@@ -357,26 +358,28 @@ constexpr std::size_t kReal = 1;
 constexpr std::size_t kPercent = 2;
 constexpr std::size_t kInteger = 3;
 
-// A formatter of ICU builds its fast form on its third call and publishes
-// it through atomics of its own, which ThreadSanitizer cannot see: built
-// here, on the loading thread, before a load publishes the pattern, every
-// rendering thread finds it made and only reads it.
-void Warm(const NumberFormat& iFormat) {
-  for (int i = 0; i < 4; ++i) {
-    UErrorCode status = U_ZERO_ERROR;
-    iFormat.formatDouble(1.5, status);
-    ThrowOnMemory(status);
-  }
+// A formatter of ICU builds its fast form on a call and publishes it
+// through atomics of its own, which ThreadSanitizer cannot see. Each is
+// made to build it on its first call (threshold 1), and that call is made
+// here, on the loading thread, when a pattern first uses the formatter:
+// before a load publishes the pattern, so that every rendering thread only
+// reads it.
+void WarmOnce(LanguageKit& ioKit, const NumberFormat& iFormat) {
+  if (std::find(ioKit.warmed.begin(), ioKit.warmed.end(), &iFormat) != ioKit.warmed.end()) return;
+  UErrorCode status = U_ZERO_ERROR;
+  iFormat.formatDouble(1.5, status);
+  ThrowOnMemory(status);
+  ioKit.warmed.push_back(&iFormat);
 }
 
 // The format of a skeleton in iLocale, added to ioFormats; false with
 // oStatus when ICU refuses the skeleton.
 bool AddFormat(std::deque<NumberFormat>& ioFormats, const icu::Locale& iLocale,
                const icu::UnicodeString& iSkeleton, UParseError& oWhere, UErrorCode& oStatus) {
-  ioFormats.push_back(
-      icu::number::NumberFormatter::forSkeleton(iSkeleton, oWhere, oStatus).locale(iLocale));
+  ioFormats.push_back(icu::number::NumberFormatter::forSkeleton(iSkeleton, oWhere, oStatus)
+                          .locale(iLocale)
+                          .threshold(1));
   ThrowOnMemory(oStatus);
-  if (U_SUCCESS(oStatus)) Warm(ioFormats.back());
   return U_SUCCESS(oStatus);
 }
 
@@ -518,6 +521,7 @@ bool CheckParts(const ZORSentenceSchema& iSchema, const icu::PluralRules* iStric
         return refuse(start.getIndex(), "argument '" + name + "': choice is not supported; use "
                                                               "plural");
     }
+    if (format != nullptr) WarmOnce(kit, *format);
   }
   return true;
 }
