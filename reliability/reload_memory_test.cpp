@@ -103,8 +103,8 @@ TEST(ReloadMemory, AChangedCatalogWithSentencesKeepsItsTextsAlone) {
   std::filesystem::remove_all(root, ignored);
 }
 
-// What a load keeps of one sentence, against its bytes, for patterns as
-// dense with syntax as a load accepts: each '#', '', case or argument is a
+// What a load keeps of one sentence, against its bytes, for patterns about
+// as dense with syntax as a load accepts: each '#', '', case or argument is a
 // part that ICU keeps, and each skeleton a formatter.
 TEST(ReloadMemory, ACompiledSentenceKeepsAtMostEightTimesItsBytes) {
   char pattern[] = "/tmp/ombrel_compiled_XXXXXX";
@@ -126,22 +126,22 @@ TEST(ReloadMemory, ACompiledSentenceKeepsAtMostEightTimesItsBytes) {
     std::string Pattern;
     std::size_t Skeletons;  // the formatters it makes
   } cases[] = {
-      {"hashes", "{ratio, plural, other {" + repeated("# words ", 2000) + "}}", 0},
-      {"apostrophes", repeated("'' words", 2000), 0},
+      {"hashes", "{ratio, plural, other {" + repeated("# word", 2000) + "}}", 0},
+      {"apostrophes", repeated("''word", 2000), 0},
       {"cases",
        "{ratio, plural, other {x}" +
            [] {
-             // Four parts each, in 32 bytes.
+             // Four parts each, in 24 bytes.
              std::string selectors;
              for (int i = 0; i < 500; ++i) {
                const std::string value = std::to_string(i);
-               selectors += " =" + value + " {" + std::string(27 - value.size(), 'w') + "}";
+               selectors += " =" + value + " {" + std::string(19 - value.size(), 'w') + "}";
              }
              return selectors;
            }() +
            "}",
        0},
-      {"arguments", repeated("{ratio} of the words that go with it, ", 100), 0},
+      {"arguments", repeated("{ratio} and more, ", 100), 0},
       {"one skeleton", repeated("{ratio, number, ::percent} and then some words ", 100), 1},
       {"distinct skeletons", skeletons, ZORSentence::kMaxSkeletons},
   };
@@ -165,11 +165,12 @@ TEST(ReloadMemory, ACompiledSentenceKeepsAtMostEightTimesItsBytes) {
       ASSERT_TRUE(ZORMsgCatalog::GetLoadErrors().empty())
           << c.What << ": " << ZORMsgCatalog::GetLoadErrors().front().ToString();
     }
-    // A skeleton's formatter, beyond that, is ICU's size: the reason for
-    // their cap.
-    const double skeletonBytes = static_cast<double>(c.Skeletons) * 8192.0;
+    // Beyond that, the parts that any pattern may hold, and each skeleton's
+    // formatter, of ICU's size: the reason for their cap.
+    const double fixedBytes = static_cast<double>(ZORSentence::kFreeParts) * 48.0 +
+                              static_cast<double>(c.Skeletons) * 8192.0;
     const double bytes = static_cast<double>(c.Pattern.size());
-    EXPECT_LE(static_cast<double>(held[0] - held[1]), 8 * bytes + skeletonBytes) << c.What;
+    EXPECT_LE(static_cast<double>(held[0] - held[1]), 8 * bytes + fixedBytes) << c.What;
   }
   std::error_code ignored;
   std::filesystem::remove_all(root, ignored);

@@ -70,12 +70,15 @@ class ZOR_PLATFORM_API ZORSentence {
   // a pattern: arguments inside arguments (a plural in a plural's case is
   // two deep), arguments written in one pattern, and the different "::"
   // skeletons of the sentences of one file, each made once (a formatter of
-  // some 7 KB). Besides those, a compiled sentence keeps at most eight times
-  // its bytes: a pattern with more syntax than a sentence needs (a '#', '',
-  // case or argument for every 8 bytes, past 64 of them) is refused too.
+  // some 7 KB). And after ICU has read it, the parts it found (each '#',
+  // '', case and argument, some 24 bytes kept): kFreeParts, and one more
+  // for every kBytesPerPart bytes, so that a compiled sentence keeps at most
+  // eight times its bytes beyond a few kilobytes.
   static constexpr int kMaxNesting = 10;
   static constexpr int kMaxArgumentCount = 100;
   static constexpr std::size_t kMaxSkeletons = 8;
+  static constexpr std::size_t kFreeParts = 256;
+  static constexpr std::size_t kBytesPerPart = 6;
 
   // How the rendered sentence goes into a text.
   enum class Place { Replace, Append };

@@ -20,10 +20,6 @@ namespace {
 
 // A schema names a few arguments; rendering keeps them on the stack.
 constexpr std::size_t kMaxArguments = 8;
-// The parts of a pattern that ICU may find: kFreeParts, and one more for
-// every kBytesPerPart bytes.
-constexpr std::size_t kFreeParts = 64;
-constexpr std::size_t kBytesPerPart = 8;
 
 constexpr std::string_view kCategoryOrder[] = {"zero", "one", "two", "few", "many", "other"};
 
@@ -712,14 +708,17 @@ std::unique_ptr<Pattern> Pattern::Make(const ZORSentenceSchema& iSchema, std::st
   }
   // Each part that ICU finds ('#', '', a case, an argument) costs some 24
   // bytes kept, whatever its text: a pattern dense with them would keep many
-  // times its size. Real sentences hold a part for every 4 to 20 bytes.
-  const std::size_t allowed = iText.size() / kBytesPerPart + kFreeParts;
+  // times its size. Real sentences hold a part for every 4 to 20 bytes, and
+  // no more than a few dozen in all.
+  const std::size_t allowed =
+      iText.size() / ZORSentence::kBytesPerPart + ZORSentence::kFreeParts;
   if (static_cast<std::size_t>(data->parts->countParts()) > allowed) {
     const int32_t at = data->parts->getPart(static_cast<int32_t>(allowed)).getIndex();
     oProblem.Offset = Utf8Offset(data->text, at);
-    oProblem.Message = "more syntax than a sentence needs: over " + std::to_string(kFreeParts) +
+    oProblem.Message = "more syntax than a sentence needs: over " +
+                       std::to_string(ZORSentence::kFreeParts) +
                        " parts ('#', '', cases, arguments), and one for every " +
-                       std::to_string(kBytesPerPart) + " bytes";
+                       std::to_string(ZORSentence::kBytesPerPart) + " bytes";
     return nullptr;
   }
   if (!CheckParts(iSchema, iStrictPlurals ? iKit->cardinal.get() : nullptr, *data, oProblem)) {

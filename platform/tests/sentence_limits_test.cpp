@@ -43,8 +43,8 @@ Outcome CheckPattern(const std::string& iPattern) {
 const std::string kTooDeep = "arguments nested more than 10 deep, which no sentence needs";
 const std::string kTooMany = "more than 100 arguments, which no sentence needs";
 const std::string kTooDense =
-    "more syntax than a sentence needs: over 64 parts ('#', '', cases, arguments), and one for "
-    "every 8 bytes";
+    "more syntax than a sentence needs: over 256 parts ('#', '', cases, arguments), and one for "
+    "every 6 bytes";
 // Arguments amid words, as dense as sentences have them.
 const std::string kArgument = "{ratio} of the words that go with it, ";
 const std::string kPlural = "{ratio, plural, other {some words}} and more words, ";
@@ -71,12 +71,13 @@ TEST(SentenceLimits, NestingArgumentsAndQuotes) {
        Repeated(kPlural, 101),
        {false, 100 * kPlural.size(), kTooMany}},
       {"quoted braces are text", "'{'" + Repeated("'{{{{'", 20) + " {ratio}", {true, 0, ""}},
-      // Each '#' is a part that ICU keeps, of some 24 bytes.
+      // Each '#' is a part that ICU keeps, of some 24 bytes: refused at the
+      // first past the bound (five parts stand before the first '#').
       {"dense syntax",
        "{ratio, plural, other {" + Repeated("#", 2000) + "}}",
-       {false, 23 + 2023 / 8 + 64 - 4, kTooDense}},
+       {false, 23 + (2025 / 6 + 256 - 5), kTooDense}},
       {"as dense as the text allows",
-       "{ratio, plural, other {" + Repeated("# words ", 2000) + "}}",
+       "{ratio, plural, other {" + Repeated("# word", 2000) + "}}",
        {true, 0, ""}},
       {"'' is one apostrophe: the brace after it opens",
        "''" + Nested(11),
