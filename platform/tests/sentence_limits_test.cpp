@@ -76,6 +76,16 @@ TEST(SentenceLimits, NestingArgumentsAndQuotes) {
       {"dense syntax",
        "{ratio, plural, other {" + Repeated("#", 2000) + "}}",
        {false, 23 + (2025 / 6 + 256 - 5), kTooDense}},
+      {"two counts nested, each in six categories", [] {
+         const std::string categories[] = {"zero", "one", "two", "few", "many", "other"};
+         std::string inner = "{ratio, plural,";
+         for (const std::string& c : categories) inner += " " + c + " {# de " + c + "}";
+         inner += "}";
+         std::string outer = "{ratio, plural,";
+         for (const std::string& c : categories) outer += " " + c + " {# " + c + " " + inner + "}";
+         return outer + "}";
+       }(),
+       {true, 0, ""}},
       {"as dense as the text allows",
        "{ratio, plural, other {" + Repeated("# word", 2000) + "}}",
        {true, 0, ""}},
