@@ -136,8 +136,13 @@ bool CheckEntry(std::string_view iContent, std::string_view iKey, std::string_vi
     return false;
   }
   ZORSentenceProblem problem;
+  // What a load refuses is told in the load's words first; the categories
+  // that check asks for only of a sentence that a load takes.
   std::unique_ptr<zor_sentence::Pattern> pattern =
-      zor_sentence::Pattern::Make(*schema, iText, ioKit, iStrictPlurals, problem);
+      zor_sentence::Pattern::Make(*schema, iText, ioKit, false, problem);
+  if (pattern && iStrictPlurals) {
+    pattern = zor_sentence::Pattern::Make(*schema, iText, ioKit, true, problem);
+  }
   if (!pattern) {
     if (ioErrors.Full()) {
       ioErrors.Add({iLine, iColumn}, std::string());

@@ -39,6 +39,11 @@ TEST_F(SentenceCommandsTest, CheckFindsSyntaxArgumentsAndPluralCategories) {
       {"OmbrelReportServices.Sentence.SetGravityGap = \"{gap, number, ::precision-bogus}\";",
        ":1:64: error: sentence 'OmbrelReportServices.Sentence.SetGravityGap': argument 'gap': "
        "not a number skeleton"},
+      // What a load refuses comes first, in its words, before what check
+      // adds (the categories of the language, which this plural lacks).
+      {"OmbrelReportServices.Sentence.SetGravityGap = \"{gap, plural, other {x}} {distance}\";",
+       ":1:74: error: sentence 'OmbrelReportServices.Sentence.SetGravityGap': unknown argument "
+       "'distance'; this sentence has gap"},
       // A load's limit: at the brace that passes it, before ICU recurses.
       {kDeepSentence.c_str(),
        ":1:258: error: sentence 'OmbrelReportServices.Sentence.SetGravityGap': arguments nested "
