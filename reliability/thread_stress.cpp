@@ -3,7 +3,8 @@
 // texts up in a catalog cache that starts cold, so that the first loads race;
 // one thread drops the cache now and then, so that they race again. Then one
 // thread switches the host's language while the others look a text up, and
-// last one edits and reloads a catalog while the others read it.
+// last one edits and reloads a catalog while the others read it and render
+// its sentence.
 //
 //   ombrel_reliability_thread_stress [ROUNDS [THREADS]]
 //
