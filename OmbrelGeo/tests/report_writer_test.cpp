@@ -92,7 +92,8 @@ TEST(ReportVerdict, ErrorsFailWarningsWarnAndNothingPasses) {
     int Errors;
     int Warnings;
     const char* Verdict;
-  } cases[] = {{0, 0, "passed"}, {0, 3, "passed with warnings"}, {1, 0, "failed"}, {2, 5, "failed"}};
+  } cases[] = {
+      {0, 0, "passed"}, {0, 3, "passed with warnings"}, {1, 0, "failed"}, {2, 5, "failed"}};
   for (const auto& c : cases) {
     EXPECT_STREQ(OmbrelVerdictName(OmbrelVerdictOf(c.Errors, c.Warnings)), c.Verdict)
         << c.Errors << " errors, " << c.Warnings << " warnings";
@@ -124,13 +125,15 @@ TEST(ReportWriter, AnEmptyListGivesAHeaderAndASummary) {
   const struct {
     OmbrelReportFormat Format;
     std::string Starts;
-  } cases[] = {{OmbrelReportFormat::JsonLines, "{\"summary\":{\"reports\":0,\"verdict\":\"passed\""},
-               {OmbrelReportFormat::Csv, "position,element_id,"},
-               {OmbrelReportFormat::Html, "<!DOCTYPE html>"}};
+  } cases[] = {
+      {OmbrelReportFormat::JsonLines, "{\"summary\":{\"reports\":0,\"verdict\":\"passed\""},
+      {OmbrelReportFormat::Csv, "position,element_id,"},
+      {OmbrelReportFormat::Html, "<!DOCTYPE html>"}};
   for (const auto& c : cases) {
     StringSink sink;
     EXPECT_TRUE(OmbrelWriteReports(empty, c.Format, sink, {})) << c.Starts;
-    EXPECT_EQ(sink.Text.compare(0, c.Starts.size(), c.Starts), 0) << c.Starts << " << " << sink.Text;
+    EXPECT_EQ(sink.Text.compare(0, c.Starts.size(), c.Starts), 0)
+        << c.Starts << " << " << sink.Text;
   }
 }
 
@@ -138,8 +141,8 @@ TEST(ReportWriter, AnEmptyListGivesAHeaderAndASummary) {
 // the script that holds them.
 TEST(ReportPage, IsInTheLanguageOfTheChainAndKeepsTextsInsideTheirElements) {
   IsolatedCatalogSettings settings;
-  IsolatedCatalogSettings::Set("ZOR_CATALOG_PATH",
-                               std::string(OMBREL_TEST_DATA_DIR "/feeds:") + OMBREL_SHIPPED_CATALOG_DIR);
+  IsolatedCatalogSettings::Set(
+      "ZOR_CATALOG_PATH", std::string(OMBREL_TEST_DATA_DIR "/feeds:") + OMBREL_SHIPPED_CATALOG_DIR);
   const struct {
     const char* Language;
     const char* Lang;
@@ -160,7 +163,8 @@ TEST(ReportPage, IsInTheLanguageOfTheChainAndKeepsTextsInsideTheirElements) {
     StringSink sink;
     ASSERT_TRUE(OmbrelWriteReports(reports.List, OmbrelReportFormat::Html, sink, {})) << c.Language;
     const std::string& page = sink.Text;
-    EXPECT_NE(page.find(std::string("<html lang=\"") + c.Lang + "\">"), std::string::npos) << c.Language;
+    EXPECT_NE(page.find(std::string("<html lang=\"") + c.Lang + "\">"), std::string::npos)
+        << c.Language;
     EXPECT_NE(page.find(std::string("<h1>") + c.Title + "</h1>"), std::string::npos) << c.Language;
     EXPECT_NE(page.find(std::string("<strong>") + c.Verdict + "</strong>"), std::string::npos)
         << c.Language;
@@ -168,7 +172,8 @@ TEST(ReportPage, IsInTheLanguageOfTheChainAndKeepsTextsInsideTheirElements) {
     EXPECT_EQ(page.find("</script><b>"), std::string::npos) << c.Language;
     EXPECT_NE(page.find("&lt;/script&gt;&lt;b&gt;bold&lt;/b&gt; &amp; more"), std::string::npos)
         << c.Language;
-    EXPECT_NE(page.find("\\u003c/script\\u003e\\u003cb\\u003ebold"), std::string::npos) << c.Language;
+    EXPECT_NE(page.find("\\u003c/script\\u003e\\u003cb\\u003ebold"), std::string::npos)
+        << c.Language;
     // Nothing outside the page: no address of any kind.
     for (const char* address : {"http:", "https:", "//", "src=", "url("}) {
       const std::size_t at = page.find(address);
@@ -177,6 +182,42 @@ TEST(ReportPage, IsInTheLanguageOfTheChainAndKeepsTextsInsideTheirElements) {
                                        << page.substr(at == std::string::npos ? 0 : at, 60);
     }
   }
+}
+
+// What the host hands the page (its title, its notes, its elements' kinds)
+// lands in text and in attributes escaped, and the page's policy lets only
+// its own script and style run: no inline handler or script can.
+TEST(ReportPage, EscapesTheHostsWordsAndAllowsOnlyItsOwnScript) {
+  IsolatedCatalogSettings settings;
+  class HostileElements : public OmbrelReportElements {
+   public:
+    OmbrelReportElement Describe(int iPosition) const override {
+      return {iPosition * 10LL, "<x-kind onclick='k()'>"};
+    }
+  } elements;
+  Reports reports;
+  reports.Add(ZORV5V4Failed);
+  OmbrelReportWriteOptions options;
+  options.Elements = &elements;
+  options.Title = "\"><x-title>";
+  options.Notes = {"<x-note>&"};
+  StringSink sink;
+  ASSERT_TRUE(OmbrelWriteReports(reports.List, OmbrelReportFormat::Html, sink, options));
+  const std::string& page = sink.Text;
+  for (const char* raw : {"<x-kind", "<x-title", "<x-note"}) {
+    EXPECT_EQ(page.find(raw), std::string::npos) << raw;
+  }
+  for (const char* escaped : {"&lt;x-kind onclick=&#39;k()&#39;&gt;", "&quot;&gt;&lt;x-title&gt;",
+                              "&lt;x-note&gt;&amp;", "\\u003cx-kind onclick='k()'\\u003e"}) {
+    EXPECT_NE(page.find(escaped), std::string::npos) << escaped;
+  }
+  const std::size_t policy = page.find("Content-Security-Policy");
+  ASSERT_NE(policy, std::string::npos);
+  const std::string rules = page.substr(policy, page.find('>', policy) - policy);
+  EXPECT_EQ(rules.find("unsafe"), std::string::npos) << rules;
+  EXPECT_NE(rules.find("script-src 'sha256-"), std::string::npos) << rules;
+  EXPECT_NE(rules.find("style-src 'sha256-"), std::string::npos) << rules;
+  EXPECT_NE(rules.find("default-src 'none'"), std::string::npos) << rules;
 }
 
 // Each shipped language words the page and the demo whole: the keys of

@@ -1,69 +1,3 @@
-// The style and the script of the report page, inlined into every page so
-// that it needs no file and no network.
-//
-// The script reads the page itself: the rows from the JSON of #ombrel-data
-// (an array per report: identifier, kind, class, status, severity,
-// pathology, V4 datum, geometry count, body in error, text; the position is
-// the index plus one), the labels from the filters' options and from
-// #ombrel-meta. It draws only the rows in view, so that a page of a million
-// reports scrolls as one of a hundred. When it is ready it sets
-// data-ready="true" on the html element.
-#ifndef OmbrelReportPageScript_h
-#define OmbrelReportPageScript_h
-
-namespace ombrel_report_feed {
-
-inline constexpr char kPageStyle[] = R"CSS(
-:root{--fg:#1b1f24;--muted:#57606a;--line:#d0d7de;--bg:#fff;--band:#f6f8fa;--none:#8c959f;
---info:#0969da;--warning:#9a6700;--error:#cf222e;--ok:#1a7f37;font:15px/1.4 system-ui,sans-serif}
-[hidden]{display:none!important}
-body{margin:0;color:var(--fg);background:var(--bg)}
-header,main{max-width:100rem;margin:0 auto;padding:0 1rem}
-h1{font-size:1.5rem;margin:1rem 0 .5rem}h2{font-size:1.15rem;margin:1.25rem 0 .5rem}
-.verdict{font-size:1.2rem;margin:.25rem 0}.verdict strong{padding:.1rem .5rem;border-radius:.3rem;color:#fff}
-.v-passed strong{background:var(--ok)}.v-warnings strong{background:var(--warning)}.v-failed strong{background:var(--error)}
-.notes{margin:.25rem 0;padding-left:1.25rem;color:var(--muted)}
-.counts{display:flex;flex-wrap:wrap;gap:1rem 2rem;align-items:flex-start}
-table.count{border-collapse:collapse}table.count caption{text-align:left;font-weight:600;padding:.25rem 0}
-table.count th,table.count td{padding:.1rem .4rem;text-align:left;font-weight:normal;white-space:nowrap}
-table.count td.n{text-align:right}
-.count button{font:inherit;border:1px solid var(--line);background:var(--band);border-radius:.3rem;
-padding:0 .4rem;min-width:3.5rem;text-align:right;cursor:pointer}
-.count button:hover,.count button[aria-pressed=true]{border-color:var(--info);background:#ddf4ff}
-svg.bar rect{fill:var(--info)}svg.bar rect.s0{fill:var(--none)}svg.bar rect.s1{fill:var(--info)}
-svg.bar rect.s2{fill:var(--warning)}svg.bar rect.s3{fill:var(--error)}svg.bar rect.ok{fill:var(--ok)}
-svg.bar .track{fill:var(--band)}
-form.filters{display:flex;flex-wrap:wrap;gap:.5rem 1rem;align-items:end;margin:.5rem 0}
-form.filters label{display:flex;flex-direction:column;font-size:.85rem;color:var(--muted)}
-form.filters select,form.filters input,form.filters button{font:inherit;color:var(--fg)}
-#ombrel-shown{color:var(--muted);margin:.25rem 0}
-.table-box{max-height:70vh;overflow:auto;border:1px solid var(--line)}
-table.reports{border-collapse:collapse;width:100%;table-layout:fixed}
-table.reports th{position:sticky;top:0;background:var(--band);z-index:1;text-align:left;
-border-bottom:1px solid var(--line);padding:0}
-table.reports th button{font:inherit;font-weight:600;border:0;background:none;width:100%;text-align:left;
-padding:.3rem .4rem;cursor:pointer;overflow-wrap:break-word}
-table.reports th[aria-sort=ascending] button::after{content:" \25B2"}
-table.reports th[aria-sort=descending] button::after{content:" \25BC"}
-table.reports td{padding:0 .4rem;height:1.75rem;white-space:nowrap;overflow:hidden;text-overflow:ellipsis;
-border-bottom:1px solid var(--band)}
-table.reports tr.r{cursor:pointer}table.reports tr.r:hover{background:#f0f6ff}
-table.reports tr.r:focus{outline:2px solid var(--info);outline-offset:-2px}
-table.reports tr.r[aria-selected=true]{background:#ddf4ff}
-td.sev::before{content:"";display:inline-block;width:.6rem;height:.6rem;border-radius:50%;margin-right:.35rem;
-background:var(--none)}
-td.sev1::before{background:var(--info)}td.sev2::before{background:var(--warning)}td.sev3::before{background:var(--error)}
-col.c-n{width:4.5rem}col.c-id{width:6rem}col.c-kind{width:6.5rem}col.c-class{width:11rem}col.c-status{width:10.5rem}
-col.c-sev{width:7rem}col.c-path{width:8.5rem}col.c-v4{width:5.5rem}col.c-geo{width:8rem}col.c-body{width:5rem}
-td.num{text-align:right}
-#ombrel-details dl{display:grid;grid-template-columns:max-content 1fr;gap:.2rem 1rem;margin:0}
-#ombrel-details dt{color:var(--muted)}#ombrel-details dd{margin:0;overflow-wrap:anywhere}
-.hint{color:var(--muted)}
-@media (prefers-color-scheme:dark){:root{--fg:#e6edf3;--muted:#9198a1;--line:#3d444d;--bg:#0d1117;--band:#161b22}
-.count button:hover,.count button[aria-pressed=true],table.reports tr.r[aria-selected=true],table.reports tr.r:hover{background:#1f3a5f}}
-)CSS";
-
-inline constexpr char kPageScript[] = R"JS(
 (function () {
   "use strict";
   var doc = document;
@@ -295,8 +229,3 @@ inline constexpr char kPageScript[] = R"JS(
   draw();
   doc.documentElement.dataset.ready = "true";
 })();
-)JS";
-
-}  // namespace ombrel_report_feed
-
-#endif
