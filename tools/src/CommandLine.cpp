@@ -185,8 +185,9 @@ void AddCheck(CLI::App& ioApp, std::vector<Command>& ioCommands) {
     ioCommand
         .add_option("PATH", oCheck.Paths,
                     "catalog files, or folders searched for *.catalog (default: the "
-                    "catalogs that the library uses). A file's language is the name of "
-                    "its folder: en is the English catalog, any other a translation")
+                    "catalogs that the library, the report page and the demo use). A file's "
+                    "language is the name of its folder: en is the English catalog, any other a "
+                    "translation; its name says whose keys it holds")
         ->type_name("");
     ioCommand.add_flag("--strict", oCheck.Strict, "warnings fail too (exit 1)");
     ioCommand.add_flag("--statistics", oCheck.Statistics,
