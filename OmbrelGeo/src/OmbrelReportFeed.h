@@ -112,8 +112,10 @@ class Output {
 // A JSON string, quotes included. With iForScript, '<' and '>' are escaped
 // too, so that the text cannot end the script element that holds it.
 void PutJsonString(Output& ioOut, std::string_view iText, bool iForScript = false);
-// A CSV field, quoted when it holds a comma, a quote, CR or LF.
-void PutCsvField(Output& ioOut, std::string_view iText);
+// A CSV text field, quoted when it holds the separator, a quote, CR or LF;
+// unless iOptions.Raw, guarded against formulas and with its control
+// characters shown, as OmbrelCsvOptions says.
+void PutCsvField(Output& ioOut, std::string_view iText, const OmbrelCsvOptions& iOptions);
 // HTML text or attribute value: & < > " ' escaped, control characters but
 // tab and line ends replaced.
 void PutHtml(Output& ioOut, std::string_view iText);

@@ -20,6 +20,7 @@
 #include "DemoWords.h"
 #include "Diagnoses.h"
 #include "LibraryKeys.h"
+#include "ListSeparator.h"
 #include "OmbrelReportServices.h"
 #include "RequestedLanguage.h"
 #include "ZORMsgCatalog.h"
@@ -740,7 +741,8 @@ bool DeleteReportsAndCheckReferences(Simulation& ioRun, std::ostream& ioErr) {
 std::string PathologyName(int iCode, const DemoWords& iWords) {
   const std::string code = std::to_string(iCode);
   if (std::string_view(OmbrelPathologyName(iCode)) == "other") return code;
-  return iWords.Text("PathologyLine", {{"code", code}, {"name", iWords.PageLabel("Pathology" + code)}});
+  return iWords.Text("PathologyLine",
+                     {{"code", code}, {"name", iWords.PageLabel("Pathology" + code)}});
 }
 
 std::string Padded(const std::string& iText, std::size_t iWidth) {
@@ -867,10 +869,18 @@ bool WriteFeeds(const DemoOptions& iOptions, const Simulation& iRun, const Tally
   const ModelElements elements(iRun);
   OmbrelReportWriteOptions options;
   options.Elements = &elements;
-  if (!iTally.Faces.Text.empty()) options.Notes.push_back(iWords.Text("Faces") + " " + iTally.Faces.Text);
+  if (!iTally.Faces.Text.empty())
+    options.Notes.push_back(iWords.Text("Faces") + " " + iTally.Faces.Text);
   if (!iTally.Simplified.empty()) options.Notes.push_back(iTally.Simplified);
   if (!iTally.Volumes.Text.empty()) {
     options.Notes.push_back(iWords.Text("Volumes") + " " + iTally.Volumes.Text);
+  }
+  options.Csv.Raw = iOptions.CsvRaw;
+  options.Csv.ByteOrderMark = iOptions.CsvByteOrderMark;
+  if (iOptions.CsvSeparator == "semicolon") {
+    options.Csv.Separator = OmbrelCsvSeparator::Semicolon;
+  } else if (iOptions.CsvSeparator == "language") {
+    options.Csv.Separator = ListSeparatorOf(PageLanguage());
   }
   bool written = true;
   for (const auto& [path, format] :
