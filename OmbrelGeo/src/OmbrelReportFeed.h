@@ -65,6 +65,14 @@ struct Counts {
   int Migrated = 0;
   std::vector<std::pair<int, int>> PerPathology;  // code and count, by code; at most 64
   int OtherPathologies = 0;                       // reports of the codes beyond those
+  // Whether a column of the page carries anything: the V4 datum and the
+  // number of geometries of the first report, whether any other differs,
+  // and how many reports have a body in error.
+  int FirstV4Datum = 0;
+  int FirstGeometryCount = 0;
+  bool V4DatumVaries = false;
+  bool GeometryCountVaries = false;
+  int BodiesInError = 0;
 
   static constexpr std::size_t kPathologyCodes = 64;
   void Add(const Row& iRow);

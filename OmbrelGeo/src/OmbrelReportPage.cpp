@@ -201,7 +201,7 @@ void PutCounts(Html& ioOut, const Counts& iCounts) {
   ioOut.Text(Label("Migrated"));
   ioOut.Markup("</th><th scope=\"col\">");
   ioOut.Text(Label("Rate"));
-  ioOut.Markup("</th><th></th></tr></thead><tbody>");
+  ioOut.Markup("</th><td></td></tr></thead><tbody>");
   for (int c = 0; c <= kClassCount; ++c) {
     const bool all = c == kClassCount;
     const int reports = all ? total : iCounts.PerClass[static_cast<std::size_t>(c)];
@@ -227,15 +227,15 @@ void PutCounts(Html& ioOut, const Counts& iCounts) {
   ioOut.Markup("</tbody></table></section>");
 }
 
-void PutOptions(Html& ioOut, std::string_view iId, std::string_view iLabel) {
-  ioOut.Markup("<label for=\"");
-  ioOut.Text(iId);
-  ioOut.Markup("\">");
+// A filter's label around its list; iAll names the choice of every value,
+// which agrees with the filter's noun in languages that have genders.
+void PutOptions(Html& ioOut, std::string_view iId, std::string_view iLabel, std::string_view iAll) {
+  ioOut.Markup("<label>");
   ioOut.Text(iLabel);
   ioOut.Markup("<select id=\"");
   ioOut.Text(iId);
   ioOut.Markup("\"><option value=\"\">");
-  ioOut.Text(Label("All"));
+  ioOut.Text(Label(iAll));
   ioOut.Markup("</option>");
 }
 
@@ -250,38 +250,74 @@ void PutOption(Html& ioOut, std::string_view iValue, std::string_view iText) {
 // The filters, hidden until the script shows them: without it they could
 // not work.
 void PutFilters(Html& ioOut, const Counts& iCounts) {
-  ioOut.Markup("<form id=\"ombrel-filters\" class=\"filters\" role=\"search\" hidden>");
-  PutOptions(ioOut, "f-severity", Label("ColumnSeverity"));
+  ioOut.Markup("<div id=\"ombrel-filters\" class=\"filters\" role=\"search\" hidden>");
+  PutOptions(ioOut, "f-severity", Label("ColumnSeverity"), "AllSeverities");
   for (int s = kOmbrelReportSeverityCount - 1; s >= 0; --s)
     PutOption(ioOut, Digits(s), SeverityLabel(s));
   ioOut.Markup("</select></label>");
-  PutOptions(ioOut, "f-status", Label("ColumnStatus"));
+  PutOptions(ioOut, "f-status", Label("ColumnStatus"), "AllStatuses");
   for (int s = 0; s < kStatusCount; ++s) PutOption(ioOut, Digits(s), StatusLabel(s));
   ioOut.Markup("</select></label>");
-  PutOptions(ioOut, "f-class", Label("ColumnClass"));
+  PutOptions(ioOut, "f-class", Label("ColumnClass"), "AllClasses");
   for (int c = 0; c < kClassCount; ++c) PutOption(ioOut, Digits(c), ClassName(c));
   ioOut.Markup("</select></label>");
-  PutOptions(ioOut, "f-pathology", Label("ColumnPathology"));
+  PutOptions(ioOut, "f-pathology", Label("ColumnPathology"), "AllPathologies");
   for (const auto& entry : iCounts.PerPathology) {
     if (Named(entry.first)) PutOption(ioOut, Digits(entry.first), PathologyLabel(entry.first));
   }
   PutOption(ioOut, "other", PathologyLabel(-1));
-  ioOut.Markup("</select></label><label for=\"f-search\">");
+  ioOut.Markup("</select></label><label>");
   ioOut.Text(Label("Search"));
   ioOut.Markup(
       "<input id=\"f-search\" type=\"search\" autocomplete=\"off\"></label>"
-      "<button type=\"reset\">");
+      "<button type=\"button\" id=\"f-reset\">");
   ioOut.Text(Label("ShowAll"));
-  ioOut.Markup("</button></form>");
+  ioOut.Markup("</button></div>");
 }
 
-constexpr std::string_view kColumns[] = {"ColumnPosition",    "ColumnElement", "ColumnKind",
-                                         "ColumnClass",       "ColumnStatus",  "ColumnSeverity",
-                                         "ColumnPathology",   "ColumnV4Datum", "ColumnGeometries",
-                                         "ColumnBodyInError", "ColumnText"};
-constexpr std::string_view kColumnClasses[] = {"c-n",      "c-id",   "c-kind", "c-class",
-                                               "c-status", "c-sev",  "c-path", "c-v4",
-                                               "c-geo",    "c-body", "c-text"};
+// The columns of the reports' table, in their order: the label, the
+// class of its col, and the name by which the script knows it.
+struct Column {
+  std::string_view Label;
+  std::string_view Class;
+  std::string_view Name;
+};
+constexpr Column kColumns[] = {{"ColumnPosition", "c-n", "position"},
+                               {"ColumnElement", "c-id", "element"},
+                               {"ColumnKind", "c-kind", "kind"},
+                               {"ColumnClass", "c-class", "class"},
+                               {"ColumnStatus", "c-status", "status"},
+                               {"ColumnSeverity", "c-sev", "severity"},
+                               {"ColumnPathology", "c-path", "pathology"},
+                               {"ColumnV4Datum", "c-v4", "v4"},
+                               {"ColumnGeometries", "c-geo", "geometries"},
+                               {"ColumnBodyInError", "c-body", "body"},
+                               {"ColumnText", "c-text", "text"}};
+
+// The kinds of element that the page words in its language: the library's
+// own (those of reports whose host names none) and the usual ones of hosts.
+constexpr std::pair<std::string_view, std::string_view> kKinds[] = {
+    {"geometry", "KindGeometry"}, {"edge", "KindEdge"},   {"body", "KindBody"},
+    {"lump", "KindLump"},         {"shell", "KindShell"}, {"surface", "KindSurface"},
+    {"wire", "KindWire"},         {"face", "KindFace"},   {"topology check", "KindTopologyCheck"}};
+
+// A column that holds one value for every report tells nothing: it is
+// folded away (the details still show it).
+bool Folded(const Counts& iCounts, std::string_view iColumn) {
+  if (iCounts.Reports < 2) return false;
+  if (iColumn == "v4") return !iCounts.V4DatumVaries;
+  if (iColumn == "geometries") return !iCounts.GeometryCountVaries;
+  if (iColumn == "body")
+    return iCounts.BodiesInError == 0 || iCounts.BodiesInError == iCounts.Reports;
+  return false;
+}
+
+std::string_view KindLabel(std::string_view iKind) {
+  for (const auto& [kind, label] : kKinds) {
+    if (kind == iKind) return Label(label);
+  }
+  return iKind;
+}
 
 void PutStaticRow(Html& ioOut, const Row& iRow) {
   ioOut.Markup("<tr class=\"r\"><td class=\"num\">");
@@ -289,7 +325,7 @@ void PutStaticRow(Html& ioOut, const Row& iRow) {
   ioOut.Markup("</td><td class=\"num\">");
   ioOut.Number(iRow.Identifier);
   ioOut.Markup("</td><td>");
-  ioOut.Text(iRow.Kind);
+  ioOut.Text(KindLabel(iRow.Kind));
   ioOut.Markup("</td><td>");
   ioOut.Text(ClassName(iRow.Class));
   ioOut.Markup("</td><td>");
@@ -336,27 +372,44 @@ void PutTable(const ZORListPtrOmbrelGeomReport& iReports, const OmbrelReportWrit
       "</p><div id=\"ombrel-scroll\" class=\"table-box\"><table class=\"reports\" "
       "aria-rowcount=\"");
   ioOut.Number(static_cast<long long>(iReports.Size()) + 1);
-  ioOut.Markup("\"><caption class=\"hint\">");
-  ioOut.Text(Label("TableHint"));
+  // Without scripts the caption says what the page offers then; the
+  // script puts the hint of its own in.
+  ioOut.Markup("\"><caption id=\"ombrel-hint\" class=\"hint\">");
+  ioOut.Text(Label("TableHintStatic"));
   ioOut.Markup("</caption><colgroup>");
-  for (std::string_view column : kColumnClasses) {
+  for (const Column& column : kColumns) {
     ioOut.Markup("<col class=\"");
-    ioOut.Text(column);
+    ioOut.Text(column.Class);
+    if (Folded(iCounts, column.Name)) ioOut.Markup(" folded");
     ioOut.Markup("\">");
   }
   ioOut.Markup("</colgroup><thead><tr aria-rowindex=\"1\">");
-  for (std::size_t c = 0; c < sizeof kColumns / sizeof kColumns[0]; ++c) {
-    ioOut.Markup("<th scope=\"col\" aria-sort=\"");
-    ioOut.Text(c == 0 ? "ascending" : "none");
+  for (const Column& column : kColumns) {
+    ioOut.Markup("<th scope=\"col\" data-column=\"");
+    ioOut.Text(column.Name);
+    ioOut.Markup("\" aria-sort=\"");
+    ioOut.Text(column.Name == "severity" ? "descending" : "none");
     ioOut.Markup("\"><button type=\"button\">");
-    ioOut.Text(Label(kColumns[c]));
+    ioOut.Text(Label(column.Label));
     ioOut.Markup("</button></th>");
   }
   ioOut.Markup("</tr></thead><tbody id=\"ombrel-rows\">");
+  // The worst first, as the script orders them: errors, then warnings, ...,
+  // each by position; one pass over the list per severity, none copied.
   Row row;
-  for (int position = 1; position <= staticRows && ioOut.Good(); ++position) {
-    row.Read(iReports, position, iOptions.Elements);
-    PutStaticRow(ioOut, row);
+  int written = 0;
+  for (int severity = kOmbrelReportSeverityCount - 1; severity >= 0; --severity) {
+    const int ofSeverity = iCounts.PerSeverity[static_cast<std::size_t>(severity)];
+    int seen = 0;
+    for (int position = 1;
+         position <= iReports.Size() && seen < ofSeverity && written < staticRows && ioOut.Good();
+         ++position) {
+      row.Read(iReports, position, iOptions.Elements);
+      if (static_cast<int>(row.Severity) != severity) continue;
+      ++seen;
+      PutStaticRow(ioOut, row);
+      ++written;
+    }
   }
   ioOut.Markup(
       "</tbody></table></div><section id=\"ombrel-details\" aria-live=\"polite\" "
@@ -421,7 +474,9 @@ void PutPage(const ZORListPtrOmbrelGeomReport& iReports, const OmbrelReportWrite
   ioOut.Text(title);
   ioOut.Markup("</title><style>");
   ioOut.Markup(kPageStyle);
-  ioOut.Markup("</style></head><body><header><h1>");
+  ioOut.Markup("</style></head><body><a class=\"skip\" href=\"#h-reports\">");
+  ioOut.Text(Label("SkipToReports"));
+  ioOut.Markup("</a><header><h1>");
   ioOut.Text(title);
   const OmbrelReportVerdict verdict = counts.Verdict();
   static constexpr std::string_view kVerdictClasses[] = {"v-passed", "v-warnings", "v-failed"};
@@ -464,7 +519,16 @@ void PutPage(const ZORListPtrOmbrelGeomReport& iReports, const OmbrelReportWrite
   PutTable(iReports, iOptions, counts, ioOut);
   ioOut.Markup("</main><script type=\"application/json\" id=\"ombrel-meta\">{\"shown\":");
   ioOut.Json(Label("Shown"));
-  ioOut.Markup(",\"yes\":");
+  ioOut.Markup(",\"hint\":");
+  ioOut.Json(Label("TableHint"));
+  ioOut.Markup(",\"kinds\":{");
+  for (const auto& [kind, label] : kKinds) {
+    if (kind != kKinds[0].first) ioOut.Markup(",");
+    ioOut.Json(kind);
+    ioOut.Markup(":");
+    ioOut.Json(Label(label));
+  }
+  ioOut.Markup("},\"yes\":");
   ioOut.Json(Label("Yes"));
   ioOut.Markup(",\"no\":");
   ioOut.Json(Label("No"));

@@ -1,3 +1,19 @@
+// The report page's script: filters, searches and sorts every report of the
+// page and draws only the rows in view, so that a page of a million reports
+// scrolls like one of a hundred.
+//
+// It reads the page itself and nothing else:
+// - #ombrel-data: an array per report (identifier, kind, class, status,
+//   severity, pathology, V4 datum, geometry count, body in error, text); a
+//   report's position is its index plus one;
+// - #ombrel-meta: the labels that only the script shows, and the words of
+//   the element kinds in the page's language;
+// - the filters' options (the labels of severities, statuses, classes and
+//   pathologies) and the data-column of each header, which say the order of
+//   the columns: the page writes it once.
+// It writes text with textContent only, never markup, so no label or text
+// can become an element. When it is ready it sets data-ready="true" on the
+// html element.
 (function () {
   "use strict";
   var doc = document;
@@ -5,16 +21,20 @@
   var rows = JSON.parse(doc.getElementById("ombrel-data").textContent);
   var total = rows.length;
   var ID = 0, KIND = 1, CLASS = 2, STATUS = 3, SEV = 4, PATH = 5, V4 = 6, GEO = 7, BODY = 8, TEXT = 9;
-  var form = doc.getElementById("ombrel-filters");
+  var filters = doc.getElementById("ombrel-filters");
   var box = doc.getElementById("ombrel-scroll");
   var body = doc.getElementById("ombrel-rows");
   var shown = doc.getElementById("ombrel-shown");
   var details = doc.getElementById("ombrel-details");
+  var reportsHeading = doc.getElementById("h-reports");
   var selects = {
     severity: doc.getElementById("f-severity"), status: doc.getElementById("f-status"),
     "class": doc.getElementById("f-class"), pathology: doc.getElementById("f-pathology")
   };
   var search = doc.getElementById("f-search");
+  var numbers = new Intl.NumberFormat(doc.documentElement.lang || "en");
+
+  // The label of each value of a filter, by its option.
   function labels(select) {
     var map = {};
     for (var i = 0; i < select.options.length; ++i) map[select.options[i].value] = select.options[i].text;
@@ -22,58 +42,88 @@
   }
   var sevLabel = labels(selects.severity), statusLabel = labels(selects.status);
   var classLabel = labels(selects["class"]), pathLabel = labels(selects.pathology);
-  function pathKey(code) { return Object.prototype.hasOwnProperty.call(pathLabel, String(code)) ? String(code) : "other"; }
+  function pathKey(code) {
+    return Object.prototype.hasOwnProperty.call(pathLabel, String(code)) ? String(code) : "other";
+  }
   function pathText(code) { return code + " " + pathLabel[pathKey(code)]; }
-  var columns = [
-    function (r, i) { return i + 1; }, function (r) { return r[ID]; }, function (r) { return r[KIND]; },
-    function (r) { return classLabel[r[CLASS]]; }, function (r) { return statusLabel[r[STATUS]]; },
-    function (r) { return r[SEV]; }, function (r) { return r[PATH]; }, function (r) { return r[V4]; },
-    function (r) { return r[GEO]; }, function (r) { return r[BODY]; }, function (r) { return r[TEXT]; }
-  ];
-  var numeric = [true, true, false, false, false, true, true, true, true, true, false];
-  var view = new Int32Array(total);
-  var count = total;
-  var sortColumn = 0, sortDown = false;
-  var rowHeight = 28;
-  var selected = -1;
+  // A kind that the page knows in its language, else the host's word.
+  function kindText(kind) {
+    return Object.prototype.hasOwnProperty.call(meta.kinds, kind) ? meta.kinds[kind] : kind;
+  }
 
-  function matches(r, f) {
+  // Each column by the name that its header carries: what a cell shows, the
+  // key it sorts by, whether that key is a number, and the cell's class.
+  // Positions, identifiers and data are shown as the feeds write them; only
+  // counts are grouped.
+  var columnKinds = {
+    position: { show: function (r, i) { return String(i + 1); }, key: function (r, i) { return i; }, num: true, cls: "num" },
+    element: { show: function (r) { return String(r[ID]); }, key: function (r) { return r[ID]; }, num: true, cls: "num" },
+    kind: { show: function (r) { return kindText(r[KIND]); }, key: function (r) { return kindText(r[KIND]); } },
+    "class": { show: function (r) { return classLabel[r[CLASS]]; }, key: function (r) { return classLabel[r[CLASS]]; } },
+    status: { show: function (r) { return statusLabel[r[STATUS]]; }, key: function (r) { return r[STATUS]; }, num: true },
+    severity: { show: function (r) { return sevLabel[r[SEV]]; }, key: function (r) { return r[SEV]; }, num: true },
+    pathology: { show: function (r) { return pathText(r[PATH]); }, key: function (r) { return r[PATH]; }, num: true },
+    v4: { show: function (r) { return String(r[V4]); }, key: function (r) { return r[V4]; }, num: true, cls: "num" },
+    geometries: { show: function (r) { return String(r[GEO]); }, key: function (r) { return r[GEO]; }, num: true, cls: "num" },
+    body: { show: function (r) { return r[BODY] ? meta.yes : meta.no; }, key: function (r) { return r[BODY]; }, num: true },
+    text: { show: function (r) { return r[TEXT]; }, key: function (r) { return r[TEXT]; } }
+  };
+  var heads = doc.querySelectorAll("table.reports th");
+  var columns = Array.prototype.map.call(heads, function (th) { return columnKinds[th.dataset.column]; });
+  var severityColumn = Array.prototype.findIndex.call(heads, function (th) { return th.dataset.column === "severity"; });
+
+  var view = new Int32Array(total);  // the indexes of the rows shown, in their order
+  var count = total;                 // how many of view are shown
+  // Worst first, as the page opens: the severity column, descending.
+  var sortColumn = severityColumn, sortDown = true;
+  // The height of the shortest row drawn so far: the rows out of view are
+  // counted at it, so the rows drawn always fill the box.
+  var rowHeight = 28;
+  var selected = -1;  // the index of the row whose details show
+  var current = 0;    // the place in view of the row that Tab reaches
+  var folded = null;  // the texts without case and accents, made at the first search
+
+  // A text as search compares it: no case, no accents ("Écart" is "ecart").
+  function fold(text) {
+    return text.normalize("NFD").replace(/[\u0300-\u036f]/g, "").toLowerCase();
+  }
+  function matches(r, i, f) {
     return (f.severity === "" || String(r[SEV]) === f.severity) &&
       (f.status === "" || String(r[STATUS]) === f.status) &&
       (f["class"] === "" || String(r[CLASS]) === f["class"]) &&
       (f.pathology === "" || pathKey(r[PATH]) === f.pathology) &&
-      (f.text === "" || r[TEXT].toLowerCase().indexOf(f.text) >= 0);
+      (f.text === "" || folded[i].indexOf(f.text) >= 0);
   }
   function refilter() {
     var f = {
       severity: selects.severity.value, status: selects.status.value, "class": selects["class"].value,
-      pathology: selects.pathology.value, text: search.value.trim().toLowerCase()
+      pathology: selects.pathology.value, text: fold(search.value.trim())
     };
+    if (f.text !== "" && folded === null) folded = rows.map(function (r) { return fold(r[TEXT]); });
     var all = f.severity === "" && f.status === "" && f["class"] === "" && f.pathology === "" && f.text === "";
     count = 0;
-    for (var i = 0; i < total; ++i) if (all || matches(rows[i], f)) view[count++] = i;
+    for (var i = 0; i < total; ++i) if (all || matches(rows[i], i, f)) view[count++] = i;
     resort();
   }
   function resort() {
     var part = view.subarray(0, count);
+    part.sort();
     if (sortColumn !== 0 || sortDown) {
-      var key = columns[sortColumn], num = numeric[sortColumn], sign = sortDown ? -1 : 1;
+      var column = columns[sortColumn], sign = sortDown ? -1 : 1;
+      // The keys once, not at every comparison; ties keep the position.
       var keys = new Array(total);
-      for (var k = 0; k < count; ++k) keys[part[k]] = key(rows[part[k]], part[k]);
-      part.sort(function (a, b) {
-        var x = keys[a], y = keys[b];
-        if (!num) { x = String(x); y = String(y); }
-        return x < y ? -sign : x > y ? sign : a - b;
-      });
-    } else {
-      part.sort();
+      for (var k = 0; k < count; ++k) keys[part[k]] = column.key(rows[part[k]], part[k]);
+      var plain = Array.prototype.slice.call(part);
+      plain.sort(column.num ? function (a, b) { return (keys[a] - keys[b]) * sign || a - b; }
+        : function (a, b) { var x = keys[a], y = keys[b]; return x < y ? -sign : x > y ? sign : a - b; });
+      part.set(plain);
     }
-    var heads = doc.querySelectorAll("table.reports th");
     for (var h = 0; h < heads.length; ++h) {
       heads[h].setAttribute("aria-sort", h === sortColumn ? (sortDown ? "descending" : "ascending") : "none");
     }
-    shown.textContent = meta.shown.replace("{shown}", count).replace("{total}", total);
+    shown.textContent = meta.shown.replace("{shown}", numbers.format(count)).replace("{total}", numbers.format(total));
     box.scrollTop = 0;
+    current = 0;
     draw();
   }
   function cell(tr, text, cls) {
@@ -83,46 +133,43 @@
     tr.appendChild(td);
     return td;
   }
+  // An empty row that stands for the rows above or below those drawn.
   function spacer(height) {
     var tr = doc.createElement("tr");
+    tr.className = "spacer";
     tr.setAttribute("aria-hidden", "true");
     var td = doc.createElement("td");
-    td.colSpan = 11;
+    td.colSpan = columns.length;
     td.style.height = height + "px";
     td.style.padding = "0";
     td.style.border = "0";
     tr.appendChild(td);
     return tr;
   }
-  function draw() {
-    /* A redraw replaces the rows: the one that has the focus keeps it. */
+  function row(v) {
+    var i = view[v], r = rows[i];
+    var tr = doc.createElement("tr");
+    tr.className = "r";
+    tr.tabIndex = v === current ? 0 : -1;
+    tr.dataset.index = i;
+    tr.dataset.view = v;
+    tr.setAttribute("aria-rowindex", v + 2);
+    if (i === selected) tr.setAttribute("aria-selected", "true");
+    for (var c = 0; c < columns.length; ++c) {
+      var column = columns[c];
+      var td = cell(tr, column.show(r, i), column.cls);
+      if (column === columnKinds.severity) td.className = "sev sev" + r[SEV];
+    }
+    return tr;
+  }
+  // Draws the rows from first to last (excluded) of the view.
+  function drawRange(first, last) {
     var focused = doc.activeElement && doc.activeElement.parentNode === body ? doc.activeElement.dataset.view : null;
-    var first = Math.max(0, Math.floor(box.scrollTop / rowHeight) - 10);
-    var last = Math.min(count, first + Math.ceil(box.clientHeight / rowHeight) + 20);
     var fragment = doc.createDocumentFragment();
     if (first > 0) fragment.appendChild(spacer(first * rowHeight));
-    for (var v = first; v < last; ++v) {
-      var i = view[v], r = rows[i];
-      var tr = doc.createElement("tr");
-      tr.className = "r";
-      tr.tabIndex = 0;
-      tr.dataset.index = i;
-      tr.dataset.view = v;
-      tr.setAttribute("aria-rowindex", v + 2);
-      if (i === selected) tr.setAttribute("aria-selected", "true");
-      cell(tr, i + 1, "num");
-      cell(tr, r[ID], "num");
-      cell(tr, r[KIND]);
-      cell(tr, classLabel[r[CLASS]]);
-      cell(tr, statusLabel[r[STATUS]]);
-      cell(tr, sevLabel[r[SEV]], "sev sev" + r[SEV]);
-      cell(tr, pathText(r[PATH]));
-      cell(tr, r[V4], "num");
-      cell(tr, r[GEO], "num");
-      cell(tr, r[BODY] ? meta.yes : meta.no);
-      cell(tr, r[TEXT]).title = r[TEXT];
-      fragment.appendChild(tr);
-    }
+    // The row that Tab reaches is one of those drawn.
+    if (current < first || current >= last) current = first;
+    for (var v = first; v < last; ++v) fragment.appendChild(row(v));
     if (last < count) fragment.appendChild(spacer((count - last) * rowHeight));
     body.textContent = "";
     body.appendChild(fragment);
@@ -131,17 +178,26 @@
       if (again) again.focus({ preventScroll: true });
     }
   }
+  function draw() {
+    var first = Math.max(0, Math.floor(box.scrollTop / rowHeight) - 10);
+    var last = Math.min(count, first + Math.ceil(box.clientHeight / rowHeight) + 20);
+    drawRange(first, last);
+    var drawn = body.querySelectorAll("tr.r");
+    var lowest = Infinity;
+    for (var d = 0; d < drawn.length; ++d) lowest = Math.min(lowest, drawn[d].getBoundingClientRect().height);
+    if (lowest > 4 && lowest < Infinity && Math.abs(lowest - rowHeight) > 1) {
+      rowHeight = lowest;
+      drawRange(first, Math.min(count, first + Math.ceil(box.clientHeight / rowHeight) + 20));
+    }
+  }
   function show(i) {
     selected = i;
     var r = rows[i];
-    var values = [i + 1, r[ID], r[KIND], classLabel[r[CLASS]], statusLabel[r[STATUS]], sevLabel[r[SEV]],
-      pathText(r[PATH]), r[V4], r[GEO], r[BODY] ? meta.yes : meta.no, r[TEXT]];
-    var names = doc.querySelectorAll("table.reports th button");
     var dl = doc.createElement("dl");
-    for (var c = 0; c < values.length; ++c) {
+    for (var c = 0; c < columns.length; ++c) {
       var dt = doc.createElement("dt"), dd = doc.createElement("dd");
-      dt.textContent = names[c].textContent;
-      dd.textContent = values[c];
+      dt.textContent = heads[c].textContent;
+      dd.textContent = columns[c].show(r, i);
       dl.appendChild(dt);
       dl.appendChild(dd);
     }
@@ -153,15 +209,22 @@
     var now = body.querySelector('tr[data-index="' + i + '"]');
     if (now) now.setAttribute("aria-selected", "true");
   }
+  // Moves the one Tab stop of the table to row v of the view and focuses it.
   function focusView(v) {
     if (v < 0 || v >= count) return;
-    var top = v * rowHeight;
-    if (top < box.scrollTop || top + rowHeight > box.scrollTop + box.clientHeight - rowHeight) {
-      box.scrollTop = Math.max(0, top - box.clientHeight / 2);
-      draw();
-    }
+    var previous = body.querySelector('tr[tabindex="0"]');
+    if (previous) previous.tabIndex = -1;
+    current = v;
     var tr = body.querySelector('tr[data-view="' + v + '"]');
-    if (tr) tr.focus();
+    if (!tr) {
+      box.scrollTop = Math.max(0, v * rowHeight - box.clientHeight / 2);
+      draw();
+      tr = body.querySelector('tr[data-view="' + v + '"]');
+    }
+    if (tr) {
+      tr.tabIndex = 0;
+      tr.focus();
+    }
   }
   function filterOnly(name, value) {
     for (var s in selects) selects[s].value = "";
@@ -180,17 +243,26 @@
 
   body.addEventListener("click", function (e) {
     var tr = e.target.closest("tr.r");
-    if (tr) show(Number(tr.dataset.index));
+    if (tr) {
+      show(Number(tr.dataset.index));
+      focusView(Number(tr.dataset.view));
+    }
   });
+  // The grid's keys: one Tab stop for the table, the arrows inside it.
   body.addEventListener("keydown", function (e) {
     var tr = e.target.closest("tr.r");
     if (!tr) return;
     var v = Number(tr.dataset.view);
-    if (e.key === "Enter" || e.key === " ") { show(Number(tr.dataset.index)); e.preventDefault(); }
-    else if (e.key === "ArrowDown") { focusView(v + 1); e.preventDefault(); }
-    else if (e.key === "ArrowUp") { focusView(v - 1); e.preventDefault(); }
-    else if (e.key === "Home") { focusView(0); e.preventDefault(); }
-    else if (e.key === "End") { focusView(count - 1); e.preventDefault(); }
+    var page = Math.max(1, Math.floor(box.clientHeight / rowHeight) - 1);
+    var moves = { ArrowDown: v + 1, ArrowUp: v - 1, Home: 0, End: count - 1, PageDown: Math.min(count - 1, v + page),
+      PageUp: Math.max(0, v - page) };
+    if (e.key === "Enter" || e.key === " ") {
+      show(Number(tr.dataset.index));
+      e.preventDefault();
+    } else if (Object.prototype.hasOwnProperty.call(moves, e.key)) {
+      focusView(moves[e.key]);
+      e.preventDefault();
+    }
   });
   var pending = false;
   box.addEventListener("scroll", function () {
@@ -198,18 +270,20 @@
     pending = true;
     requestAnimationFrame(function () { pending = false; draw(); });
   });
-  var heads = doc.querySelectorAll("table.reports th button");
-  Array.prototype.forEach.call(heads, function (button, c) {
+  Array.prototype.forEach.call(doc.querySelectorAll("table.reports th button"), function (button, c) {
     button.addEventListener("click", function () {
       if (sortColumn === c) sortDown = !sortDown; else { sortColumn = c; sortDown = false; }
       resort();
     });
   });
+  // A count filters on its value alone, or shows all again, and brings the
+  // reports into view: on a phone they lie far below.
   Array.prototype.forEach.call(doc.querySelectorAll("button[data-filter]"), function (button) {
     button.disabled = false;
     button.addEventListener("click", function () {
       if (button.getAttribute("aria-pressed") === "true") filterOnly(button.dataset.filter, "");
       else filterOnly(button.dataset.filter, button.dataset.value);
+      reportsHeading.scrollIntoView({ block: "start" });
     });
   });
   for (var s in selects) selects[s].addEventListener("change", function () { pressed(); refilter(); });
@@ -218,14 +292,19 @@
     clearTimeout(timer);
     timer = setTimeout(refilter, total > 100000 ? 250 : 60);
   });
-  form.addEventListener("submit", function (e) { e.preventDefault(); refilter(); });
-  form.addEventListener("reset", function () { setTimeout(function () { pressed(); refilter(); }, 0); });
-  form.hidden = false;
-  var probe = body.querySelector("tr");
-  if (probe && probe.getBoundingClientRect().height > 0) rowHeight = probe.getBoundingClientRect().height;
+  doc.getElementById("f-reset").addEventListener("click", function () {
+    for (var name in selects) selects[name].value = "";
+    search.value = "";
+    pressed();
+    refilter();
+  });
+  // Paper gets every row that the filters leave, not the ones in view.
+  window.addEventListener("beforeprint", function () { drawRange(0, count); });
+  window.addEventListener("afterprint", draw);
+
+  filters.hidden = false;
+  doc.getElementById("ombrel-hint").textContent = meta.hint;
   for (var i = 0; i < total; ++i) view[i] = i;
   resort();
-  if (body.querySelector("tr.r")) rowHeight = body.querySelector("tr.r").getBoundingClientRect().height || rowHeight;
-  draw();
   doc.documentElement.dataset.ready = "true";
 })();

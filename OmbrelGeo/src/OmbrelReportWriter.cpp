@@ -236,6 +236,13 @@ void Row::Read(const ZORListPtrOmbrelGeomReport& iReports, int iPosition,
 }
 
 void Counts::Add(const Row& iRow) {
+  if (Reports == 0) {
+    FirstV4Datum = iRow.V4Datum;
+    FirstGeometryCount = iRow.GeometryCount;
+  }
+  V4DatumVaries = V4DatumVaries || iRow.V4Datum != FirstV4Datum;
+  GeometryCountVaries = GeometryCountVaries || iRow.GeometryCount != FirstGeometryCount;
+  BodiesInError += iRow.BodyInError ? 1 : 0;
   ++Reports;
   ++PerSeverity[static_cast<std::size_t>(iRow.Severity)];
   ++PerStatus[static_cast<std::size_t>(StatusIndex(iRow.Status))];

@@ -174,12 +174,18 @@ TEST(ReportPage, IsInTheLanguageOfTheChainAndKeepsTextsInsideTheirElements) {
         << c.Language;
     EXPECT_NE(page.find("\\u003c/script\\u003e\\u003cb\\u003ebold"), std::string::npos)
         << c.Language;
-    // Nothing outside the page: no address of any kind.
+    // Nothing outside the page: no address of any kind. The script's
+    // comments are the only "//" allowed.
+    const std::size_t script = page.rfind("<script>");
+    ASSERT_NE(script, std::string::npos) << c.Language;
+    const std::string markup = page.substr(0, script);
     for (const char* address : {"http:", "https:", "//", "src=", "url("}) {
-      const std::size_t at = page.find(address);
-      // Comments of the script are the only "//" allowed, and it has none.
+      const std::size_t at = markup.find(address);
       EXPECT_EQ(at, std::string::npos) << c.Language << " << " << address << " at "
-                                       << page.substr(at == std::string::npos ? 0 : at, 60);
+                                       << markup.substr(at == std::string::npos ? 0 : at, 60);
+      if (std::string_view(address) != "//") {
+        EXPECT_EQ(page.find(address, script), std::string::npos) << c.Language << " << " << address;
+      }
     }
   }
 }

@@ -78,7 +78,7 @@ try {
       assert.deepEqual(requests.filter((r) => r !== url && !r.startsWith("data:")), []);
       assert.deepEqual(errors, []);
       assert.equal(await page.$$eval("script", (s) => s.length), 3, "scripts of the page");
-      assert.equal(await page.$$eval("img, svg:not(.bar), a, meta[http-equiv=refresh], base, link[rel=stylesheet], iframe",
+      assert.equal(await page.$$eval("img, svg:not(.bar), a:not(.skip), meta[http-equiv=refresh], base, link[rel=stylesheet], iframe",
         (e) => e.length), 0, "elements of the attack");
       const text = await page.evaluate(() => document.body.innerText);
       assert.ok(text.includes(visibleMark), "the attack shows as text");

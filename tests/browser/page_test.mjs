@@ -61,9 +61,11 @@ async function shownPositions(page) {
   });
 }
 
+// The first number of the line that says how many rows are shown, written
+// with the language's grouping ("3,000", "3 000").
 async function shownCount(page) {
   const text = await page.$eval("#ombrel-shown", (e) => e.textContent);
-  return Number(text.match(/\d+/)[0]);
+  return Number(text.match(/\d[\d,.\u00a0\u202f]*/)[0].replace(/\D/g, ""));
 }
 
 const checks = [];
@@ -122,14 +124,14 @@ try {
     const word = "Gap Between";
     await page.type("#f-search", word);
     await page.waitForFunction((n) => !document.getElementById("ombrel-shown").textContent.startsWith(n),
-      {}, String(english.reports.length));
+      {}, english.reports.length.toLocaleString("en"));
     const want = english.reports.filter((r) => r.text.toLowerCase().includes(word.toLowerCase()))
       .map((r) => r.position);
     assert.ok(want.length > 0);
     assert.deepEqual(await shownPositions(page), want);
-    await page.click("#ombrel-filters button[type=reset]");
+    await page.click("#f-reset");
     await page.waitForFunction((n) => document.getElementById("ombrel-shown").textContent.startsWith(n),
-      {}, String(english.reports.length));
+      {}, english.reports.length.toLocaleString("en"));
   });
 
   check("a column sorts up, then down, and says so", async () => {
