@@ -1,6 +1,6 @@
 # Debian packages of an installed configuration, made by cpack -G DEB in the
 # build folder:
-#   libombrelreportservices1     the shared libraries, the catalogs, ombrel-report
+#   libombrelreportservices2     the shared libraries, the catalogs, ombrel-report
 #   libombrelreportservices-dev  the headers, the CMake package, the pkg-config file
 # They install into the prefix that the build was configured with, so that
 # what the package holds is what cmake --install would have put there

@@ -180,7 +180,7 @@ make_packages() {
   build_for_usr
   rm -f "$usr_build"/*.deb
   (cd "$usr_build" && cpack -G DEB >/dev/null)
-  runtime=$(find "$usr_build" -maxdepth 1 -name 'libombrelreportservices1_*.deb')
+  runtime=$(find "$usr_build" -maxdepth 1 -name 'libombrelreportservices2_*.deb')
   dev=$(find "$usr_build" -maxdepth 1 -name 'libombrelreportservices-dev_*.deb')
   [ -n "$runtime" ] && [ -n "$dev" ] || fail "cpack made $(ls "$usr_build"/*.deb 2>/dev/null)"
 }
@@ -200,7 +200,7 @@ row_deb() {
     echo "== $(basename "$deb")"
     dpkg-deb -f "$deb" Package Version Depends
   done
-  dpkg-deb -f "$dev" Depends | grep "libombrelreportservices1 (= " >/dev/null ||
+  dpkg-deb -f "$dev" Depends | grep "libombrelreportservices2 (= " >/dev/null ||
     fail "the -dev package does not depend on its runtime"
   # What each package must hold, as patterns of dpkg-deb -c.
   local holds=(
@@ -233,7 +233,7 @@ row_deb() {
 # Installing into /usr changes the machine: only as root, only when no
 # version of the packages is installed already (it would be replaced, then
 # removed), one run at a time, and purged on every way out of the row.
-apt_packages=(libombrelreportservices1 libombrelreportservices-dev)
+apt_packages=(libombrelreportservices2 libombrelreportservices-dev)
 purge_packages() {
   echo "== apt-get purge ${apt_packages[*]}"
   apt-get purge -y -qq -o DPkg::Lock::Timeout=300 "${apt_packages[@]}" >/dev/null 2>&1 ||

@@ -135,8 +135,10 @@ def open_in_calc(csv_file, separator, work):
 
 
 def feed(jsonl):
+    """The reports of a JSON Lines feed, without its run line and summary."""
     with open(jsonl, encoding="utf-8") as f:
-        return [json.loads(line) for line in f][:-1]
+        lines = [json.loads(line) for line in f]
+    return [line for line in lines if "run" not in line and "summary" not in line]
 
 
 def compare(name, rows, reports, texts_as):

@@ -3,7 +3,7 @@
 # own, so that the page says what --help says and never more.
 #   cmake -DPROGRAM=... -DHELP2MAN=... -DINCLUDE=... -DOUTPUT=... -P MakeManPage.cmake
 
-set(commands check get preview demo "po template" "po export" "po import" pseudo)
+set(commands check get preview demo render "po template" "po export" "po import" pseudo)
 file(READ ${INCLUDE} sections)
 string(APPEND sections "\n[COMMANDS]\n")
 foreach(command IN LISTS commands)
