@@ -2,7 +2,9 @@
 // without scripts, then every report as compact JSON for the script that
 // filters, sorts and draws the rows in view.
 
+#include <algorithm>
 #include <string>
+#include <vector>
 
 #include "OmbrelReportContext.h"
 #include "OmbrelReportFeed.h"
@@ -153,11 +155,78 @@ void OpenCountTable(Html& ioOut, std::string_view iCaption) {
 
 std::string Digits(long long iNumber) { return std::to_string(iNumber); }
 
-void PutCounts(Html& ioOut, const Counts& iCounts) {
+// A finding that the run holds, for the ranking: its entry of the table,
+// how many reports hold it, and its text in the reader's language, worded
+// from its first report's numbers.
+struct Ranked {
+  const OmbrelFindingInfo* Info = nullptr;
+  int Reports = 0;
+  std::string Text;
+};
+
+// What to fix first: the findings of the run, the worst class first, then
+// the most reports. One pass over the list, ending once every finding that
+// occurs has been met.
+std::vector<Ranked> RankFindings(const ZORListPtrOmbrelGeomReport& iReports,
+                                 const OmbrelReportWriteOptions& iOptions, const Counts& iCounts) {
+  std::vector<Ranked> ranked;
+  std::array<bool, kFindingSlots> met{};
+  std::size_t toMeet = 0;
+  for (std::size_t slot = 0; slot < kFindingSlots; ++slot) toMeet += iCounts.PerFinding[slot] > 0;
+  Row row;
+  for (int position = 1; position <= iReports.Size() && toMeet > 0; ++position) {
+    row.Read(iReports, position, iOptions.Elements);
+    for (const OmbrelFinding& finding : row.Findings) {
+      const auto slot = static_cast<std::size_t>(finding.Id);
+      const OmbrelFindingInfo* info = OmbrelFindFinding(finding.Id);
+      if (slot >= kFindingSlots || met[slot] || info == nullptr) continue;
+      met[slot] = true;
+      --toMeet;
+      ranked.push_back({info, iCounts.ReportsPerFinding[slot],
+                        OmbrelRenderFindings(&finding, 1).ConvertToUTF8()});
+    }
+  }
+  std::stable_sort(ranked.begin(), ranked.end(), [](const Ranked& iA, const Ranked& iB) {
+    if (iA.Info->Severity != iB.Info->Severity) return iA.Info->Severity > iB.Info->Severity;
+    return iA.Reports > iB.Reports;
+  });
+  return ranked;
+}
+
+void PutRanking(Html& ioOut, const std::vector<Ranked>& iRanked, int iTotal) {
+  if (iRanked.empty()) return;
+  ioOut.Markup("<table class=\"count ranking\"><caption>");
+  ioOut.Text(Label("ByFinding"));
+  ioOut.Markup("</caption><tbody>");
+  for (const Ranked& entry : iRanked) {
+    const int severity = static_cast<int>(entry.Info->Severity);
+    ioOut.Markup("<tr><th scope=\"row\"><span class=\"sev sev");
+    ioOut.Number(severity);
+    ioOut.Markup("\">");
+    ioOut.Text(SeverityLabel(severity));
+    ioOut.Markup("</span> <code>");
+    ioOut.Text(entry.Info->Name);
+    ioOut.Markup("</code><br><span class=\"finding-text\">");
+    ioOut.Text(entry.Text);
+    ioOut.Markup(
+        "</span></th><td class=\"n\"><button type=\"button\" disabled data-filter=\"finding\" "
+        "data-value=\"");
+    ioOut.Number(static_cast<int>(entry.Info->Id));
+    ioOut.Markup("\" aria-pressed=\"false\">");
+    ioOut.Number(entry.Reports);
+    ioOut.Markup("</button></td><td>");
+    PutBar(ioOut, entry.Reports, iTotal, "s" + Digits(severity));
+    ioOut.Markup("</td></tr>");
+  }
+  ioOut.Markup("</tbody></table>");
+}
+
+void PutCounts(Html& ioOut, const Counts& iCounts, const std::vector<Ranked>& iRanked) {
   const int total = iCounts.Reports;
   ioOut.Markup("<section class=\"counts\" aria-label=\"");
   ioOut.Text(Label("Counts"));
   ioOut.Markup("\">");
+  PutRanking(ioOut, iRanked, total);
   OpenCountTable(ioOut, Label("BySeverity"));
   for (int s = kOmbrelReportSeverityCount - 1; s >= 0; --s) {
     PutCountRow(ioOut, SeverityLabel(s), iCounts.PerSeverity[static_cast<std::size_t>(s)], total,
@@ -266,6 +335,15 @@ void PutFilters(Html& ioOut, const Counts& iCounts) {
     if (Named(entry.first)) PutOption(ioOut, Digits(entry.first), PathologyLabel(entry.first));
   }
   PutOption(ioOut, "other", PathologyLabel(-1));
+  ioOut.Markup("</select></label>");
+  PutOptions(ioOut, "f-finding", Label("ColumnFinding"), "AllFindings");
+  for (int i = 0; i < OmbrelFindingCount(); ++i) {
+    const OmbrelFindingInfo& info = OmbrelFindingAt(i);
+    const auto slot = static_cast<std::size_t>(info.Id);
+    if (slot < kFindingSlots && iCounts.ReportsPerFinding[slot] > 0) {
+      PutOption(ioOut, Digits(static_cast<int>(info.Id)), info.Name);
+    }
+  }
   ioOut.Markup("</select></label><label>");
   ioOut.Text(Label("Search"));
   ioOut.Markup(
@@ -292,6 +370,10 @@ constexpr Column kColumns[] = {{"ColumnPosition", "c-n", "position"},
                                {"ColumnV4Datum", "c-v4", "v4"},
                                {"ColumnGeometries", "c-geo", "geometries"},
                                {"ColumnBodyInError", "c-body", "body"},
+                               {"ColumnFinding", "c-finding", "finding"},
+                               {"ColumnMeasured", "c-measured", "measured"},
+                               {"ColumnAllowed", "c-allowed", "allowed"},
+                               {"ColumnRatio", "c-ratio", "ratio"},
                                {"ColumnText", "c-text", "text"}};
 
 // The kinds of element that the page words in its language: the library's
@@ -309,6 +391,10 @@ bool Folded(const Counts& iCounts, std::string_view iColumn) {
   if (iColumn == "geometries") return !iCounts.GeometryCountVaries;
   if (iColumn == "body")
     return iCounts.BodiesInError == 0 || iCounts.BodiesInError == iCounts.Reports;
+  if (iColumn == "finding" || iColumn == "measured" || iColumn == "allowed" || iColumn == "ratio") {
+    return std::all_of(iCounts.PerFinding.begin(), iCounts.PerFinding.end(),
+                       [](int iCount) { return iCount == 0; });
+  }
   return false;
 }
 
@@ -420,6 +506,63 @@ void PutTable(const ZORListPtrOmbrelGeomReport& iReports, const OmbrelReportWrit
   ioOut.Markup("</p></section></section>");
 }
 
+// A number of a finding, null when JSON cannot carry it.
+void PutFindingNumber(Html& ioOut, double iValue) {
+  const NumberText text(iValue);
+  if (text.Finite()) {
+    ioOut.Text(text.View());
+  } else {
+    ioOut.Markup("null");
+  }
+}
+
+// A report's findings for the script: their identifiers (0 for none, one
+// number for one, else an array), then the first one's measured and allowed
+// values (the allowed interval's ends for an interval), null where none.
+void PutFindingData(Html& ioOut, const std::vector<OmbrelFinding>& iFindings) {
+  ioOut.Markup(",");
+  if (iFindings.size() == 1) {
+    ioOut.Number(static_cast<int>(iFindings[0].Id));
+  } else if (iFindings.empty()) {
+    ioOut.Markup("0");
+  } else {
+    ioOut.Markup("[");
+    for (std::size_t f = 0; f < iFindings.size(); ++f) {
+      if (f > 0) ioOut.Markup(",");
+      ioOut.Number(static_cast<int>(iFindings[f].Id));
+    }
+    ioOut.Markup("]");
+  }
+  const OmbrelFindingInfo* info = iFindings.empty() ? nullptr : OmbrelFindFinding(iFindings[0].Id);
+  if (info == nullptr || iFindings[0].ArgumentCount != info->ArgumentCount) {
+    ioOut.Markup(",null,null");
+    return;
+  }
+  const double* values = iFindings[0].Arguments;
+  const int measured = MeasuredArgument(*info);
+  const int allowed = ArgumentWith(*info, OmbrelArgumentRole::Allowed);
+  const int low = ArgumentWith(*info, OmbrelArgumentRole::AllowedLow);
+  const int high = ArgumentWith(*info, OmbrelArgumentRole::AllowedHigh);
+  ioOut.Markup(",");
+  if (measured >= 0) {
+    PutFindingNumber(ioOut, values[measured]);
+  } else {
+    ioOut.Markup("null");
+  }
+  ioOut.Markup(",");
+  if (allowed >= 0) {
+    PutFindingNumber(ioOut, values[allowed]);
+  } else if (low >= 0 && high >= 0) {
+    ioOut.Markup("[");
+    PutFindingNumber(ioOut, values[low]);
+    ioOut.Markup(",");
+    PutFindingNumber(ioOut, values[high]);
+    ioOut.Markup("]");
+  } else {
+    ioOut.Markup("null");
+  }
+}
+
 // Every report, an array each, for the script; '<' cannot occur outside
 // the texts, whose JSON escapes it.
 void PutData(const ZORListPtrOmbrelGeomReport& iReports, const OmbrelReportWriteOptions& iOptions,
@@ -449,6 +592,7 @@ void PutData(const ZORListPtrOmbrelGeomReport& iReports, const OmbrelReportWrite
     ioOut.Number(row.BodyInError ? 1 : 0);
     ioOut.Markup(",");
     ioOut.Json(row.Text.View());
+    PutFindingData(ioOut, row.Findings);
     ioOut.Markup("]");
   }
   ioOut.Markup("]</script>");
@@ -515,7 +659,7 @@ void PutPage(const ZORListPtrOmbrelGeomReport& iReports, const OmbrelReportWrite
     ioOut.Markup("</ul>");
   }
   ioOut.Markup("</header><main>");
-  PutCounts(ioOut, counts);
+  PutCounts(ioOut, counts, RankFindings(iReports, iOptions, counts));
   PutTable(iReports, iOptions, counts, ioOut);
   ioOut.Markup("</main><script type=\"application/json\" id=\"ombrel-meta\">{\"shown\":");
   ioOut.Json(Label("Shown"));
@@ -527,6 +671,14 @@ void PutPage(const ZORListPtrOmbrelGeomReport& iReports, const OmbrelReportWrite
     ioOut.Json(kind);
     ioOut.Markup(":");
     ioOut.Json(Label(label));
+  }
+  ioOut.Markup("},\"findings\":{");
+  for (int i = 0; i < OmbrelFindingCount(); ++i) {
+    if (i > 0) ioOut.Markup(",");
+    ioOut.Markup("\"");
+    ioOut.Number(static_cast<int>(OmbrelFindingAt(i).Id));
+    ioOut.Markup("\":");
+    ioOut.Json(OmbrelFindingAt(i).Name);
   }
   ioOut.Markup("},\"yes\":");
   ioOut.Json(Label("Yes"));

@@ -4,10 +4,12 @@
 //
 // It reads the page itself and nothing else:
 // - #ombrel-data: an array per report (identifier, kind, class, status,
-//   severity, pathology, V4 datum, geometry count, body in error, text); a
-//   report's position is its index plus one;
+//   severity, pathology, V4 datum, geometry count, body in error, text, the
+//   identifiers of its findings (0, one number or an array), the first
+//   finding's measured and allowed values (null, a number, or the ends of
+//   an interval)); a report's position is its index plus one;
 // - #ombrel-meta: the labels that only the script shows, and the words of
-//   the element kinds in the page's language;
+//   the element kinds in the page's language and the findings' names;
 // - the filters' options (the labels of severities, statuses, classes and
 //   pathologies) and the data-column of each header, which say the order of
 //   the columns: the page writes it once.
@@ -21,6 +23,7 @@
   var rows = JSON.parse(doc.getElementById("ombrel-data").textContent);
   var total = rows.length;
   var ID = 0, KIND = 1, CLASS = 2, STATUS = 3, SEV = 4, PATH = 5, V4 = 6, GEO = 7, BODY = 8, TEXT = 9;
+  var FINDINGS = 10, MEASURED = 11, ALLOWED = 12;
   var filters = doc.getElementById("ombrel-filters");
   var box = doc.getElementById("ombrel-scroll");
   var body = doc.getElementById("ombrel-rows");
@@ -29,7 +32,8 @@
   var reportsHeading = doc.getElementById("h-reports");
   var selects = {
     severity: doc.getElementById("f-severity"), status: doc.getElementById("f-status"),
-    "class": doc.getElementById("f-class"), pathology: doc.getElementById("f-pathology")
+    "class": doc.getElementById("f-class"), pathology: doc.getElementById("f-pathology"),
+    finding: doc.getElementById("f-finding")
   };
   var search = doc.getElementById("f-search");
   var numbers = new Intl.NumberFormat(doc.documentElement.lang || "en");
@@ -51,6 +55,24 @@
     return Object.prototype.hasOwnProperty.call(meta.kinds, kind) ? meta.kinds[kind] : kind;
   }
 
+  // The findings of a report, as a list.
+  function findingsOf(r) {
+    var f = r[FINDINGS];
+    return f === 0 ? [] : typeof f === "number" ? [f] : f;
+  }
+  function holds(r, id) { return findingsOf(r).indexOf(id) >= 0; }
+  function allowedText(r) {
+    var a = r[ALLOWED];
+    return a === null ? "" : typeof a === "number" ? String(a) : a[0] + " .. " + a[1];
+  }
+  // How far over the limit: measured / allowed, where both are numbers and
+  // the allowed is not 0; null where it means nothing.
+  function ratio(r) {
+    var m = r[MEASURED], a = r[ALLOWED];
+    return typeof m === "number" && typeof a === "number" && a !== 0 ? m / a : null;
+  }
+  var ratioFormat = new Intl.NumberFormat(doc.documentElement.lang || "en", { maximumSignificantDigits: 3 });
+
   // Each column by the name that its header carries: what a cell shows, the
   // key it sorts by, whether that key is a number, and the cell's class.
   // Positions, identifiers and data are shown as the feeds write them; only
@@ -66,6 +88,14 @@
     v4: { show: function (r) { return String(r[V4]); }, key: function (r) { return r[V4]; }, num: true, cls: "num" },
     geometries: { show: function (r) { return String(r[GEO]); }, key: function (r) { return r[GEO]; }, num: true, cls: "num" },
     body: { show: function (r) { return r[BODY] ? meta.yes : meta.no; }, key: function (r) { return r[BODY]; }, num: true },
+    finding: { show: function (r) { return findingsOf(r).map(function (id) { return meta.findings[id]; }).join(" "); },
+      key: function (r) { var f = findingsOf(r); return f.length > 0 ? meta.findings[f[0]] : ""; } },
+    measured: { show: function (r) { return r[MEASURED] === null ? "" : String(r[MEASURED]); },
+      key: function (r) { return r[MEASURED] === null ? -Infinity : r[MEASURED]; }, num: true, cls: "num" },
+    allowed: { show: allowedText, key: function (r) { return typeof r[ALLOWED] === "number" ? r[ALLOWED] : -Infinity; },
+      num: true, cls: "num" },
+    ratio: { show: function (r) { var x = ratio(r); return x === null ? "" : ratioFormat.format(x) + " \u00d7"; },
+      key: function (r) { var x = ratio(r); return x === null ? -Infinity : x; }, num: true, cls: "num" },
     text: { show: function (r) { return r[TEXT]; }, key: function (r) { return r[TEXT]; } }
   };
   var heads = doc.querySelectorAll("table.reports th");
@@ -76,8 +106,9 @@
   var count = total;                 // how many of view are shown
   // Worst first, as the page opens: the severity column, descending.
   var sortColumn = severityColumn, sortDown = true;
-  // The height of the shortest row drawn so far: the rows out of view are
-  // counted at it, so the rows drawn always fill the box.
+  // The height of a row of one line, the least a row can be: the rows out
+  // of view are counted at it, so the rows drawn always fill the box. It is
+  // measured once: were it to change, the rows' places would shift.
   var rowHeight = 28;
   var selected = -1;  // the index of the row whose details show
   var current = 0;    // the place in view of the row that Tab reaches
@@ -92,15 +123,17 @@
       (f.status === "" || String(r[STATUS]) === f.status) &&
       (f["class"] === "" || String(r[CLASS]) === f["class"]) &&
       (f.pathology === "" || pathKey(r[PATH]) === f.pathology) &&
+      (f.finding === "" || holds(r, Number(f.finding))) &&
       (f.text === "" || folded[i].indexOf(f.text) >= 0);
   }
   function refilter() {
     var f = {
       severity: selects.severity.value, status: selects.status.value, "class": selects["class"].value,
-      pathology: selects.pathology.value, text: fold(search.value.trim())
+      pathology: selects.pathology.value, finding: selects.finding.value, text: fold(search.value.trim())
     };
     if (f.text !== "" && folded === null) folded = rows.map(function (r) { return fold(r[TEXT]); });
-    var all = f.severity === "" && f.status === "" && f["class"] === "" && f.pathology === "" && f.text === "";
+    var all = f.severity === "" && f.status === "" && f["class"] === "" && f.pathology === "" &&
+      f.finding === "" && f.text === "";
     count = 0;
     for (var i = 0; i < total; ++i) if (all || matches(rows[i], i, f)) view[count++] = i;
     resort();
@@ -181,14 +214,19 @@
   function draw() {
     var first = Math.max(0, Math.floor(box.scrollTop / rowHeight) - 10);
     var last = Math.min(count, first + Math.ceil(box.clientHeight / rowHeight) + 20);
+    // The row that Tab comes back to stays drawn while it is near.
+    if (current < first && first - current < 50) first = current;
+    if (current >= last && current - last < 50) last = current + 1;
     drawRange(first, last);
-    var drawn = body.querySelectorAll("tr.r");
-    var lowest = Infinity;
-    for (var d = 0; d < drawn.length; ++d) lowest = Math.min(lowest, drawn[d].getBoundingClientRect().height);
-    if (lowest > 4 && lowest < Infinity && Math.abs(lowest - rowHeight) > 1) {
-      rowHeight = lowest;
-      drawRange(first, Math.min(count, first + Math.ceil(box.clientHeight / rowHeight) + 20));
-    }
+  }
+  function measureLine() {
+    var probe = doc.createElement("tr");
+    probe.className = "r";
+    for (var c = 0; c < columns.length; ++c) cell(probe, "0");
+    body.appendChild(probe);
+    var height = probe.getBoundingClientRect().height;
+    body.removeChild(probe);
+    if (height > 4) rowHeight = height;
   }
   function show(i) {
     selected = i;
@@ -305,6 +343,7 @@
   filters.hidden = false;
   doc.getElementById("ombrel-hint").textContent = meta.hint;
   for (var i = 0; i < total; ++i) view[i] = i;
+  measureLine();
   resort();
   doc.documentElement.dataset.ready = "true";
 })();
