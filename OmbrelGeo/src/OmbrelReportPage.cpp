@@ -516,15 +516,15 @@ void PutFindingNumber(Html& ioOut, double iValue) {
   }
 }
 
-// A report's findings for the script: their identifiers (0 for none, one
-// number for one, else an array), then the first one's measured and allowed
-// values (the allowed interval's ends for an interval), null where none.
+// A report's findings for the script: nothing for none (most reports, so
+// the page stays small), else their identifiers (one number for one, else
+// an array), then the first one's measured and allowed values (the allowed
+// interval's ends for an interval), null where none.
 void PutFindingData(Html& ioOut, const std::vector<OmbrelFinding>& iFindings) {
+  if (iFindings.empty()) return;
   ioOut.Markup(",");
   if (iFindings.size() == 1) {
     ioOut.Number(static_cast<int>(iFindings[0].Id));
-  } else if (iFindings.empty()) {
-    ioOut.Markup("0");
   } else {
     ioOut.Markup("[");
     for (std::size_t f = 0; f < iFindings.size(); ++f) {

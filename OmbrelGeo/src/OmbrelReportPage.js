@@ -4,10 +4,10 @@
 //
 // It reads the page itself and nothing else:
 // - #ombrel-data: an array per report (identifier, kind, class, status,
-//   severity, pathology, V4 datum, geometry count, body in error, text, the
-//   identifiers of its findings (0, one number or an array), the first
-//   finding's measured and allowed values (null, a number, or the ends of
-//   an interval)); a report's position is its index plus one;
+//   severity, pathology, V4 datum, geometry count, body in error, text, and
+//   for a report with findings their identifiers (one number or an array)
+//   and the first finding's measured and allowed values (null, a number, or
+//   the ends of an interval)); a report's position is its index plus one;
 // - #ombrel-meta: the labels that only the script shows, and the words of
 //   the element kinds in the page's language and the findings' names;
 // - the filters' options (the labels of severities, statuses, classes and
@@ -58,17 +58,19 @@
   // The findings of a report, as a list.
   function findingsOf(r) {
     var f = r[FINDINGS];
-    return f === 0 ? [] : typeof f === "number" ? [f] : f;
+    return f === undefined ? [] : typeof f === "number" ? [f] : f;
   }
+  // A finding's value of a report, null where it has none.
+  function valueOf(r, at) { return r.length > at ? r[at] : null; }
   function holds(r, id) { return findingsOf(r).indexOf(id) >= 0; }
   function allowedText(r) {
-    var a = r[ALLOWED];
+    var a = valueOf(r, ALLOWED);
     return a === null ? "" : typeof a === "number" ? String(a) : a[0] + " .. " + a[1];
   }
   // How far over the limit: measured / allowed, where both are numbers and
   // the allowed is not 0; null where it means nothing.
   function ratio(r) {
-    var m = r[MEASURED], a = r[ALLOWED];
+    var m = valueOf(r, MEASURED), a = valueOf(r, ALLOWED);
     return typeof m === "number" && typeof a === "number" && a !== 0 ? m / a : null;
   }
   var ratioFormat = new Intl.NumberFormat(doc.documentElement.lang || "en", { maximumSignificantDigits: 3 });
@@ -90,10 +92,10 @@
     body: { show: function (r) { return r[BODY] ? meta.yes : meta.no; }, key: function (r) { return r[BODY]; }, num: true },
     finding: { show: function (r) { return findingsOf(r).map(function (id) { return meta.findings[id]; }).join(" "); },
       key: function (r) { var f = findingsOf(r); return f.length > 0 ? meta.findings[f[0]] : ""; } },
-    measured: { show: function (r) { return r[MEASURED] === null ? "" : String(r[MEASURED]); },
-      key: function (r) { return r[MEASURED] === null ? -Infinity : r[MEASURED]; }, num: true, cls: "num" },
-    allowed: { show: allowedText, key: function (r) { return typeof r[ALLOWED] === "number" ? r[ALLOWED] : -Infinity; },
-      num: true, cls: "num" },
+    measured: { show: function (r) { var m = valueOf(r, MEASURED); return m === null ? "" : String(m); },
+      key: function (r) { var m = valueOf(r, MEASURED); return m === null ? -Infinity : m; }, num: true, cls: "num" },
+    allowed: { show: allowedText,
+      key: function (r) { var a = valueOf(r, ALLOWED); return typeof a === "number" ? a : -Infinity; }, num: true, cls: "num" },
     ratio: { show: function (r) { var x = ratio(r); return x === null ? "" : ratioFormat.format(x) + " \u00d7"; },
       key: function (r) { var x = ratio(r); return x === null ? -Infinity : x; }, num: true, cls: "num" },
     text: { show: function (r) { return r[TEXT]; }, key: function (r) { return r[TEXT]; } }
@@ -118,8 +120,12 @@
   function fold(text) {
     return text.normalize("NFD").replace(/[\u0300-\u036f]/g, "").toLowerCase();
   }
+  // A filter's test on one report. The severity, the most used, reads a
+  // column of bytes made at the first use, which a million reports pass
+  // through faster than their arrays.
+  var severities = null;
   function matches(r, i, f) {
-    return (f.severity === "" || String(r[SEV]) === f.severity) &&
+    return (f.severity === -1 || severities[i] === f.severity) &&
       (f.status === "" || String(r[STATUS]) === f.status) &&
       (f["class"] === "" || String(r[CLASS]) === f["class"]) &&
       (f.pathology === "" || pathKey(r[PATH]) === f.pathology) &&
@@ -128,28 +134,87 @@
   }
   function refilter() {
     var f = {
-      severity: selects.severity.value, status: selects.status.value, "class": selects["class"].value,
-      pathology: selects.pathology.value, finding: selects.finding.value, text: fold(search.value.trim())
+      severity: selects.severity.value === "" ? -1 : Number(selects.severity.value), status: selects.status.value,
+      "class": selects["class"].value, pathology: selects.pathology.value, finding: selects.finding.value,
+      text: fold(search.value.trim())
     };
     if (f.text !== "" && folded === null) folded = rows.map(function (r) { return fold(r[TEXT]); });
-    var all = f.severity === "" && f.status === "" && f["class"] === "" && f.pathology === "" &&
+    if (severities === null) {
+      severities = new Int8Array(total);
+      for (var s = 0; s < total; ++s) severities[s] = rows[s][SEV];
+    }
+    var all = f.severity === -1 && f.status === "" && f["class"] === "" && f.pathology === "" &&
+      f.finding === "" && f.text === "";
+    var only = f.severity !== -1 && f.status === "" && f["class"] === "" && f.pathology === "" &&
       f.finding === "" && f.text === "";
     count = 0;
-    for (var i = 0; i < total; ++i) if (all || matches(rows[i], i, f)) view[count++] = i;
+    ordered = true;
+    if (all) {
+      for (var a = 0; a < total; ++a) view[count++] = a;
+    } else if (only) {
+      for (var o = 0; o < total; ++o) if (severities[o] === f.severity) view[count++] = o;
+    } else {
+      for (var i = 0; i < total; ++i) if (matches(rows[i], i, f)) view[count++] = i;
+    }
     resort();
+  }
+
+  // The rank of each report's key in a column (equal keys, equal ranks), by
+  // column, made at the first sort on it: a sort is then a counting sort by
+  // rank rather than a comparison function called twenty million times.
+  // Null for a column of too many distinct keys for the counts.
+  var ranks = {};
+  function ranksOf(c) {
+    if (Object.prototype.hasOwnProperty.call(ranks, c)) return ranks[c];
+    var column = columns[c];
+    var keys = new Array(total);
+    for (var k = 0; k < total; ++k) keys[k] = column.key(rows[k], k);
+    var distinct = Array.from(new Set(keys));
+    if (distinct.length > 4194304) return (ranks[c] = null);
+    distinct.sort(column.num ? function (x, y) { return x - y || 0; } : function (x, y) { return x < y ? -1 : x > y ? 1 : 0; });
+    var rankOfKey = new Map();
+    for (var d = 0; d < distinct.length; ++d) rankOfKey.set(distinct[d], d);
+    var rank = new Int32Array(total);
+    for (var r = 0; r < total; ++r) rank[r] = rankOfKey.get(keys[r]);
+    return (ranks[c] = { rank: rank, size: distinct.length });
+  }
+  // Whether the view is in the order of the positions: as a filter leaves
+  // it, not as a sort does.
+  var ordered = true;
+  function putInOrder(part) {
+    if (ordered) return;
+    var mark = new Uint8Array(total);
+    for (var k = 0; k < part.length; ++k) mark[part[k]] = 1;
+    var n = 0;
+    for (var i = 0; i < total; ++i) if (mark[i]) part[n++] = i;
+    ordered = true;
   }
   function resort() {
     var part = view.subarray(0, count);
-    part.sort();
+    putInOrder(part);
     if (sortColumn !== 0 || sortDown) {
-      var column = columns[sortColumn], sign = sortDown ? -1 : 1;
-      // The keys once, not at every comparison; ties keep the position.
-      var keys = new Array(total);
-      for (var k = 0; k < count; ++k) keys[part[k]] = column.key(rows[part[k]], part[k]);
-      var plain = Array.prototype.slice.call(part);
-      plain.sort(column.num ? function (a, b) { return (keys[a] - keys[b]) * sign || a - b; }
-        : function (a, b) { var x = keys[a], y = keys[b]; return x < y ? -sign : x > y ? sign : a - b; });
-      part.set(plain);
+      var ranked = ranksOf(sortColumn);
+      if (ranked !== null) {
+        // A counting sort by rank, the positions in order within a rank:
+        // two passes, whatever the number of reports.
+        var rank = ranked.rank, top = ranked.size - 1, starts = new Int32Array(ranked.size + 1);
+        for (var k = 0; k < count; ++k) ++starts[(sortDown ? top - rank[part[k]] : rank[part[k]]) + 1];
+        for (var r = 1; r <= ranked.size; ++r) starts[r] += starts[r - 1];
+        var sorted = new Int32Array(count);
+        for (var j = 0; j < count; ++j) {
+          var i = part[j];
+          sorted[starts[sortDown ? top - rank[i] : rank[i]]++] = i;
+        }
+        part.set(sorted);
+      } else {
+        var column = columns[sortColumn], sign = sortDown ? -1 : 1;
+        var keys = new Array(total);
+        for (var q = 0; q < count; ++q) keys[part[q]] = column.key(rows[part[q]], part[q]);
+        var plain = Array.prototype.slice.call(part);
+        plain.sort(function (a, b) { var x = keys[a], y = keys[b]; return x < y ? -sign : x > y ? sign : a - b; });
+        part.set(plain);
+      }
+      ordered = false;
     }
     for (var h = 0; h < heads.length; ++h) {
       heads[h].setAttribute("aria-sort", h === sortColumn ? (sortDown ? "descending" : "ascending") : "none");
