@@ -11,32 +11,12 @@
 #include "OmbrelReportPageAssets.h"
 #include "ZORListPtrOmbrelGeomReport.h"
 #include "ZORMsgCatalog.h"
+#include "ZORSentence.h"
 #include "ZORString.h"
 
 namespace ombrel_report_feed {
 
 namespace {
-
-// The one way into the page. Markup comes only from this file's literals;
-// every other text, from a catalog, a report or the host, is escaped on its
-// way in, so no label can open an element or end the script's.
-class Html {
- public:
-  explicit Html(Output& ioOut) : _Out(ioOut) {}
-
-  template <std::size_t N>
-  void Markup(const char (&iLiteral)[N]) {
-    _Out.Put(std::string_view(iLiteral, N - 1));
-  }
-  void Text(std::string_view iText) { PutHtml(_Out, iText); }
-  void Number(long long iNumber) { _Out.Number(iNumber); }
-  // A JSON string inside a script element of data.
-  void Json(std::string_view iText) { PutJsonString(_Out, iText, true); }
-  bool Good() const noexcept { return _Out.Good(); }
-
- private:
-  Output& _Out;
-};
 
 constexpr std::string_view kCatalog = "OmbrelReportPage_msg";
 constexpr std::string_view kKeyPrefix = "OmbrelReportPage.";
@@ -53,6 +33,87 @@ std::string_view Label(std::string_view iName) {
   const ZORMsg message = ZORMsgCatalog::FindMsg(kCatalog, key);
   return message.IsEmpty() != 0 ? iName : message.GetText();
 }
+
+// The page's sentences: ICU patterns over named counts, so that numbers are
+// grouped and words agree with them as the language says. Count and Rate
+// have patterns of their own; the others are the catalog's, and without
+// one the plain label serves.
+constexpr std::string_view kCountSentence = "OmbrelReportPage.Sentence.Count";
+constexpr std::string_view kRateSentence = "OmbrelReportPage.Sentence.Rate";
+constexpr std::string_view kReportCountSentence = "OmbrelReportPage.Sentence.ReportCount";
+constexpr std::string_view kFirstRowsSentence = "OmbrelReportPage.Sentence.FirstRowsOnly";
+
+// Known to the platform as soon as the library is, before a host loads
+// the page's catalog, whose sentences would otherwise be refused.
+const bool kPageSentences = (ZORSentence::RegisterSchemas({
+                                 {kCountSentence, {"n"}, {"n"}},
+                                 {kRateSentence, {"rate"}, {}},
+                                 {kReportCountSentence, {"total"}, {"total"}},
+                                 {kFirstRowsSentence, {"shown", "total"}, {"shown", "total"}},
+                             }),
+                             true);
+
+// A sentence rendered in iLanguage (the catalog's form, "fr_CA"); empty
+// when the pattern is refused.
+std::string Rendered(std::string_view iKey, std::string_view iPattern, const std::string& iLanguage,
+                     const std::vector<ZORSentenceArgument>& iValues) {
+  std::string text;
+  ZORSentenceProblem problem;
+  if (!ZORSentence::Render(iKey, iPattern, iLanguage, iValues, text, problem)) text.clear();
+  return text;
+}
+
+// The catalog's sentence iKey, rendered; empty when the catalog has none.
+std::string CatalogSentence(std::string_view iKey, const std::string& iLanguage,
+                            const std::vector<ZORSentenceArgument>& iValues) {
+  const ZORMsg message = ZORMsgCatalog::FindMsg(kCatalog, std::string(iKey));
+  if (message.IsEmpty() != 0) return std::string();
+  return Rendered(iKey, message.GetText(), iLanguage, iValues);
+}
+
+// The language that gave the labels, as the catalogs write it ("fr_CA").
+std::string CatalogLanguage() {
+  ZORMsgCatalog catalog;
+  if (catalog.LoadMsgCatalog(ZORString(std::string(kCatalog).c_str()), nullptr) != 0) {
+    const std::string provider =
+        catalog.GetProviderLanguage(ZORString((std::string(kKeyPrefix) + "Title").c_str()));
+    if (!provider.empty()) return provider;
+  }
+  return "en";
+}
+
+// The one way into the page. Markup comes only from this file's literals;
+// every other text, from a catalog, a report or the host, is escaped on its
+// way in, so no label can open an element or end the script's.
+class Html {
+ public:
+  explicit Html(Output& ioOut) : _Out(ioOut), _Language(CatalogLanguage()) {}
+
+  template <std::size_t N>
+  void Markup(const char (&iLiteral)[N]) {
+    _Out.Put(std::string_view(iLiteral, N - 1));
+  }
+  void Text(std::string_view iText) { PutHtml(_Out, iText); }
+  void Number(long long iNumber) { _Out.Number(iNumber); }
+  // A JSON string inside a script element of data.
+  void Json(std::string_view iText) { PutJsonString(_Out, iText, true); }
+  bool Good() const noexcept { return _Out.Good(); }
+  // A count as the page's language groups it ("1 452" in French).
+  void Count(long long iCount) {
+    const std::string grouped = Rendered(kCountSentence, "{n, number, integer}", _Language,
+                                         {ZORSentenceArgument("n", static_cast<double>(iCount))});
+    if (grouped.empty()) {
+      Number(iCount);
+    } else {
+      Text(grouped);
+    }
+  }
+  const std::string& Language() const noexcept { return _Language; }
+
+ private:
+  Output& _Out;
+  std::string _Language;  // the catalog's, for the sentences
+};
 
 // The language that gave the labels, as HTML writes it ("fr-CA").
 std::string PageLanguage() {
@@ -108,11 +169,19 @@ bool Named(int iCode) {
   return false;
 }
 
-// "84.2", with the catalog's decimal mark; iTotal > 0.
+// "84.2 %", "84,2 %": one decimal, the language's mark and percent sign;
+// iTotal > 0.
 void PutPercent(Html& ioOut, int iPart, int iTotal) {
   const long long tenths = (1000LL * iPart + iTotal / 2) / iTotal;
+  const std::string rate =
+      Rendered(kRateSentence, "{rate, number, ::percent .0}", ioOut.Language(),
+               {ZORSentenceArgument("rate", static_cast<double>(tenths) / 10.0)});
+  if (!rate.empty()) {
+    ioOut.Text(rate);
+    return;
+  }
   ioOut.Number(tenths / 10);
-  ioOut.Text(Label("DecimalMark"));
+  ioOut.Markup(".");
   ioOut.Number(tenths % 10);
   ioOut.Markup("\xC2\xA0%");
 }
@@ -141,7 +210,7 @@ void PutCountRow(Html& ioOut, std::string_view iLabel, int iCount, int iTotal,
   ioOut.Markup("\" data-value=\"");
   ioOut.Text(iValue);
   ioOut.Markup("\" aria-pressed=\"false\">");
-  ioOut.Number(iCount);
+  ioOut.Count(iCount);
   ioOut.Markup("</button></td><td>");
   PutBar(ioOut, iCount, iTotal, iBarClass);
   ioOut.Markup("</td></tr>");
@@ -213,7 +282,7 @@ void PutRanking(Html& ioOut, const std::vector<Ranked>& iRanked, int iTotal) {
         "data-value=\"");
     ioOut.Number(static_cast<int>(entry.Info->Id));
     ioOut.Markup("\" aria-pressed=\"false\">");
-    ioOut.Number(entry.Reports);
+    ioOut.Count(entry.Reports);
     ioOut.Markup("</button></td><td>");
     PutBar(ioOut, entry.Reports, iTotal, "s" + Digits(severity));
     ioOut.Markup("</td></tr>");
@@ -284,9 +353,9 @@ void PutCounts(Html& ioOut, const Counts& iCounts, const std::vector<Ranked>& iR
     }
     ioOut.Text(all ? Label("AllReports") : ClassName(c));
     ioOut.Markup("</th><td class=\"n\">");
-    ioOut.Number(migrated);
+    ioOut.Count(migrated);
     ioOut.Markup(" / ");
-    ioOut.Number(reports);
+    ioOut.Count(reports);
     ioOut.Markup("</td><td class=\"n\">");
     PutPercent(ioOut, migrated, reports);
     ioOut.Markup("</td><td>");
@@ -445,12 +514,17 @@ void PutTable(const ZORListPtrOmbrelGeomReport& iReports, const OmbrelReportWrit
   const int staticRows = iReports.Size() < kStaticRows ? iReports.Size() : kStaticRows;
   ioOut.Markup("<p id=\"ombrel-shown\" role=\"status\" aria-live=\"polite\">");
   if (staticRows < iReports.Size()) {
-    std::string note(Label("FirstRowsOnly"));
-    for (const auto& [name, value] :
-         {std::pair<std::string_view, int>{"{shown}", staticRows},
-          std::pair<std::string_view, int>{"{total}", iReports.Size()}}) {
-      const std::size_t at = note.find(name);
-      if (at != std::string::npos) note.replace(at, name.size(), Digits(value));
+    std::string note = CatalogSentence(
+        kFirstRowsSentence, ioOut.Language(),
+        {ZORSentenceArgument("shown", staticRows), ZORSentenceArgument("total", iReports.Size())});
+    if (note.empty()) {
+      note = Label("FirstRowsOnly");
+      for (const auto& [name, value] :
+           {std::pair<std::string_view, int>{"{shown}", staticRows},
+            std::pair<std::string_view, int>{"{total}", iReports.Size()}}) {
+        const std::size_t at = note.find(name);
+        if (at != std::string::npos) note.replace(at, name.size(), Digits(value));
+      }
     }
     ioOut.Text(note);
   }
@@ -635,9 +709,13 @@ void PutPage(const ZORListPtrOmbrelGeomReport& iReports, const OmbrelReportWrite
   ioOut.Markup(" <strong>");
   ioOut.Text(Label(kVerdictLabels[static_cast<int>(verdict)]));
   ioOut.Markup("</strong></p><p>");
-  std::string reports(Label("ReportCount"));
-  const std::size_t at = reports.find("{total}");
-  if (at != std::string::npos) reports.replace(at, 7, Digits(counts.Reports));
+  std::string reports = CatalogSentence(kReportCountSentence, ioOut.Language(),
+                                        {ZORSentenceArgument("total", counts.Reports)});
+  if (reports.empty()) {
+    reports = Label("ReportCount");
+    const std::size_t at = reports.find("{total}");
+    if (at != std::string::npos) reports.replace(at, 7, Digits(counts.Reports));
+  }
   ioOut.Text(reports);
   if (iOptions.Context != nullptr) {
     static constexpr std::string_view kShots[] = {"ShotNone", "ShotReadingV5", "ShotConvertingToV4",

@@ -269,6 +269,8 @@ TEST(ReportPage, EveryShippedLanguageHasEveryLabelOfThePageAndTheDemo) {
       ++languages;
       const std::map<std::string, std::string> texts = read(file);
       for (const auto& [key, text] : english) {
+        // Sentences are ICU patterns, which check holds to their rules.
+        if (key.find(".Sentence.") != std::string::npos) continue;
         const auto it = texts.find(key);
         ASSERT_NE(it, texts.end()) << file << " << " << key;
         EXPECT_FALSE(it->second.empty()) << file << " << " << key;

@@ -57,11 +57,20 @@ ZORCatalogDiagnostic ErrorAt(const std::string& iFileName, std::pair<int, int> i
   return error;
 }
 
-std::string SentenceKeys() {
+// The sentence keys of the catalog that iKey belongs to (those of its
+// PREFIX.Sentence.), or every one when none shares it: several libraries
+// register sentences, and a translator of one needs only its own.
+std::string SentenceKeys(std::string_view iKey) {
+  const std::size_t end = iKey.find(".Sentence.");
+  const std::string_view prefix =
+      end == std::string_view::npos ? std::string_view() : iKey.substr(0, end + 10);
   std::string keys;
-  for (const ZORSentenceSchema* schema : ZORSentence::Schemas()) {
-    if (!keys.empty()) keys += ", ";
-    keys.append(schema->Key.data(), schema->Key.size());
+  for (int pass = 0; pass < 2 && keys.empty(); ++pass) {
+    for (const ZORSentenceSchema* schema : ZORSentence::Schemas()) {
+      if (pass == 0 && (prefix.empty() || schema->Key.substr(0, prefix.size()) != prefix)) continue;
+      if (!keys.empty()) keys += ", ";
+      keys.append(schema->Key.data(), schema->Key.size());
+    }
   }
   return keys;
 }
@@ -76,24 +85,26 @@ bool CheckEntry(std::string_view iContent, const std::string& iFileName, std::st
   if (schema == nullptr) {
     oErrors.push_back(ErrorAt(iFileName, {iLine, iColumn},
                               "unknown sentence key '" + std::string(iKey) +
-                                  "'; the sentence keys are " + SentenceKeys()));
+                                  "'; the sentence keys are " + SentenceKeys(iKey)));
     return false;
   }
   // The patterns of a file share their language's rules and forms.
   if (!ioKit) ioKit = zor_sentence::MakeLanguageKit(iLanguage);
   if (!ioKit) {
     oErrors.push_back(ErrorAt(iFileName, {iLine, iColumn},
-                              "sentence '" + std::string(iKey) + "': ICU has no plural rules or "
-                              "number formats for the language " + std::string(iLanguage)));
+                              "sentence '" + std::string(iKey) +
+                                  "': ICU has no plural rules or "
+                                  "number formats for the language " +
+                                  std::string(iLanguage)));
     return false;
   }
   ZORSentenceProblem problem;
   std::unique_ptr<zor_sentence::Pattern> pattern =
       zor_sentence::Pattern::Make(*schema, iText, ioKit, iStrictPlurals, problem);
   if (!pattern) {
-    oErrors.push_back(ErrorAt(iFileName,
-                              zor_sentence::PositionInText(iContent, iLine, iColumn, problem.Offset),
-                              "sentence '" + std::string(iKey) + "': " + problem.Message));
+    oErrors.push_back(
+        ErrorAt(iFileName, zor_sentence::PositionInText(iContent, iLine, iColumn, problem.Offset),
+                "sentence '" + std::string(iKey) + "': " + problem.Message));
     return false;
   }
   if (oPattern != nullptr) *oPattern = std::move(pattern);
@@ -291,8 +302,8 @@ bool ZORSentence::Render(std::string_view iKey, std::string_view iPattern,
 }
 
 void ZORSentence::CheckEntries(std::string_view iContent, const std::string& iFileName,
-                               const std::vector<ZORCatalogEntry>& iEntries,
-                               bool iStrictPlurals, std::vector<ZORCatalogDiagnostic>& oErrors) {
+                               const std::vector<ZORCatalogEntry>& iEntries, bool iStrictPlurals,
+                               std::vector<ZORCatalogDiagnostic>& oErrors) {
   const std::string_view language = LanguageOfFile(iFileName);
   std::shared_ptr<zor_sentence::LanguageKit> kit;
   for (const ZORCatalogEntry& entry : iEntries) {

@@ -89,7 +89,7 @@ try {
     const verdict = await page.$eval("#ombrel-verdict", (e) => e.dataset.verdict);
     assert.equal(verdict, english.summary.verdict);
     const buttons = await page.$$eval("button[data-filter]", (all) =>
-      all.map((b) => ({ filter: b.dataset.filter, value: b.dataset.value, count: Number(b.textContent) })));
+      all.map((b) => ({ filter: b.dataset.filter, value: b.dataset.value, count: Number(b.textContent.replace(/\D/g, "")) })));
     assert.ok(buttons.length >= 15, `${buttons.length} count buttons`);
     for (const b of buttons) {
       // The findings' counts have a check of their own.
@@ -124,7 +124,7 @@ try {
   check("what to fix first: the feed's per_finding, worst first, each a filter; the ratio sorts", async () => {
     const ranking = await page.$$eval("table.ranking tbody tr", (rows) => rows.map((r) => ({
       name: r.querySelector("code").textContent, text: r.querySelector(".finding-text").textContent,
-      count: Number(r.querySelector("button").textContent), id: r.querySelector("button").dataset.value })));
+      count: Number(r.querySelector("button").textContent.replace(/\D/g, "")), id: r.querySelector("button").dataset.value })));
     const perFinding = english.summary.per_finding;
     assert.deepEqual(Object.fromEntries(ranking.map((r) => [r.name, r.count])),
       Object.fromEntries(Object.entries(perFinding).map(([name, f]) => [name, f.reports])));
@@ -230,6 +230,9 @@ try {
     assert.equal(await fr.page.$eval("html", (h) => h.lang), "fr");
     assert.equal(await fr.page.$eval("h1", (h) => h.textContent), "Rapport de migration");
     const visible = await fr.page.evaluate(() => document.body.innerText);
+    // Counts grouped as French groups them, rates with its decimal mark.
+    assert.match(visible, /600\u00a0rapports|600 rapports/);
+    assert.match(await fr.page.$eval("table.count td.n:not(:has(button))", (e) => e.parentElement.textContent), /\d,\d\s%/);
     for (const label of ["Verdict :", "Par gravité", "Taux de réussite", "Rapports", "Chercher dans les textes",
       "Gravité", "Corps en erreur", "rapports affichés sur"]) {
       assert.ok(visible.includes(label), label);
@@ -249,7 +252,7 @@ try {
     assert.equal(await plain.page.$$eval("#ombrel-rows tr", (r) => r.length), 100);
     assert.equal(await plain.page.$eval("#ombrel-filters", (f) => f.hidden), true);
     const text = await plain.page.evaluate(() => document.body.innerText);
-    assert.ok(text.includes("The first 100 of 3000 reports are shown"));
+    assert.ok(text.includes("The first 100 of 3,000 reports are shown"), text);
     assert.ok(text.includes(`Verdict: ${english.summary.verdict}`));
     await plain.page.close();
   });

@@ -4,6 +4,7 @@
 #include <filesystem>
 
 #include "LibraryKeys.h"
+#include "ZORSentence.h"
 
 namespace ombrel_report_tool {
 
@@ -39,7 +40,6 @@ constexpr std::string_view kPageKeys[] = {
     "OmbrelReportPage.ColumnText",
     "OmbrelReportPage.ColumnV4Datum",
     "OmbrelReportPage.Counts",
-    "OmbrelReportPage.DecimalMark",
     "OmbrelReportPage.Details",
     "OmbrelReportPage.DetailsHint",
     "OmbrelReportPage.ErrorShot",
@@ -134,7 +134,13 @@ const CatalogKeys kPage = {"OmbrelReportPage_msg",
                            "the page shows the key's name instead",
                            "the page shows nothing there",
                            PageKeys,
-                           [](std::string_view iKey) { return Holds(PageKeys(), iKey); }};
+                           [](std::string_view iKey) {
+                             // Its sentences are optional: the plain labels serve without them.
+                             constexpr std::string_view kSentences = "OmbrelReportPage.Sentence.";
+                             return Holds(PageKeys(), iKey) ||
+                                    (iKey.substr(0, kSentences.size()) == kSentences &&
+                                     ZORSentence::FindSchema(iKey) != nullptr);
+                           }};
 const CatalogKeys kDemo = {"OmbrelReportDemo_msg",
                            "the demo",
                            "the demo shows the key's name instead",
