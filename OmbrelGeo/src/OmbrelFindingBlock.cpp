@@ -14,21 +14,14 @@ struct Header {
 };
 static_assert(sizeof(Header) == kHeader);
 
+using ombrel_report_finding::Inline;
+using ombrel_report_finding::IsHeap;
+using ombrel_report_finding::IsInline;
+
 // A single finding without numbers, held in the pointer: its identifier
 // shifted past the odd bit.
-bool IsInline(const OmbrelFindingBlock* iBlock) noexcept {
-  return (reinterpret_cast<std::uintptr_t>(iBlock) & 1u) != 0;
-}
-OmbrelFindingBlock* Inline(OmbrelFindingId iId) noexcept {
-  return reinterpret_cast<OmbrelFindingBlock*>(
-      (std::uintptr_t{static_cast<std::uint16_t>(iId)} << 1) | 1u);
-}
 OmbrelFindingId InlineId(const OmbrelFindingBlock* iBlock) noexcept {
   return static_cast<OmbrelFindingId>((reinterpret_cast<std::uintptr_t>(iBlock) >> 1) & 0xFFFFu);
-}
-// A block on the heap, neither null nor inline.
-bool IsHeap(const OmbrelFindingBlock* iBlock) noexcept {
-  return iBlock != nullptr && !IsInline(iBlock);
 }
 
 unsigned char* Bytes(OmbrelFindingBlock* iBlock) noexcept {
@@ -85,10 +78,8 @@ void Put(unsigned char* ioAt, OmbrelFindingId iId, const double* iArguments, int
 
 namespace ombrel_report_finding {
 
-void Reserve(OmbrelFindingBlock*& ioBlock, bool iAppend, int iCount) {
+void ReserveOnHeap(OmbrelFindingBlock*& ioBlock, bool iAppend, int iCount) {
   const bool empty = ioBlock == nullptr || !iAppend;
-  // Nothing to make: the finding goes in the pointer, or in room there is.
-  if (empty && iCount == 0 && !IsHeap(ioBlock)) return;
   const Header header = HeaderOf(ioBlock);
   const std::uint64_t held = IsInline(ioBlock) ? 1 : header.Used;
   const std::uint64_t needed = (empty ? 0 : held) + 1 + static_cast<std::uint64_t>(iCount);
@@ -113,22 +104,14 @@ void Reserve(OmbrelFindingBlock*& ioBlock, bool iAppend, int iCount) {
   ioBlock = grown;
 }
 
-void Clear(OmbrelFindingBlock*& ioBlock) noexcept {
-  if (!IsHeap(ioBlock)) {
-    ioBlock = nullptr;
-    return;
-  }
+void ClearHeap(OmbrelFindingBlock* ioBlock) noexcept {
   Header header = HeaderOf(ioBlock);
   header.Used = 0;
   SetHeader(ioBlock, header);
 }
 
-void Add(OmbrelFindingBlock*& ioBlock, OmbrelFindingId iId, const double* iArguments,
-         int iCount) noexcept {
-  if (ioBlock == nullptr && iCount == 0) {
-    ioBlock = Inline(iId);
-    return;
-  }
+void AddOnHeap(OmbrelFindingBlock* ioBlock, OmbrelFindingId iId, const double* iArguments,
+               int iCount) noexcept {
   Header header = HeaderOf(ioBlock);
   Put(Bytes(ioBlock) + kHeader + std::size_t{header.Used} * kWord, iId, iArguments, iCount);
   header.Used += 1 + static_cast<std::uint32_t>(iCount);

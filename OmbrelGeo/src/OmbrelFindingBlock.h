@@ -28,12 +28,12 @@ namespace ombrel_report_finding {
 // or in place of them. Room is made geometrically, so that a run of
 // appending diagnoses costs no copy each. std::bad_alloc leaves the findings
 // as they were.
-void Reserve(OmbrelFindingBlock*& ioBlock, bool iAppend, int iCount);
+inline void Reserve(OmbrelFindingBlock*& ioBlock, bool iAppend, int iCount);
 // Forgets every finding; the room stays for the next ones.
-void Clear(OmbrelFindingBlock*& ioBlock) noexcept;
+inline void Clear(OmbrelFindingBlock*& ioBlock) noexcept;
 // Adds a finding at the end, in the room that Reserve made.
-void Add(OmbrelFindingBlock*& ioBlock, OmbrelFindingId iId, const double* iArguments,
-         int iCount) noexcept;
+inline void Add(OmbrelFindingBlock*& ioBlock, OmbrelFindingId iId, const double* iArguments,
+                int iCount) noexcept;
 // A block of the same findings and no more room; null for none.
 OmbrelFindingBlock* Copy(const OmbrelFindingBlock* iBlock);  // an inline one is its own copy
 void Free(OmbrelFindingBlock*& ioBlock) noexcept;
@@ -56,6 +56,46 @@ class Cursor {
   const unsigned char* _At = nullptr;
   const unsigned char* _End = nullptr;
 };
+
+// What a diagnosis does most: a single finding without numbers, held in the
+// pointer, inline; the rest in OmbrelFindingBlock.cpp.
+inline bool IsInline(const OmbrelFindingBlock* iBlock) noexcept {
+  return (reinterpret_cast<std::uintptr_t>(iBlock) & 1u) != 0;
+}
+inline bool IsHeap(const OmbrelFindingBlock* iBlock) noexcept {
+  return iBlock != nullptr && !IsInline(iBlock);
+}
+inline OmbrelFindingBlock* Inline(OmbrelFindingId iId) noexcept {
+  return reinterpret_cast<OmbrelFindingBlock*>(
+      (std::uintptr_t{static_cast<std::uint16_t>(iId)} << 1) | 1u);
+}
+void ReserveOnHeap(OmbrelFindingBlock*& ioBlock, bool iAppend, int iCount);
+void ClearHeap(OmbrelFindingBlock* ioBlock) noexcept;
+void AddOnHeap(OmbrelFindingBlock* ioBlock, OmbrelFindingId iId, const double* iArguments,
+               int iCount) noexcept;
+
+inline void Reserve(OmbrelFindingBlock*& ioBlock, bool iAppend, int iCount) {
+  const bool empty = ioBlock == nullptr || !iAppend;
+  if (empty && iCount == 0 && !IsHeap(ioBlock)) return;
+  ReserveOnHeap(ioBlock, iAppend, iCount);
+}
+
+inline void Clear(OmbrelFindingBlock*& ioBlock) noexcept {
+  if (IsHeap(ioBlock)) {
+    ClearHeap(ioBlock);
+  } else {
+    ioBlock = nullptr;
+  }
+}
+
+inline void Add(OmbrelFindingBlock*& ioBlock, OmbrelFindingId iId, const double* iArguments,
+                int iCount) noexcept {
+  if (ioBlock == nullptr && iCount == 0) {
+    ioBlock = Inline(iId);
+  } else {
+    AddOnHeap(ioBlock, iId, iArguments, iCount);
+  }
+}
 
 }  // namespace ombrel_report_finding
 

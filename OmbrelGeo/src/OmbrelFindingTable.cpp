@@ -160,11 +160,6 @@ std::vector<ZORSentenceSchema> SentenceSchemas() {
   return schemas;
 }
 
-// The sentences are known to the platform as soon as the library is: a
-// catalog that holds them may be loaded by a host before any diagnosis runs,
-// and would refuse every sentence whose key it did not know then.
-const bool kRegistered = (ZORSentence::RegisterSchemas(SentenceSchemas()), true);
-
 }  // namespace
 
 int OmbrelFindingCount() noexcept { return kCount; }
@@ -185,8 +180,9 @@ const OmbrelFindingInfo* OmbrelFindFinding(std::string_view iName) noexcept {
 
 namespace ombrel_report_finding {
 
-// Referred to by the diagnoses, so that a static link keeps this file, and
-// with it the registration, whenever a diagnosis is linked.
-bool SchemasRegistered() noexcept { return kRegistered; }
+// The sentences are known to the platform as soon as the library is: a
+// catalog that holds them may be loaded by a host before any diagnosis runs,
+// and would refuse every sentence whose key it did not know then.
+extern const bool gSchemasRegistered = (ZORSentence::RegisterSchemas(SentenceSchemas()), true);
 
 }  // namespace ombrel_report_finding

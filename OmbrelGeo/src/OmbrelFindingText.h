@@ -11,6 +11,7 @@
 #include <initializer_list>
 
 #include "OmbrelFindingBlock.h"
+#include "OmbrelFindingWrite.h"
 #include "OmbrelFindings.h"
 #include "ZORUnicodeString.h"
 
@@ -20,15 +21,40 @@ namespace ombrel_report_finding {
 // writes the text (replacing or appending, as the finding does) and records
 // the finding. A diagnosis that writes nothing for its numbers (a rate over
 // none) does not call it.
-void Diagnose(ZORUnicodeString& ioText, OmbrelFindingBlock*& ioFindings, OmbrelFindingId iId,
-              std::initializer_list<double> iArguments = {});
+OMBREL_FINDING_INLINE void Diagnose(ZORUnicodeString& ioText, OmbrelFindingBlock*& ioFindings,
+                                    OmbrelFindingId iId,
+                                    std::initializer_list<double> iArguments = {}) {
+  const bool replaces = Replaces(iId);
+  const int count = static_cast<int>(iArguments.size());
+  // Room first, the text next: once the text is written nothing can fail.
+  Reserve(ioFindings, !replaces, count);
+  WriteText(iId, Numbers(iArguments.begin()), ioText, replaces ? Place::Replace : Place::Append);
+  if (replaces) Clear(ioFindings);
+  Add(ioFindings, iId, iArguments.begin(), count);
+}
 
 // IsATooSmallFaceInInternalEliminatedVolume: the too-small-face texts of
 // ioText become the more specific text, and the findings that wrote them
 // become its finding.
-void ExchangeTooSmallFace(ZORUnicodeString& ioText, OmbrelFindingBlock*& ioFindings);
+inline void ExchangeTooSmallFace(ZORUnicodeString& ioText, OmbrelFindingBlock*& ioFindings) {
+  const ZORUnicodeString replacement = ombrel_report_text::LookUp(
+      OMBREL_REPORT_KEY("OmbrelReportServices.IsATooSmallFaceInInternalEliminatedVolume"));
+  const ZORUnicodeString tooSmallFace =
+      ombrel_report_text::LookUp(OMBREL_REPORT_KEY("OmbrelReportServices.TooSmallFace"));
+  // An empty text to find changes no text, so it changes no finding either.
+  const bool exchanges = !tooSmallFace.IsEmpty();
+  ioText.ReplaceAll(tooSmallFace, replacement);
+  if (exchanges) {
+    Rewrite(ioFindings, OmbrelFindingId::IsATooSmallFace,
+            OmbrelFindingId::IsATooSmallFaceInInternalEliminatedVolume);
+  }
+}
 
-bool SchemasRegistered() noexcept;
+// Set once the library's sentences are registered. The files through which
+// a host reaches the catalog (every report, use_catalog and the progress bar
+// comments) refer to it, so that a static link keeps the registration
+// whenever it keeps them.
+extern const bool gSchemasRegistered;
 
 // The message string of a finding for SARIF: its pieces in the current
 // language with the placeholders {0}, {1}... where its numbers go, in the

@@ -17,6 +17,11 @@ using ombrel_report_text::kMissingData;
 using ombrel_report_text::ThrowInternalError;
 using Finding = OmbrelFindingId;
 
+// Keeps the registration of the sentences in a static link (see
+// OmbrelFindingText.h): kept though unused, for its reference; the address
+// costs nothing at run time.
+[[gnu::used]] static const bool* const kKeepsSchemas = &ombrel_report_finding::gSchemasRegistered;
+
 namespace {
 
 // A new, empty geometry list for a report, or 0x2000E. The list stays in the

@@ -224,3 +224,34 @@ TEST(FindingRender, SkipsWhatTheTableRefuses) {
 }
 
 }  // namespace
+
+namespace {
+
+// Each number a diagnosis passes reaches its sentence: with the shipped
+// catalogs, whose sentences name their arguments, changing any one number
+// changes the text. A name that the sentence did not know would leave it
+// out (as 0) and the text unchanged.
+TEST(FindingSentences, EveryArgumentReachesTheSentence) {
+  ombrel_test::ScopedCatalogFolder folder(OMBREL_SHIPPED_CATALOG_DIR);
+  for (int i = 0; i < OmbrelFindingCount(); ++i) {
+    const OmbrelFindingInfo& info = OmbrelFindingAt(i);
+    if (info.ArgumentCount == 0) continue;
+    std::vector<double> base;
+    for (int a = 0; a < info.ArgumentCount; ++a)
+      base.push_back(info.Arguments[a].IsCount ? 7 + a : 0.25 + a);
+    const auto text = [&](const std::vector<double>& iValues) {
+      const OmbrelFinding finding{info.Id, info.ArgumentCount, iValues.data()};
+      return OmbrelRenderFindings(&finding, 1).ConvertToUTF8();
+    };
+    const std::string shown = text(base);
+    EXPECT_FALSE(shown.empty()) << info.Name;
+    for (int a = 0; a < info.ArgumentCount; ++a) {
+      std::vector<double> changed = base;
+      changed[static_cast<std::size_t>(a)] += info.Arguments[a].IsCount ? 5 : 0.5;
+      EXPECT_NE(text(changed), shown)
+          << info.Name << " " << info.Arguments[a].Name << " << " << shown;
+    }
+  }
+}
+
+}  // namespace

@@ -119,29 +119,41 @@ void FeedReader::Fail(const std::string& iReason) const {
 
 bool FeedReader::ReadLine() {
   _Line.clear();
-  std::streambuf* buffer = _Input.rdbuf();
-  if (buffer == nullptr) return false;
+  char chunk[1 << 14];
   bool any = false;
   for (;;) {
-    const int c = buffer->sbumpc();
-    if (c == std::char_traits<char>::eof()) {
-      if (any) {
-        ++_LineNumber;
-        _Terminated = false;
-      }
-      return any;
-    }
-    any = true;
-    if (c == '\n') {
+    // getline's speed, a chunk at a time, so that a line has a bound.
+    _Input.getline(chunk, sizeof chunk);
+    const auto got = static_cast<std::size_t>(_Input.gcount());
+    if (_Input.eof()) {
+      // The input ended before a line end: what came is a last line cut.
+      _Line.append(chunk, got);
+      any = any || got > 0;
+      if (!any) return false;
       ++_LineNumber;
-      _Terminated = true;
+      _Terminated = false;
       return true;
     }
-    if (_Line.size() == kMaxLine) {
+    any = true;
+    if (_Input.fail()) {
+      // The chunk filled up before the line end.
+      _Input.clear();
+      if (_Line.size() + got > kMaxLine) {
+        ++_LineNumber;
+        Fail("a line longer than 16 MiB");
+      }
+      _Line.append(chunk, got);
+      continue;
+    }
+    // got counts the line end, which getline took and did not store.
+    if (_Line.size() + got - 1 > kMaxLine) {
       ++_LineNumber;
       Fail("a line longer than 16 MiB");
     }
-    _Line.push_back(static_cast<char>(c));
+    _Line.append(chunk, got - 1);
+    ++_LineNumber;
+    _Terminated = true;
+    return true;
   }
 }
 
