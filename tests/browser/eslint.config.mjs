@@ -25,6 +25,6 @@ export default [
     languageOptions: { ecmaVersion: 2022, sourceType: "module",
       // The tests' functions that run in the page see the browser's names.
       globals: { ...browser, process: "readonly", console: "readonly", getComputedStyle: "readonly",
-        location: "readonly", performance: "readonly" } },
+        location: "readonly", performance: "readonly", URL: "readonly" } },
   },
 ];

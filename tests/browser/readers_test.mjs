@@ -199,6 +199,29 @@ try {
     });
   }
 
+  // Every label of the English catalog that the language words otherwise:
+  // none may show on its page, with scripts or without.
+  const catalogTexts = (language) => Object.fromEntries([...readFileSync(
+    new URL(`../../OmbrelGeo/catalog/${language}/OmbrelReportPage_msg.catalog`, import.meta.url), "utf8")
+    .matchAll(/^(OmbrelReportPage\.[A-Za-z0-9]+) = "((?:[^"\\]|\\.)*)";$/gm)].map((m) => [m[1], JSON.parse(`"${m[2]}"`)]));
+  const englishLabels = catalogTexts("en");
+  for (const [report, language] of [[french, "fr"], [german, "de"]]) {
+    check(`the ${language} page shows no English label`, async () => {
+      const own = catalogTexts(language);
+      const foreign = Object.entries(englishLabels)
+        .filter(([key, text]) => own[key] !== text && !text.includes("{") && text.length > 3)
+        .map(([, text]) => text);
+      for (const scripts of [true, false]) {
+        const { page } = await view(browser, report, { width: 1920, scripts });
+        const words = await page.evaluate(() => document.body.innerText.split("\n").map((l) => l.trim()));
+        const shown = foreign.filter((label) => words.some((line) => line === label ||
+          line.split(/\t/).includes(label)));
+        assert.deepEqual(shown, [], scripts ? "scripts" : "no scripts");
+        await page.close();
+      }
+    });
+  }
+
   for (const { name, body } of checks) {
     try {
       await body();
