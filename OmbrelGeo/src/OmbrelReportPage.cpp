@@ -42,6 +42,8 @@ constexpr std::string_view kCountSentence = "OmbrelReportPage.Sentence.Count";
 constexpr std::string_view kRateSentence = "OmbrelReportPage.Sentence.Rate";
 constexpr std::string_view kReportCountSentence = "OmbrelReportPage.Sentence.ReportCount";
 constexpr std::string_view kFirstRowsSentence = "OmbrelReportPage.Sentence.FirstRowsOnly";
+// Rendered by the script, as the rows shown change.
+constexpr std::string_view kShownSentence = "OmbrelReportPage.Sentence.Shown";
 
 // Known to the platform as soon as the library is, before a host loads
 // the page's catalog, whose sentences would otherwise be refused.
@@ -50,6 +52,7 @@ const bool kPageSentences = (ZORSentence::RegisterSchemas({
                                  {kRateSentence, {"rate"}, {}},
                                  {kReportCountSentence, {"total"}, {"total"}},
                                  {kFirstRowsSentence, {"shown", "total"}, {"shown", "total"}},
+                                 {kShownSentence, {"shown", "total"}, {"shown", "total"}},
                              }),
                              true);
 
@@ -741,6 +744,10 @@ void PutPage(const ZORListPtrOmbrelGeomReport& iReports, const OmbrelReportWrite
   PutTable(iReports, iOptions, counts, ioOut);
   ioOut.Markup("</main><script type=\"application/json\" id=\"ombrel-meta\">{\"shown\":");
   ioOut.Json(Label("Shown"));
+  // The catalog's pattern, which its load has checked; empty without one.
+  ioOut.Markup(",\"shownSentence\":");
+  const ZORMsg shownSentence = ZORMsgCatalog::FindMsg(kCatalog, std::string(kShownSentence));
+  ioOut.Json(shownSentence.IsEmpty() != 0 ? std::string_view() : shownSentence.GetText());
   ioOut.Markup(",\"hint\":");
   ioOut.Json(Label("TableHint"));
   ioOut.Markup(",\"kinds\":{");

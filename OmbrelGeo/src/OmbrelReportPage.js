@@ -8,7 +8,9 @@
 //   for a report with findings their identifiers (one number or an array)
 //   and the first finding's measured and allowed values (null, a number, or
 //   the ends of an interval)); a report's position is its index plus one;
-// - #ombrel-meta: the labels that only the script shows, and the words of
+// - #ombrel-meta: the labels that only the script shows (the line of the
+//   rows shown as an ICU sentence, which it renders, and as a plain label),
+//   and the words of
 //   the element kinds in the page's language and the findings' names;
 // - the filters' options (the labels of severities, statuses, classes and
 //   pathologies) and the data-column of each header, which say the order of
@@ -37,6 +39,88 @@
   };
   var search = doc.getElementById("f-search");
   var numbers = new Intl.NumberFormat(doc.documentElement.lang || "en");
+  var plurals = new Intl.PluralRules(doc.documentElement.lang || "en");
+
+  // The part of ICU MessageFormat that the page's sentences use, over named
+  // counts: {n}, {n, number}, {n, plural, =0 {...} one {... # ...} other
+  // {...}} and '' for a quote. The catalog's load has checked the pattern
+  // with ICU; what this cannot read throws, and the plain label serves.
+  function formatSentence(pattern, values) {
+    var at = 0;
+    function text(inPlural, value) {
+      var out = "";
+      while (at < pattern.length) {
+        var c = pattern[at];
+        if (c === "}") return out;
+        if (c === "{") {
+          out += argument();
+        } else if (c === "#" && inPlural) {
+          out += numbers.format(value);
+          ++at;
+        } else if (c === "'" && pattern[at + 1] === "'") {
+          out += "'";
+          at += 2;
+        } else {
+          out += c;
+          ++at;
+        }
+      }
+      return out;
+    }
+    function word() {
+      var match = /^\s*([^\s,{}]+)\s*/.exec(pattern.slice(at));
+      if (!match) throw new Error("sentence");
+      at += match[0].length;
+      return match[1];
+    }
+    function expect(c) {
+      while (pattern[at] === " ") ++at;
+      if (pattern[at] !== c) throw new Error("sentence");
+      ++at;
+    }
+    function argument() {
+      expect("{");
+      var name = word(), value = values[name];
+      if (typeof value !== "number") throw new Error("sentence");
+      if (pattern[at] === "}") { ++at; return numbers.format(value); }
+      expect(",");
+      var type = word();
+      if (type === "number") {
+        if (pattern[at] === ",") throw new Error("sentence");
+        expect("}");
+        return numbers.format(value);
+      }
+      if (type !== "plural") throw new Error("sentence");
+      expect(",");
+      var category = plurals.select(value), chosen = null, other = null;
+      while (pattern[at] !== "}") {
+        var selector = word();
+        expect("{");
+        var sub = text(true, value);
+        expect("}");
+        while (pattern[at] === " ") ++at;
+        if (selector === "=" + value || (selector === category && chosen === null)) chosen = sub;
+        if (selector === "other") other = sub;
+      }
+      expect("}");
+      if (chosen === null) chosen = other;
+      if (chosen === null) throw new Error("sentence");
+      return chosen;
+    }
+    var result = text(false, 0);
+    if (at !== pattern.length) throw new Error("sentence");
+    return result;
+  }
+  function shownLine(count_, total_) {
+    if (meta.shownSentence) {
+      try {
+        return formatSentence(meta.shownSentence, { shown: count_, total: total_ });
+      } catch {
+        // The plain label below serves.
+      }
+    }
+    return meta.shown.replace("{shown}", numbers.format(count_)).replace("{total}", numbers.format(total_));
+  }
 
   // The label of each value of a filter, by its option.
   function labels(select) {
@@ -219,7 +303,7 @@
     for (var h = 0; h < heads.length; ++h) {
       heads[h].setAttribute("aria-sort", h === sortColumn ? (sortDown ? "descending" : "ascending") : "none");
     }
-    shown.textContent = meta.shown.replace("{shown}", numbers.format(count)).replace("{total}", numbers.format(total));
+    shown.textContent = shownLine(count, total);
     box.scrollTop = 0;
     current = 0;
     draw();

@@ -176,6 +176,23 @@ try {
     await page.close();
   });
 
+  check("the French line of the rows shown agrees with its count and groups it", async () => {
+    const { page } = await view(browser, french, { width: 1440 });
+    const line = async (search) => {
+      await page.$eval("#f-search", (e, w) => { e.value = w; e.dispatchEvent(new Event("input")); }, search);
+      await new Promise((done) => setTimeout(done, 200));
+      return page.$eval("#ombrel-shown", (e) => e.textContent);
+    };
+    // A text of one report alone: its whole text.
+    const counts = new Map();
+    for (const r of french.reports) counts.set(r.text, (counts.get(r.text) || 0) + 1);
+    const unique = french.reports.find((r) => r.text.length > 20 && counts.get(r.text) === 1
+      && !french.reports.some((o) => o !== r && o.text.includes(r.text)));
+    assert.match(await line(unique.text), /^1 rapport affiché sur 800$/);
+    assert.match(await line(""), /^800 rapports affichés sur 800$/);
+    await page.close();
+  });
+
   check("search ignores case and accents", async () => {
     const { page } = await view(browser, french, { width: 1440 });
     const found = async (word) => {
