@@ -71,6 +71,12 @@ struct DemoOptions {
   std::string Csv;
   std::string JsonLines;
   std::string Sarif;
+  // How the CSV is written: its texts as they are (for tools), a byte order
+  // mark, and "comma", "semicolon" or "language" (the language's list
+  // separator) between fields.
+  bool CsvRaw = false;
+  bool CsvByteOrderMark = false;
+  std::string CsvSeparator = "comma";
   // An earlier run's JSON Lines feed: the page gets a section "since the last
   // run" and SARIF results their baselineState. Empty: none.
   std::string Baseline;

@@ -12,7 +12,7 @@
 #include "AtomicFile.h"
 #include "ComparisonOutputs.h"
 #include "DemoWords.h"
-#include "OmbrelReportPageScript.h"
+#include "OmbrelReportPageAssets.h"
 #include "ZORMsgCatalog.h"
 #include "ZORString.h"
 
