@@ -757,6 +757,9 @@ void PutData(const ZORListPtrOmbrelGeomReport& iReports, const OmbrelReportWrite
     ioOut.Json(row.Text.View());
     PutFindingData(ioOut, row.Findings);
     if (iOptions.Baseline != nullptr) {
+      // The change has its place after the finding's three, which a report
+      // without findings leaves out.
+      if (row.Findings.empty()) ioOut.Markup(",null,null,null");
       ioOut.Markup(",");
       ioOut.Number(static_cast<int>(iOptions.Baseline->ChangeAt(position)));
     }

@@ -144,7 +144,7 @@
   // The findings of a report, as a list.
   function findingsOf(r) {
     var f = r[FINDINGS];
-    return f === undefined ? [] : typeof f === "number" ? [f] : f;
+    return f === undefined || f === null ? [] : typeof f === "number" ? [f] : f;
   }
   // A finding's value of a report, null where it has none.
   function valueOf(r, at) { return r.length > at ? r[at] : null; }

@@ -416,7 +416,7 @@ TEST(ReportBaseline, ThePageAndSarifTellEachReportsChange) {
   EXPECT_LT(error, warning);
   EXPECT_EQ(html.find("<tr data-position=\"3\""), std::string::npos);
   EXPECT_NE(html.find("<select id=\"f-change\">"), std::string::npos);
-  EXPECT_NE(html.find(",\"\",1]]</script>"), std::string::npos);  // the clean one, unchanged
+  EXPECT_NE(html.find(",\"\",null,null,null,1]]</script>"), std::string::npos);  // clean, unchanged
 
   options.Baseline = nullptr;
   StringSink plain;

@@ -164,10 +164,12 @@ try {
     await run.page.goto(run.url, { waitUntil: "load" });
     await run.page.waitForSelector("html[data-ready=true]", { timeout: 30000 });
     assert.deepEqual(run.errors, []);
+    // Above the ranking of what to fix first, and so above the table.
     assert.ok(await run.page.evaluate(() => {
+      const following = 4;  // Node.DOCUMENT_POSITION_FOLLOWING
       const since = document.getElementById("ombrel-since");
-      const table = document.querySelector("table.reports");
-      return since.compareDocumentPosition(table) & Node.DOCUMENT_POSITION_FOLLOWING;
+      return (since.compareDocumentPosition(document.querySelector("table.ranking")) & following) !== 0 &&
+        (since.compareDocumentPosition(document.querySelector("table.reports")) & following) !== 0;
     }));
     const listed = await run.page.$$eval("#ombrel-new tbody tr", (all) =>
       all.map((r) => ({ position: Number(r.dataset.position), severity: Number(r.dataset.severity) })));
@@ -176,12 +178,13 @@ try {
     assert.equal(listed[0].severity, 3);
     for (let i = 1; i < listed.length; ++i) assert.ok(listed[i - 1].severity >= listed[i].severity, `row ${i}`);
     for (const l of listed) assert.equal(reportChange(baselineRun[l.position - 1]), 3, `${l.position}`);
-    const shownCount = async () => Number((await run.page.$eval("#ombrel-shown", (e) => e.textContent))
-      .match(/\d+/)[0]);
+    // Numbers as the page writes them, with the language's group separators.
+    const number = (text) => Number(text.match(/\d[\d.,\u00a0\u202f]*/)[0].replace(/\D/g, ""));
+    const shownCount = async () => number(await run.page.$eval("#ombrel-shown", (e) => e.textContent));
     for (const change of [3, 2, 1]) {
       const want = baselineRun.filter((r) => reportChange(r) === change).length;
-      assert.equal(await run.page.$eval(`button[data-filter=change][data-value="${change}"]`,
-        (b) => Number(b.textContent)), want, `count of change ${change}`);
+      assert.equal(number(await run.page.$eval(`button[data-filter=change][data-value="${change}"]`,
+        (b) => b.textContent)), want, `count of change ${change}`);
       await run.page.click(`button[data-filter=change][data-value="${change}"]`);
       assert.equal(await shownCount(), want, `table of change ${change}`);
       await run.page.click(`button[data-filter=change][data-value="${change}"]`);
@@ -191,9 +194,9 @@ try {
     await run.page.select("#f-severity", "3");
     assert.equal(await shownCount(),
       baselineRun.filter((r) => reportChange(r) === 3 && r.severity === "error").length);
-    await run.page.click("#ombrel-filters button[type=reset]");
-    await run.page.waitForFunction((n) => document.getElementById("ombrel-shown").textContent.startsWith(n),
-      {}, String(baselineRun.length));
+    await run.page.click("#f-reset");
+    await run.page.waitForFunction(() => !document.querySelector("button[data-filter=change][aria-pressed=true]"));
+    assert.equal(await shownCount(), baselineRun.length);
     await run.page.evaluate(() => document.getElementById("ombrel-since").scrollIntoView());
     await run.page.screenshot({ path: join(shots, "report-page-baseline.png") });
     await run.page.close();
