@@ -304,7 +304,7 @@ class Page {
     Put("\" height=\"12\"/></svg>");
   }
 
-  void Select(std::string_view iId, std::string_view iLabel) {
+  void Select(std::string_view iId, std::string_view iLabel, std::string_view iAll) {
     Put("<label for=\"");
     Put(iId);
     Put("\">");
@@ -312,7 +312,7 @@ class Page {
     Put("<select id=\"");
     Put(iId);
     Put("\"><option value=\"\">");
-    Text(_Words.PageLabel("All"));
+    Text(iAll);
     Put("</option>");
   }
   void Option(std::string_view iValue, std::string_view iText) {
@@ -328,13 +328,13 @@ class Page {
     Put("<section aria-labelledby=\"h-changes\"><h2 id=\"h-changes\">");
     Text(_Words.Text("CompareEntries"));
     Put("</h2><form id=\"ombrel-filters\" class=\"filters\" role=\"search\" hidden>");
-    Select("f-class", _Words.Text("CompareColumnClass"));
+    Select("f-class", _Words.Text("CompareColumnClass"), _Words.Text("CompareAllChanges"));
     for (int k = 0; k < kChangeClassCount - 1; ++k) {
       const auto change = static_cast<ChangeClass>(k);
       Option(ChangeClassName(change), ClassWord(change, _Words));
     }
     Put("</select></label>");
-    Select("f-severity", _Words.PageLabel("ColumnSeverity"));
+    Select("f-severity", _Words.PageLabel("ColumnSeverity"), _Words.PageLabel("AllSeverities"));
     for (int s = kOmbrelReportSeverityCount - 1; s >= 0; --s) {
       Option(std::to_string(s), SeverityWord(s, _Words));
     }

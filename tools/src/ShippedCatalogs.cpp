@@ -142,6 +142,7 @@ constexpr std::string_view kDemoKeys[] = {
     "OmbrelReportDemo.CompareNew",
     "OmbrelReportDemo.CompareChanged",
     "OmbrelReportDemo.CompareAdded",
+    "OmbrelReportDemo.CompareAllChanges",
     "OmbrelReportDemo.CompareMissing",
     "OmbrelReportDemo.CompareResolved",
     "OmbrelReportDemo.ComparePersisting",
