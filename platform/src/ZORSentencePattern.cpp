@@ -1,5 +1,6 @@
 #include "ZORSentencePattern.h"
 
+#include <unicode/dcfmtsym.h>
 #include <unicode/locid.h>
 #include <unicode/messagepattern.h>
 #include <unicode/numberformatter.h>
@@ -9,10 +10,15 @@
 
 #include <algorithm>
 #include <array>
+#include <charconv>
 #include <cmath>
+#include <cstdint>
 #include <deque>
+#include <mutex>
 #include <new>
 #include <vector>
+
+#include "ZORNumberFormat.h"
 
 namespace zor_sentence {
 
@@ -199,40 +205,94 @@ std::unique_ptr<icu::PluralRules> RulesOf(const icu::Locale& iLocale,
 // immutable and may format on any number of threads at once.
 using NumberFormat = icu::number::LocalizedNumberFormatter;
 
+namespace {
+
+// How an argument writes its number, and so how a plural whose number it
+// shows reads that number to choose a form.
+enum class Form : std::uint8_t { kDefault, kInteger, kPercent, kSkeleton };
+
+// The integers whose plural categories a kit keeps, so that a count finds
+// its form without asking ICU.
+constexpr std::size_t kSmallCounts = 256;
+constexpr std::uint8_t kOther = 5;  // the index of "other" in kCategoryOrder
+
+// The default form: whole values up to here print every digit; a double
+// holds every integer up to it exactly.
+constexpr double kExactWhole = 9007199254740992.0;  // 2^53
+// Others keep the six significant digits of "%g", positional where "%g" is:
+// from 1e-4 up to 1e6, after the rounding to six digits. The least value
+// that rounds to 0.0001 is the double nearest 9.999995e-5, whose shortest
+// decimal form is that tie, which ICU rounds to even, upwards; the first
+// that rounds to 1e6 is 999999.5, exact in binary.
+constexpr double kLeastPositional = 9.999995e-5;
+constexpr double kPastPositional = 999999.5;
+
+// The kit's formats, by these indexes.
+constexpr std::size_t kWhole = 0;  // also the integer style
+constexpr std::size_t kPositional = 1;
+constexpr std::size_t kScientific = 2;
+constexpr std::size_t kPercent = 3;
+
+// MessageFormat groups its default, integer and percent numbers from the
+// first thousand, whatever CLDR's minimum grouping digits say (Polish
+// "1 000"); these forms do the same, so that its translators read what
+// they know. A "::" skeleton keeps ICU's own grouping, as in MessageFormat.
+constexpr const char16_t* kFormSkeletons[] = {
+    u"precision-integer group-on-aligned",
+    u"@##### group-on-aligned",
+    u"scientific @#####",
+    u"percent scale/100 precision-integer group-on-aligned",
+};
+
+}  // namespace
+
 // What the patterns of one language share. Its formats never move (a
-// deque keeps them in place), so patterns point at them.
+// deque keeps them in place), so patterns point at them. Immutable once
+// made, and shared by every catalog of the language.
 struct LanguageKit {
   icu::Locale locale;
   std::unique_ptr<icu::PluralRules> cardinal;  // for plural
-  std::unique_ptr<icu::PluralRules> ordinal;   // for selectordinal; made by the first that uses it
-  std::deque<NumberFormat> formats;            // the forms without a skeleton, by kCount...
+  std::unique_ptr<icu::PluralRules> ordinal;   // for selectordinal; null when ICU has none
+  std::deque<NumberFormat> formats;            // by kWhole...
+  // The category (an index of kCategoryOrder) of each small integer.
+  std::array<std::uint8_t, kSmallCounts> cardinalOf{};
+  std::array<std::uint8_t, kSmallCounts> ordinalOf{};
+  // The default form written without ICU, where the language's digits are
+  // ASCII and its groups threes, as checked against ICU when made.
+  bool direct = false;
+  std::string decimal, group, minus;
 };
+
+namespace {
+
+// One argument of a pattern: where its value is and how it is written;
+// for a plural or selectordinal, how it chooses its sub-message.
+struct Argument {
+  std::uint8_t slot = 0;  // the index of its value in the schema's order
+  bool count = false;
+  Form form = Form::kDefault;
+  const NumberFormat* skeleton = nullptr;
+  bool plural = false;
+  bool ordinal = false;
+  double offset = 0;
+  Form choice = Form::kDefault;                   // the form of the number that the choice reads
+  std::array<int32_t, 6> byCategory{};            // the MSG_START of each category
+  std::vector<std::pair<double, int32_t>> exact;  // "=N" selectors, in order
+};
+
+}  // namespace
 
 struct Pattern::Data {
   icu::UnicodeString text;
   std::unique_ptr<icu::MessagePattern> parts;
   std::shared_ptr<LanguageKit> kit;
-  std::array<icu::UnicodeString, kMaxArguments> names;
-  std::array<bool, kMaxArguments> counts{};
-  std::size_t count = 0;
-  std::deque<NumberFormat> formats;  // those of the pattern's skeletons
-  // The format of each argument, by the index of its ARG_START part; for a
-  // plural, the format of its '#' and of the number it selects by.
-  std::vector<const NumberFormat*> formatOf;
+  std::string utf8;                   // the text, for literals copied as they are
+  std::vector<std::uint32_t> utf8At;  // the UTF-8 offset of each UTF-16 index
+  std::deque<NumberFormat> formats;   // those of the pattern's skeletons
+  std::vector<Argument> arguments;    // by the index of the ARG_START part
 };
 
 namespace {
-
-// The skeletons of the forms that a pattern names without one.
-constexpr char16_t kCountForm[] = u"";                  // ICU's default: every digit of an int
-constexpr char16_t kRealForm[] = u"@#####";             // the digits that "%g" shows
-constexpr char16_t kPercentForm[] = u"percent scale/100 precision-integer";
-constexpr char16_t kIntegerForm[] = u"precision-integer";
-
-constexpr std::size_t kCount = 0;
-constexpr std::size_t kReal = 1;
-constexpr std::size_t kPercent = 2;
-constexpr std::size_t kInteger = 3;
 
 // The format of a skeleton in iLocale, added to ioFormats; false with
 // oStatus when ICU refuses the skeleton.
@@ -244,8 +304,239 @@ bool AddFormat(std::deque<NumberFormat>& ioFormats, const icu::Locale& iLocale,
   return U_SUCCESS(oStatus);
 }
 
+int CategoryIndex(const icu::UnicodeString& iKeyword) noexcept {
+  for (int k = 0; k < 6; ++k) {
+    const std::string_view name = kCategoryOrder[k];
+    if (iKeyword.length() == static_cast<int32_t>(name.size())) {
+      bool same = true;
+      for (std::size_t c = 0; c < name.size() && same; ++c) {
+        same = iKeyword.charAt(static_cast<int32_t>(c)) == static_cast<char16_t>(name[c]);
+      }
+      if (same) return k;
+    }
+  }
+  return -1;
+}
+
+void AppendUtf8(const icu::UnicodeString& iText, std::string& ioOut, UErrorCode& ioStatus) {
+  if (iText.isBogus()) {
+    ioStatus = U_MEMORY_ALLOCATION_ERROR;
+    return;
+  }
+  iText.toUTF8String(ioOut);
+}
+
+// iValue in iFormat, appended to ioOut; an integer of the int64 range is
+// handed to ICU as one.
+void AppendFormatted(const NumberFormat& iFormat, double iValue, bool iInteger, std::string& ioOut,
+                     UErrorCode& ioStatus) {
+  const icu::number::FormattedNumber number =
+      iInteger ? iFormat.formatInt(static_cast<int64_t>(iValue), ioStatus)
+               : iFormat.formatDouble(iValue, ioStatus);
+  if (U_FAILURE(ioStatus)) return;
+  const icu::UnicodeString text = number.toString(ioStatus);
+  if (U_SUCCESS(ioStatus)) AppendUtf8(text, ioOut, ioStatus);
+}
+
+// Whether iMagnitude (not negative) is a whole number of the exact range.
+bool IsExactWhole(double iMagnitude) noexcept {
+  return iMagnitude <= kExactWhole &&
+         static_cast<double>(static_cast<std::uint64_t>(iMagnitude)) == iMagnitude;
+}
+
+// The kit's format of the default form of iValue, and whether ICU gets it
+// as an integer (-0 goes as the double it is, to keep its sign).
+const NumberFormat& DefaultFormatOf(const LanguageKit& iKit, double iValue, bool& oInteger) {
+  const double magnitude = std::fabs(iValue);
+  oInteger = false;
+  if (IsExactWhole(magnitude)) {
+    oInteger = !(iValue == 0 && std::signbit(iValue));
+    return iKit.formats[kWhole];
+  }
+  if (magnitude >= kLeastPositional && magnitude < kPastPositional) {
+    return iKit.formats[kPositional];
+  }
+  return iKit.formats[kScientific];
+}
+
+void AppendDefaultByIcu(const LanguageKit& iKit, double iValue, std::string& ioOut,
+                        UErrorCode& ioStatus) {
+  bool integer = false;
+  const NumberFormat& format = DefaultFormatOf(iKit, iValue, integer);
+  AppendFormatted(format, iValue, integer, ioOut, ioStatus);
+}
+
+// iCount digits grouped by threes from the right, from the fourth on.
+void AppendGrouped(const char* iDigits, std::size_t iCount, const std::string& iGroup,
+                   std::string& ioOut) {
+  if (iCount <= 3) {
+    ioOut.append(iDigits, iCount);
+    return;
+  }
+  std::size_t first = iCount % 3;
+  if (first == 0) first = 3;
+  ioOut.append(iDigits, first);
+  for (std::size_t i = first; i < iCount; i += 3) {
+    ioOut += iGroup;
+    ioOut.append(iDigits + i, 3);
+  }
+}
+
+// The default form of iValue written without ICU; false, writing nothing,
+// where ICU must write it (a scientific form, a rounding tie, not finite).
+bool AppendDefaultDirectly(const LanguageKit& iKit, double iValue, std::string& ioOut) {
+  const double magnitude = std::fabs(iValue);
+  if (IsExactWhole(magnitude)) {
+    char digits[24];
+    const std::to_chars_result end =
+        std::to_chars(digits, digits + sizeof digits, static_cast<std::uint64_t>(magnitude));
+    if (std::signbit(iValue)) ioOut += iKit.minus;
+    AppendGrouped(digits, static_cast<std::size_t>(end.ptr - digits), iKit.group, ioOut);
+    return true;
+  }
+  if (!(magnitude >= kLeastPositional && magnitude < kPastPositional)) return false;
+  char digits[6];
+  int last = 0;
+  int exponent = 0;
+  if (!zor_number::SixSignificantDigits(magnitude, digits, last, exponent) || exponent < -4 ||
+      exponent > 5) {
+    return false;
+  }
+  if (iValue < 0) ioOut += iKit.minus;
+  if (exponent >= 0) {
+    AppendGrouped(digits, static_cast<std::size_t>(exponent + 1), iKit.group, ioOut);
+    if (last > exponent) {
+      ioOut += iKit.decimal;
+      ioOut.append(digits + exponent + 1, static_cast<std::size_t>(last - exponent));
+    }
+  } else {
+    ioOut += '0';
+    ioOut += iKit.decimal;
+    ioOut.append(static_cast<std::size_t>(-exponent - 1), '0');
+    ioOut.append(digits, static_cast<std::size_t>(last + 1));
+  }
+  return true;
+}
+
+void AppendDefault(const LanguageKit& iKit, double iValue, std::string& ioOut,
+                   UErrorCode& ioStatus) {
+  if (iKit.direct && AppendDefaultDirectly(iKit, iValue, ioOut)) return;
+  AppendDefaultByIcu(iKit, iValue, ioOut, ioStatus);
+}
+
+std::string SymbolOf(const icu::DecimalFormatSymbols& iSymbols,
+                     icu::DecimalFormatSymbols::ENumberFormatSymbol iWhich) {
+  return ToUTF8(iSymbols.getConstSymbol(iWhich));
+}
+
+// Whether the default form written directly is what ICU writes, on values
+// that reach each of its ways; decides the kit's `direct`.
+bool DirectFormMatches(const LanguageKit& iKit) {
+  static constexpr double kProbes[] = {
+      0,           -0.0,    7,        -42,         999,      1000,      -1234,  12345,
+      123456,      1234567, 1e15,     kExactWhole, 0.5,      -0.25,     1234.5, -98765.4,
+      0.000123456, 0.001,   999999.4, 3.14159265,  100000.5, 0.1 + 0.2, -0.0001};
+  for (const double value : kProbes) {
+    std::string direct;
+    if (!AppendDefaultDirectly(iKit, value, direct)) continue;
+    std::string byIcu;
+    UErrorCode status = U_ZERO_ERROR;
+    AppendDefaultByIcu(iKit, value, byIcu, status);
+    ThrowOnMemory(status);
+    if (U_FAILURE(status) || byIcu != direct) return false;
+  }
+  return true;
+}
+
+void FillCategories(const icu::PluralRules& iRules, std::array<std::uint8_t, kSmallCounts>& oOf) {
+  for (std::size_t n = 0; n < kSmallCounts; ++n) {
+    const int index = CategoryIndex(iRules.select(static_cast<double>(n)));
+    oOf[n] = static_cast<std::uint8_t>(index < 0 ? kOther : index);
+  }
+}
+
+// The index of the argument's value in the schema's order.
+std::uint8_t SlotOf(const ZORSentenceSchema& iSchema, const std::string& iName) {
+  std::uint8_t slot = 0;
+  for (const std::string_view name : iSchema.Arguments) {
+    if (name == iName) break;
+    ++slot;
+  }
+  return slot;
+}
+
+// The MSG_START of the "other" sub-message of the plural at part iArg.
+int32_t OtherMessage(const icu::MessagePattern& iParts, int32_t iArg) {
+  const int32_t limit = iParts.getLimitPartIndex(iArg);
+  for (int32_t j = iArg + 2; j < limit; ++j) {
+    const icu::MessagePattern::Part& part = iParts.getPart(j);
+    if (part.getType() == UMSGPAT_PART_TYPE_ARG_SELECTOR &&
+        iParts.partSubstringMatches(part, u"other")) {
+      return j + 1;
+    }
+    if (part.getType() == UMSGPAT_PART_TYPE_MSG_START) j = iParts.getLimitPartIndex(j);
+  }
+  return -1;
+}
+
+// What the plural at part iArg reads to choose: the form of the first
+// number of its own argument in its "other" sub-message, not nested in
+// another argument and before any '#'; else the default form, which is
+// what '#' writes. MessageFormat reads a "::" skeleton's number as the
+// plain value, and so does this.
+Form ChoiceOf(const Pattern::Data& iData, int32_t iArg) {
+  const icu::MessagePattern& parts = *iData.parts;
+  const int32_t other = OtherMessage(parts, iArg);
+  if (other < 0) return Form::kDefault;
+  const icu::MessagePattern::Part& name = parts.getPart(iArg + 1);
+  for (int32_t j = other + 1;; ++j) {
+    const icu::MessagePattern::Part& part = parts.getPart(j);
+    const UMessagePatternPartType type = part.getType();
+    if (type == UMSGPAT_PART_TYPE_MSG_LIMIT || type == UMSGPAT_PART_TYPE_REPLACE_NUMBER) break;
+    if (type != UMSGPAT_PART_TYPE_ARG_START) continue;
+    const UMessagePatternArgType argType = part.getArgType();
+    if ((argType == UMSGPAT_ARG_TYPE_NONE || argType == UMSGPAT_ARG_TYPE_SIMPLE) &&
+        parts.getSubstring(parts.getPart(j + 1)) == parts.getSubstring(name)) {
+      return iData.arguments[static_cast<std::size_t>(j)].form;
+    }
+    j = parts.getLimitPartIndex(j);
+  }
+  return Form::kDefault;
+}
+
+// The sub-messages of the plural at part iArg, by category and by "=N".
+void CompileChoice(Pattern::Data& ioData, int32_t iArg) {
+  const icu::MessagePattern& parts = *ioData.parts;
+  Argument& argument = ioData.arguments[static_cast<std::size_t>(iArg)];
+  argument.offset = parts.getPluralOffset(iArg + 2);
+  argument.choice = ChoiceOf(ioData, iArg);
+  argument.byCategory.fill(-1);
+  int32_t other = -1;
+  const int32_t limit = parts.getLimitPartIndex(iArg);
+  int32_t j = iArg + 2;
+  if (icu::MessagePattern::Part::hasNumericValue(parts.getPart(j).getType())) ++j;  // the offset
+  while (j < limit) {
+    const icu::MessagePattern::Part& selector = parts.getPart(j++);
+    if (icu::MessagePattern::Part::hasNumericValue(parts.getPart(j).getType())) {
+      argument.exact.emplace_back(parts.getNumericValue(parts.getPart(j)), j + 1);
+      ++j;
+    } else {
+      const int category = CategoryIndex(parts.getSubstring(selector));
+      if (category == kOther && other < 0) other = j;
+      if (category >= 0 && argument.byCategory[static_cast<std::size_t>(category)] < 0) {
+        argument.byCategory[static_cast<std::size_t>(category)] = j;
+      }
+    }
+    j = parts.getLimitPartIndex(j) + 1;  // past the message
+  }
+  for (int32_t& message : argument.byCategory) {
+    if (message < 0) message = other;
+  }
+}
+
 // Checks one pattern's parts; false with oProblem at the first refused one.
-// Gives each argument its number format.
+// Gives each argument its value's place, its form and, for a plural, its
+// choice.
 bool CheckParts(const ZORSentenceSchema& iSchema, const icu::PluralRules* iStrictRules,
                 Pattern::Data& ioData, ZORSentenceProblem& oProblem) {
   const icu::MessagePattern& parts = *ioData.parts;
@@ -267,7 +558,7 @@ bool CheckParts(const ZORSentenceSchema& iSchema, const icu::PluralRules* iStric
     return false;
   };
   const int32_t partCount = parts.countParts();
-  ioData.formatOf.assign(static_cast<std::size_t>(partCount), nullptr);
+  ioData.arguments.assign(static_cast<std::size_t>(partCount), Argument{});
   LanguageKit& kit = *ioData.kit;
   UParseError where{};
   UErrorCode status = U_ZERO_ERROR;
@@ -283,15 +574,15 @@ bool CheckParts(const ZORSentenceSchema& iSchema, const icu::PluralRules* iStric
     }
     if (std::find(iSchema.Arguments.begin(), iSchema.Arguments.end(), name) ==
         iSchema.Arguments.end()) {
-      return refuse(namePart.getIndex(), "unknown argument '" + name + "'; this sentence has " +
-                                             ArgumentList(iSchema));
+      return refuse(namePart.getIndex(),
+                    "unknown argument '" + name + "'; this sentence has " + ArgumentList(iSchema));
     }
-    const NumberFormat* plain = &kit.formats[IsCount(iSchema, name) ? kCount : kReal];
-    const NumberFormat*& format = ioData.formatOf[static_cast<std::size_t>(i)];
+    Argument& argument = ioData.arguments[static_cast<std::size_t>(i)];
+    argument.slot = SlotOf(iSchema, name);
+    argument.count = IsCount(iSchema, name);
     const int32_t limitIndex = parts.getLimitPartIndex(i);
     switch (start.getArgType()) {
       case UMSGPAT_ARG_TYPE_NONE:
-        format = plain;
         break;
       case UMSGPAT_ARG_TYPE_SIMPLE: {
         const icu::MessagePattern::Part& type = parts.getPart(i + 2);
@@ -301,10 +592,7 @@ bool CheckParts(const ZORSentenceSchema& iSchema, const icu::PluralRules* iStric
                                              "' is not for numbers; use number or plural");
         }
         const icu::MessagePattern::Part& style = parts.getPart(i + 3);
-        if (style.getType() != UMSGPAT_PART_TYPE_ARG_STYLE) {
-          format = plain;
-          break;
-        }
+        if (style.getType() != UMSGPAT_PART_TYPE_ARG_STYLE) break;
         // The style runs from the comma: blanks lead it.
         icu::UnicodeString styleText = parts.getSubstring(style);
         styleText.trim();
@@ -319,11 +607,12 @@ bool CheckParts(const ZORSentenceSchema& iSchema, const icu::PluralRules* iStric
             return refuse(styleIndex + 2 + std::max(0, where.offset),
                           "argument '" + name + "': not a number skeleton");
           }
-          format = &ioData.formats.back();
+          argument.form = Form::kSkeleton;
+          argument.skeleton = &ioData.formats.back();
         } else if (styleText == u"integer") {
-          format = &kit.formats[kInteger];
+          argument.form = Form::kInteger;
         } else if (styleText == u"percent") {
-          format = &kit.formats[kPercent];
+          argument.form = Form::kPercent;
         } else {
           return refuse(styleIndex, "argument '" + name +
                                         "': the styles of a number are integer, percent and "
@@ -333,12 +622,12 @@ bool CheckParts(const ZORSentenceSchema& iSchema, const icu::PluralRules* iStric
       }
       case UMSGPAT_ARG_TYPE_PLURAL:
       case UMSGPAT_ARG_TYPE_SELECTORDINAL: {
-        format = plain;
-        if (start.getArgType() == UMSGPAT_ARG_TYPE_SELECTORDINAL && !kit.ordinal) {
-          kit.ordinal = RulesOf(kit.locale, UPLURAL_TYPE_ORDINAL);
-          if (!kit.ordinal) return refuse(start.getIndex(), "ICU has no ordinal rules for the language");
+        argument.plural = true;
+        argument.ordinal = start.getArgType() == UMSGPAT_ARG_TYPE_SELECTORDINAL;
+        if (argument.ordinal && !kit.ordinal) {
+          return refuse(start.getIndex(), "ICU has no ordinal rules for the language");
         }
-        if (start.getArgType() != UMSGPAT_ARG_TYPE_PLURAL || categories.empty()) break;
+        if (argument.ordinal || categories.empty()) break;
         std::vector<std::string> missing = categories;
         for (int32_t j = i + 2; j < limitIndex; ++j) {
           const icu::MessagePattern::Part& part = parts.getPart(j);
@@ -362,9 +651,14 @@ bool CheckParts(const ZORSentenceSchema& iSchema, const icu::PluralRules* iStric
                                             "': select chooses by a text and the arguments are "
                                             "numbers; use plural");
       default:
-        return refuse(start.getIndex(), "argument '" + name + "': choice is not supported; use "
-                                                              "plural");
+        return refuse(start.getIndex(), "argument '" + name +
+                                            "': choice is not supported; use "
+                                            "plural");
     }
+  }
+  // A plural's choice reads the form of an argument inside it: all are known now.
+  for (int32_t i = 0; i < partCount; ++i) {
+    if (ioData.arguments[static_cast<std::size_t>(i)].plural) CompileChoice(ioData, i);
   }
   return true;
 }
@@ -374,119 +668,120 @@ bool CheckParts(const ZORSentenceSchema& iSchema, const icu::PluralRules* iStric
 struct Rendering {
   const Pattern::Data& data;
   const double* values;
-  icu::UnicodeString& text;
+  std::string& text;
   UErrorCode status = U_ZERO_ERROR;
 };
 
-// The value of the argument named by part iName.
-bool ValueOf(const Pattern::Data& iData, const icu::MessagePattern::Part& iName,
-             const double* iValues, double& oValue, bool& oCount) {
-  for (std::size_t k = 0; k < iData.count; ++k) {
-    if (iData.parts->partSubstringMatches(iName, iData.names[k])) {
-      oValue = iValues[k];
-      oCount = iData.counts[k];
-      return true;
-    }
+// A plural of a number that is not one: MessageFormat refuses it too.
+constexpr UErrorCode kNotANumber = U_ILLEGAL_ARGUMENT_ERROR;
+
+void AppendNumber(Rendering& ioRendering, const Argument& iArgument, double iValue) {
+  const LanguageKit& kit = *ioRendering.data.kit;
+  const bool integer = iArgument.count && std::fabs(iValue) < 9.0e18;
+  switch (iArgument.form) {
+    case Form::kDefault:
+      AppendDefault(kit, iValue, ioRendering.text, ioRendering.status);
+      return;
+    case Form::kInteger:
+      AppendFormatted(kit.formats[kWhole], iValue, integer, ioRendering.text, ioRendering.status);
+      return;
+    case Form::kPercent:
+      AppendFormatted(kit.formats[kPercent], iValue, integer, ioRendering.text, ioRendering.status);
+      return;
+    case Form::kSkeleton:
+      AppendFormatted(*iArgument.skeleton, iValue, integer, ioRendering.text, ioRendering.status);
+      return;
   }
-  return false;
 }
 
-// A count is formatted as the integer it is; a count that a caller gave
-// out of an integer's range, or with a fraction, as the number it is.
-icu::number::FormattedNumber Formatted(const NumberFormat& iFormat, double iValue, bool iCount,
-                                       UErrorCode& ioStatus) {
-  const bool integer = iCount && std::fabs(iValue) < 9.0e18 && iValue == std::floor(iValue);
-  return integer ? iFormat.formatInt(static_cast<int64_t>(iValue), ioStatus)
-                 : iFormat.formatDouble(iValue, ioStatus);
-}
-
-void AppendNumber(Rendering& ioRendering, const icu::number::FormattedNumber& iNumber) {
-  const icu::UnicodeString digits = iNumber.toString(ioRendering.status);
-  if (U_SUCCESS(ioRendering.status)) ioRendering.text.append(digits);
+// The category (an index of kCategoryOrder) of iNumber, the plural's value
+// less its offset, read as the plural's choice says; -1 on a failure.
+int CategoryOf(Rendering& ioRendering, const Argument& iArgument, double iNumber) {
+  if (std::isnan(iNumber)) {
+    ioRendering.status = kNotANumber;
+    return -1;
+  }
+  const LanguageKit& kit = *ioRendering.data.kit;
+  const icu::PluralRules& rules = iArgument.ordinal ? *kit.ordinal : *kit.cardinal;
+  // A whole number reads the same in the default, integer and plain forms.
+  const double magnitude = std::fabs(iNumber);
+  if (iArgument.choice != Form::kPercent && magnitude < static_cast<double>(kSmallCounts) &&
+      static_cast<double>(static_cast<unsigned>(magnitude)) == magnitude) {
+    const auto& table = iArgument.ordinal ? kit.ordinalOf : kit.cardinalOf;
+    return table[static_cast<unsigned>(magnitude)];
+  }
+  UErrorCode& status = ioRendering.status;
+  icu::UnicodeString keyword;
+  if (iArgument.choice == Form::kSkeleton) {
+    keyword = rules.select(iNumber);
+  } else {
+    bool integer = false;
+    const NumberFormat& format = iArgument.choice == Form::kDefault
+                                     ? DefaultFormatOf(kit, iNumber, integer)
+                                 : iArgument.choice == Form::kPercent ? kit.formats[kPercent]
+                                                                      : kit.formats[kWhole];
+    integer = integer || (iArgument.count && magnitude < 9.0e18 && IsExactWhole(magnitude));
+    const icu::number::FormattedNumber number =
+        integer ? format.formatInt(static_cast<int64_t>(iNumber), status)
+                : format.formatDouble(iNumber, status);
+    if (U_FAILURE(status)) return -1;
+    keyword = rules.select(number, status);
+    if (U_FAILURE(status)) return -1;
+  }
+  const int category = CategoryIndex(keyword);
+  return category < 0 ? kOther : category;
 }
 
 // The message from part iStart (a MSG_START) to its MSG_LIMIT; inside a
 // plural, iNumber is what its '#' writes.
-void RenderMessage(Rendering& ioRendering, int32_t iStart,
-                   const icu::number::FormattedNumber* iNumber);
-
-// The sub-message that a plural or selectordinal at part iArg chooses for
-// iValue: an explicit "=N" first, then the category, then "other".
-int32_t ChooseMessage(Rendering& ioRendering, int32_t iArg, double iValue,
-                      const icu::number::FormattedNumber& iSelecting,
-                      const icu::PluralRules& iRules) {
-  const icu::MessagePattern& parts = *ioRendering.data.parts;
-  const int32_t limit = parts.getLimitPartIndex(iArg);
-  int32_t j = iArg + 2;
-  if (icu::MessagePattern::Part::hasNumericValue(parts.getPart(j).getType())) ++j;  // the offset
-  const icu::UnicodeString category = iRules.select(iSelecting, ioRendering.status);
-  int32_t explicitMessage = -1;
-  int32_t categoryMessage = -1;
-  int32_t otherMessage = -1;
-  while (j < limit && U_SUCCESS(ioRendering.status)) {
-    const icu::MessagePattern::Part& selector = parts.getPart(j++);
-    if (icu::MessagePattern::Part::hasNumericValue(parts.getPart(j).getType())) {
-      if (explicitMessage < 0 && parts.getNumericValue(parts.getPart(j)) == iValue) {
-        explicitMessage = j + 1;
-      }
-      ++j;
-    } else if (parts.partSubstringMatches(selector, u"other")) {
-      if (otherMessage < 0) otherMessage = j;
-    } else if (categoryMessage < 0 && parts.partSubstringMatches(selector, category)) {
-      categoryMessage = j;
-    }
-    j = parts.getLimitPartIndex(j) + 1;  // past the message
-  }
-  return explicitMessage >= 0 ? explicitMessage
-                              : categoryMessage >= 0 ? categoryMessage : otherMessage;
-}
+void RenderMessage(Rendering& ioRendering, int32_t iStart, const double* iNumber);
 
 void RenderArgument(Rendering& ioRendering, int32_t iArg) {
   const Pattern::Data& data = ioRendering.data;
-  const icu::MessagePattern::Part& start = data.parts->getPart(iArg);
-  double value = 0;
-  bool count = false;
-  if (!ValueOf(data, data.parts->getPart(iArg + 1), ioRendering.values, value, count)) {
-    ioRendering.status = U_ILLEGAL_ARGUMENT_ERROR;
+  const Argument& argument = data.arguments[static_cast<std::size_t>(iArg)];
+  const double value = ioRendering.values[argument.slot];
+  if (!argument.plural) {
+    AppendNumber(ioRendering, argument, value);
     return;
   }
-  const NumberFormat& format = *data.formatOf[static_cast<std::size_t>(iArg)];
-  const UMessagePatternArgType type = start.getArgType();
-  if (type != UMSGPAT_ARG_TYPE_PLURAL && type != UMSGPAT_ARG_TYPE_SELECTORDINAL) {
-    AppendNumber(ioRendering, Formatted(format, value, count, ioRendering.status));
-    return;
+  const double number = value - argument.offset;
+  int32_t message = -1;
+  for (const auto& exact : argument.exact) {
+    if (exact.first == value) {
+      message = exact.second;
+      break;
+    }
   }
-  const double offset = data.parts->getPluralOffset(iArg + 2);
-  // A count less a whole offset stays a count; any other offset makes it a
-  // number with a fraction (and keeps a huge one out of an int's range).
-  const bool whole = count && std::fabs(offset) < 1e9 && offset == std::floor(offset);
-  const icu::number::FormattedNumber selecting =
-      Formatted(format, value - offset, whole, ioRendering.status);
-  if (U_FAILURE(ioRendering.status)) return;
-  const icu::PluralRules& rules =
-      type == UMSGPAT_ARG_TYPE_PLURAL ? *data.kit->cardinal : *data.kit->ordinal;
-  const int32_t message = ChooseMessage(ioRendering, iArg, value, selecting, rules);
-  if (U_FAILURE(ioRendering.status)) return;
+  if (message < 0) {
+    const int category = CategoryOf(ioRendering, argument, number);
+    if (category < 0) return;
+    message = argument.byCategory[static_cast<std::size_t>(category)];
+  }
   if (message < 0) {
     ioRendering.status = U_INTERNAL_PROGRAM_ERROR;
     return;
   }
-  RenderMessage(ioRendering, message, &selecting);
+  RenderMessage(ioRendering, message, &number);
 }
 
-void RenderMessage(Rendering& ioRendering, int32_t iStart,
-                   const icu::number::FormattedNumber* iNumber) {
-  const icu::MessagePattern& parts = *ioRendering.data.parts;
-  const icu::UnicodeString& text = ioRendering.data.text;
+void RenderMessage(Rendering& ioRendering, int32_t iStart, const double* iNumber) {
+  const Pattern::Data& data = ioRendering.data;
+  const icu::MessagePattern& parts = *data.parts;
+  const auto literal = [&](int32_t iFrom, int32_t iTo) {
+    const std::uint32_t from = data.utf8At[static_cast<std::size_t>(iFrom)];
+    const std::uint32_t to = data.utf8At[static_cast<std::size_t>(iTo)];
+    if (to > from) ioRendering.text.append(data.utf8, from, to - from);
+  };
   int32_t copied = parts.getPart(iStart).getLimit();
   for (int32_t i = iStart + 1; U_SUCCESS(ioRendering.status); ++i) {
     const icu::MessagePattern::Part& part = parts.getPart(i);
     const UMessagePatternPartType type = part.getType();
-    ioRendering.text.append(text, copied, part.getIndex() - copied);
+    literal(copied, part.getIndex());
     if (type == UMSGPAT_PART_TYPE_MSG_LIMIT) return;
     copied = part.getLimit();
     if (type == UMSGPAT_PART_TYPE_REPLACE_NUMBER) {
-      if (iNumber != nullptr) AppendNumber(ioRendering, *iNumber);
+      if (iNumber != nullptr)
+        AppendDefault(*data.kit, *iNumber, ioRendering.text, ioRendering.status);
     } else if (type == UMSGPAT_PART_TYPE_ARG_START) {
       RenderArgument(ioRendering, i);
       i = parts.getLimitPartIndex(i);
@@ -495,22 +790,59 @@ void RenderMessage(Rendering& ioRendering, int32_t iStart,
   }
 }
 
+// The kit of a language, made anew.
+std::shared_ptr<LanguageKit> BuildLanguageKit(std::string_view iLanguage) {
+  auto kit = std::make_shared<LanguageKit>();
+  kit->locale = LocaleOf(iLanguage);
+  if (kit->locale.isBogus()) OutOfMemory();
+  kit->cardinal = RulesOf(kit->locale, UPLURAL_TYPE_CARDINAL);
+  if (!kit->cardinal) return nullptr;
+  kit->ordinal = RulesOf(kit->locale, UPLURAL_TYPE_ORDINAL);
+  UParseError where{};
+  UErrorCode status = U_ZERO_ERROR;
+  for (const char16_t* form : kFormSkeletons) {
+    if (!AddFormat(kit->formats, kit->locale, form, where, status)) return nullptr;
+  }
+  FillCategories(*kit->cardinal, kit->cardinalOf);
+  if (kit->ordinal) FillCategories(*kit->ordinal, kit->ordinalOf);
+  const icu::DecimalFormatSymbols symbols(kit->locale, status);
+  ThrowOnMemory(status);
+  if (U_SUCCESS(status)) {
+    kit->decimal = SymbolOf(symbols, icu::DecimalFormatSymbols::kDecimalSeparatorSymbol);
+    kit->group = SymbolOf(symbols, icu::DecimalFormatSymbols::kGroupingSeparatorSymbol);
+    kit->minus = SymbolOf(symbols, icu::DecimalFormatSymbols::kMinusSignSymbol);
+    kit->direct = SymbolOf(symbols, icu::DecimalFormatSymbols::kZeroDigitSymbol) == "0" &&
+                  DirectFormMatches(*kit);
+  }
+  return kit;
+}
+
+// Kits already made, by language: a reload, and each catalog of a
+// language, share its kit. A process meets few languages; past this many,
+// a kit is made for each load and not kept.
+constexpr std::size_t kKeptKits = 32;
+
 }  // namespace
 
 Pattern::Pattern(std::unique_ptr<Data> iData) noexcept : _Data(std::move(iData)) {}
 Pattern::~Pattern() = default;
 
 std::shared_ptr<LanguageKit> MakeLanguageKit(std::string_view iLanguage) {
-  auto kit = std::make_shared<LanguageKit>();
-  kit->locale = LocaleOf(iLanguage);
-  if (kit->locale.isBogus()) OutOfMemory();
-  kit->cardinal = RulesOf(kit->locale, UPLURAL_TYPE_CARDINAL);
-  if (!kit->cardinal) return nullptr;
-  UParseError where{};
-  UErrorCode status = U_ZERO_ERROR;
-  for (const char16_t* form : {kCountForm, kRealForm, kPercentForm, kIntegerForm}) {
-    if (!AddFormat(kit->formats, kit->locale, form, where, status)) return nullptr;
+  static std::mutex lock;
+  static std::vector<std::pair<std::string, std::shared_ptr<LanguageKit>>> kept;
+  {
+    const std::lock_guard<std::mutex> guard(lock);
+    for (const auto& entry : kept) {
+      if (entry.first == iLanguage) return entry.second;
+    }
   }
+  std::shared_ptr<LanguageKit> kit = BuildLanguageKit(iLanguage);
+  if (!kit) return nullptr;
+  const std::lock_guard<std::mutex> guard(lock);
+  for (const auto& entry : kept) {
+    if (entry.first == iLanguage) return entry.second;
+  }
+  if (kept.size() < kKeptKits) kept.emplace_back(std::string(iLanguage), kit);
   return kit;
 }
 
@@ -539,7 +871,7 @@ std::unique_ptr<Pattern> Pattern::Make(const ZORSentenceSchema& iSchema, std::st
   ThrowOnMemory(status);
   if (U_FAILURE(status)) {
     int32_t at = std::max(0, where.offset);
-    const int32_t brace = status == U_UNMATCHED_BRACES         ? UnmatchedBrace(data->text)
+    const int32_t brace = status == U_UNMATCHED_BRACES          ? UnmatchedBrace(data->text)
                           : status == U_DEFAULT_KEYWORD_MISSING ? PluralWithoutOther(data->text)
                                                                 : -1;
     if (at == 0 && brace >= 0) at = brace;
@@ -550,14 +882,21 @@ std::unique_ptr<Pattern> Pattern::Make(const ZORSentenceSchema& iSchema, std::st
   if (!CheckParts(iSchema, iStrictPlurals ? iKit->cardinal.get() : nullptr, *data, oProblem)) {
     return nullptr;
   }
-  data->count = std::min(iSchema.Arguments.size(), kMaxArguments);
-  std::size_t i = 0;
-  for (const std::string_view name : iSchema.Arguments) {
-    if (i == data->count) break;
-    data->names[i] = FromUTF8(name);
-    data->counts[i] = IsCount(iSchema, name);
-    ++i;
+  // Literals are copied from the UTF-8 text: the offset of each UTF-16 index.
+  data->utf8 = ToUTF8(data->text);
+  const int32_t length = data->text.length();
+  data->utf8At.resize(static_cast<std::size_t>(length) + 1);
+  std::uint32_t offset = 0;
+  for (int32_t i = 0; i < length; ++i) {
+    data->utf8At[static_cast<std::size_t>(i)] = offset;
+    const char16_t unit = data->text.charAt(i);
+    offset += unit < 0x80          ? 1
+              : unit < 0x800       ? 2
+              : U16_IS_LEAD(unit)  ? 4
+              : U16_IS_TRAIL(unit) ? 0
+                                   : 3;
   }
+  data->utf8At[static_cast<std::size_t>(length)] = offset;
   std::unique_ptr<Pattern> pattern(new Pattern(std::move(data)));
   pattern->_Schema = &iSchema;
   return pattern;
@@ -565,30 +904,26 @@ std::unique_ptr<Pattern> Pattern::Make(const ZORSentenceSchema& iSchema, std::st
 
 bool Pattern::Render(const double* iValues, std::size_t iCount, std::string& oText) const {
   std::array<double, kMaxArguments> values{};
-  std::copy(iValues, iValues + std::min(iCount, _Data->count), values.begin());
-  icu::UnicodeString rendered;
+  std::copy(iValues, iValues + std::min(iCount, kMaxArguments), values.begin());
   // ICU reports some failures of memory under other names (an internal
-  // error from a number format that could not make its parts): a failure
-  // is tried once more, and reported as memory unless it was memory's
-  // alone. The formats and rules were checked when the pattern was made.
+  // error from a number format that could not make its parts): such a
+  // failure is tried once more, and reported as memory unless it was
+  // memory's alone. The formats and rules were checked when the pattern
+  // was made; a plural of a number that is none fails every time.
   UErrorCode failure = U_ZERO_ERROR;
   for (int attempt = 0; attempt < 2; ++attempt) {
-    rendered.remove();
-    Rendering rendering{*_Data, values.data(), rendered};
+    oText.clear();
+    Rendering rendering{*_Data, values.data(), oText};
     RenderMessage(rendering, 0, nullptr);
-    failure = rendered.isBogus() ? U_MEMORY_ALLOCATION_ERROR : rendering.status;
-    if (U_SUCCESS(failure)) break;
+    failure = rendering.status;
+    if (U_SUCCESS(failure) || failure == kNotANumber) break;
   }
   ThrowOnMemory(failure);
-  if (U_FAILURE(failure)) return false;
-  int32_t length = 0;
-  UErrorCode status = U_ZERO_ERROR;
-  u_strToUTF8(nullptr, 0, &length, rendered.getBuffer(), rendered.length(), &status);
-  if (status != U_BUFFER_OVERFLOW_ERROR && U_FAILURE(status)) return false;
-  oText.resize(static_cast<std::size_t>(length));
-  status = U_ZERO_ERROR;
-  u_strToUTF8(oText.data(), length, &length, rendered.getBuffer(), rendered.length(), &status);
-  return U_SUCCESS(status);
+  if (U_FAILURE(failure)) {
+    oText.clear();
+    return false;
+  }
+  return true;
 }
 
 std::vector<std::string> PluralCategories(std::string_view iLanguage) {
@@ -607,8 +942,8 @@ std::vector<std::string> PluralCategories(std::string_view iLanguage) {
 std::vector<double> PluralSamples(std::string_view iLanguage) {
   // 0, 1 and 2, then the first integer of this list that reaches each
   // category not yet reached, then a fraction.
-  static constexpr double kIntegers[] = {0,  1,  2,  3,   4,   5,   6,   7,      11,
-                                         12, 21, 22, 100, 101, 102, 1000000};
+  static constexpr double kIntegers[] = {0,  1,  2,  3,  4,   5,   6,   7,
+                                         11, 12, 21, 22, 100, 101, 102, 1000000};
   static constexpr double kFractions[] = {0.5, 1.5, 2.5};
   const std::unique_ptr<icu::PluralRules> rules = RulesOf(LocaleOf(iLanguage));
   std::vector<double> samples = {0, 1, 2};

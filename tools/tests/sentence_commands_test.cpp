@@ -63,11 +63,11 @@ TEST_F(SentenceCommandsTest, PreviewReachesEveryCategoryBesideThePieces) {
   ASSERT_EQ(o.Status, 0) << o.Err;
   for (const std::string& shown : {
            // one (0 and 1), other (2), many (a million), and a fraction
-           std::string("    0 face simplifiée\n"),
-           std::string("    1 face simplifiée\n"),
-           std::string("    2 faces simplifiées\n"),
-           std::string("    1\u202F000\u202F000 de faces simplifiées\n"
-                       "    pieces:  Faces simplifiées : 1000000\n"),
+           std::string("    ; 0 face simplifiée\n"),
+           std::string("    ; 1 face simplifiée\n"),
+           std::string("    ; 2 faces simplifiées\n"),
+           std::string("    ; 1\u202F000\u202F000 de faces simplifiées\n"
+                       "    pieces: ; faces simplifiées\u00A0: 1000000\n"),
            std::string("    La surface est trop petite\u00A0: sa taille est de 1,5\n"
                        "    pieces: La surface est trop petite : sa taille est de 1.5\n"),
        }) {
