@@ -275,7 +275,11 @@ struct Argument {
   bool plural = false;
   bool ordinal = false;
   double offset = 0;
-  Form choice = Form::kDefault;                   // the form of the number that the choice reads
+  Form choice = Form::kDefault;  // the form of the number that the choice reads
+  // Whether a case names a category other than "other": only then is the
+  // number's category asked for, so that a plural of "other" alone takes
+  // NaN, as MessageFormat's does.
+  bool keywords = false;
   std::array<int32_t, 6> byCategory{};            // the MSG_START of each category
   std::vector<std::pair<double, int32_t>> exact;  // "=N" selectors, in order
 };
@@ -522,6 +526,7 @@ void CompileChoice(Pattern::Data& ioData, int32_t iArg) {
       ++j;
     } else {
       const int category = CategoryIndex(parts.getSubstring(selector));
+      if (category != kOther) argument.keywords = true;
       if (category == kOther && other < 0) other = j;
       if (category >= 0 && argument.byCategory[static_cast<std::size_t>(category)] < 0) {
         argument.byCategory[static_cast<std::size_t>(category)] = j;
@@ -752,7 +757,9 @@ void RenderArgument(Rendering& ioRendering, int32_t iArg) {
       break;
     }
   }
-  if (message < 0) {
+  if (message < 0 && !argument.keywords) {
+    message = argument.byCategory[kOther];
+  } else if (message < 0) {
     const int category = CategoryOf(ioRendering, argument, number);
     if (category < 0) return;
     message = argument.byCategory[static_cast<std::size_t>(category)];
