@@ -12,6 +12,7 @@
 #include <memory>
 #include <optional>
 #include <sstream>
+#include <utility>
 
 #include "OmbrelEdgeReport.h"
 #include "OmbrelGeomReport.h"
@@ -253,15 +254,19 @@ void RegisterSentenceRows(const std::function<void(benchmark::internal::Benchmar
     FloorIcu<true>(state, "SetFaceRate", true);
   }));
   sentences(RegisterBenchmark("sentence/ComputeTooLargeGapInfo", SentenceGapInfo<false>));
-  sentences(RegisterBenchmark("sentence/floor_icu_ComputeTooLargeGapInfo",
-                              [](benchmark::State& state) {
-                                FloorIcu<false>(state, "ComputeTooLargeGapInfo", false);
-                              }));
+  sentences(RegisterBenchmark(
+      "sentence/floor_icu_ComputeTooLargeGapInfo",
+      [](benchmark::State& state) { FloorIcu<false>(state, "ComputeTooLargeGapInfo", false); }));
   sentences(RegisterBenchmark("sentence/ComputeTooLargeGapInfo_fresh", SentenceGapInfo<true>));
-  sentences(RegisterBenchmark("sentence/floor_icu_ComputeTooLargeGapInfo_fresh",
-                              [](benchmark::State& state) {
-                                FloorIcu<true>(state, "ComputeTooLargeGapInfo", false);
-                              }));
+  sentences(RegisterBenchmark(
+      "sentence/floor_icu_ComputeTooLargeGapInfo_fresh",
+      [](benchmark::State& state) { FloorIcu<true>(state, "ComputeTooLargeGapInfo", false); }));
+  // The gap diagnosis with the catalogs of pieces again, after the
+  // sentences' rows: a chain without sentences, in a process that has met
+  // some, beside the pieces' own row measured before any was loaded.
+  sentences(RegisterBenchmark("sentence/pieces_after_sentences_ComputeTooLargeGapInfo",
+                              SentenceGapInfo<false>))
+      ->Setup([](const benchmark::State&) { UsePiecesCatalogs(); });
   // A fixed number of turns: every turn leaves the tables of before in the
   // cache, as a reload does.
   sentences(RegisterBenchmark("load/shipped_with_sentences", [](benchmark::State& state) {
@@ -279,10 +284,27 @@ std::vector<Goal> SentenceGoals(const GoalReporter& iReport) {
     const std::string row = std::string("sentence/") + name;
     const std::string floor = std::string("sentence/floor_icu_") + name;
     goals.push_back({std::string(name) + " sentence, fresh report / ICU's MessageFormat",
-                     ns(row + "_fresh") / ns(floor + "_fresh"), 1.2, Bound::kAtMost, "x", ""});
+                     ns(row + "_fresh") / ns(floor + "_fresh"), 1.0, Bound::kAtMost, "x", ""});
     goals.push_back({std::string(name) + " sentence, reused report / ICU's MessageFormat",
-                     ns(row) / ns(floor), 1.2, Bound::kAtMost, "x", ""});
+                     ns(row) / ns(floor), 1.0, Bound::kAtMost, "x", ""});
   }
+  // Beside the pieces: SetFaceRate's pieces are those of SetVolumeRate (two
+  // counts, a rate and three texts), which has the pieces' row.
+  for (const auto& pair : {std::pair<const char*, const char*>{"SetFaceRate", "SetVolumeRate"},
+                           {"ComputeTooLargeGapInfo", "ComputeTooLargeGapInfo"}}) {
+    const std::string row = std::string("sentence/") + pair.first;
+    const std::string pieces = std::string("diagnosis/") + pair.second;
+    goals.push_back(
+        {std::string(pair.first) + " sentence, fresh report / " + pair.second + " pieces",
+         ns(row + "_fresh") / ns(pieces + "_fresh"), 3.0, Bound::kAtMost, "x", ""});
+    goals.push_back(
+        {std::string(pair.first) + " sentence, reused report / " + pair.second + " pieces",
+         ns(row) / ns(pieces), 3.0, Bound::kAtMost, "x", ""});
+  }
+  goals.push_back({"gap diagnosis without sentences, after sentences were loaded / before",
+                   ns("sentence/pieces_after_sentences_ComputeTooLargeGapInfo") /
+                       ns("diagnosis/ComputeTooLargeGapInfo"),
+                   1.1, Bound::kAtMost, "x", ""});
   goals.push_back({"loading en, fr, de with sentences / without them",
                    ns("load/shipped_with_sentences") / ns("load/shipped_pieces"), 1.5,
                    Bound::kAtMost, "x", ""});

@@ -290,10 +290,23 @@ struct Pattern::Data {
   icu::UnicodeString text;
   std::unique_ptr<icu::MessagePattern> parts;
   std::shared_ptr<LanguageKit> kit;
-  std::string utf8;                   // the text, for literals copied as they are
+  // The text, for literals copied as they are: the caller's, which outlives
+  // the pattern, or `ownUtf8` where that was not valid UTF-8.
+  std::string_view utf8;
+  std::string ownUtf8;
   std::vector<std::uint32_t> utf8At;  // the UTF-8 offset of each UTF-16 index
-  std::deque<NumberFormat> formats;   // those of the pattern's skeletons
-  std::vector<Argument> arguments;    // by the index of the ARG_START part
+  // Those of the pattern's skeletons, in place for the arguments that
+  // point at them (most patterns have none: an empty deque would allocate).
+  std::vector<std::unique_ptr<NumberFormat>> formats;
+  std::vector<Argument> arguments;
+  std::vector<int32_t> argumentAt;  // the index in arguments of each ARG_START part's, else -1
+
+  const Argument& ArgumentAt(int32_t iPart) const noexcept {
+    return arguments[static_cast<std::size_t>(argumentAt[static_cast<std::size_t>(iPart)])];
+  }
+  Argument& ArgumentAt(int32_t iPart) noexcept {
+    return arguments[static_cast<std::size_t>(argumentAt[static_cast<std::size_t>(iPart)])];
+  }
 };
 
 namespace {
@@ -304,6 +317,14 @@ bool AddFormat(std::deque<NumberFormat>& ioFormats, const icu::Locale& iLocale,
                const icu::UnicodeString& iSkeleton, UParseError& oWhere, UErrorCode& oStatus) {
   ioFormats.push_back(
       icu::number::NumberFormatter::forSkeleton(iSkeleton, oWhere, oStatus).locale(iLocale));
+  ThrowOnMemory(oStatus);
+  return U_SUCCESS(oStatus);
+}
+
+bool AddFormat(std::vector<std::unique_ptr<NumberFormat>>& ioFormats, const icu::Locale& iLocale,
+               const icu::UnicodeString& iSkeleton, UParseError& oWhere, UErrorCode& oStatus) {
+  ioFormats.push_back(std::make_unique<NumberFormat>(
+      icu::number::NumberFormatter::forSkeleton(iSkeleton, oWhere, oStatus).locale(iLocale)));
   ThrowOnMemory(oStatus);
   return U_SUCCESS(oStatus);
 }
@@ -459,14 +480,23 @@ void FillCategories(const icu::PluralRules& iRules, std::array<std::uint8_t, kSm
   }
 }
 
-// The index of the argument's value in the schema's order.
-std::uint8_t SlotOf(const ZORSentenceSchema& iSchema, const std::string& iName) {
-  std::uint8_t slot = 0;
+// The index in the schema's order of the argument that iName names; -1
+// when the schema has none of that name (the schema's names are ASCII).
+int SlotOf(const ZORSentenceSchema& iSchema, const icu::MessagePattern& iParts,
+           const icu::MessagePattern::Part& iName) {
+  const icu::UnicodeString& text = iParts.getPatternString();
+  const int32_t from = iName.getIndex();
+  const int32_t length = iName.getLength();
+  int slot = 0;
   for (const std::string_view name : iSchema.Arguments) {
-    if (name == iName) break;
+    bool same = static_cast<int32_t>(name.size()) == length;
+    for (int32_t c = 0; same && c < length; ++c) {
+      same = text.charAt(from + c) == static_cast<char16_t>(name[static_cast<std::size_t>(c)]);
+    }
+    if (same) return slot;
     ++slot;
   }
-  return slot;
+  return -1;
 }
 
 // The MSG_START of the "other" sub-message of the plural at part iArg.
@@ -501,7 +531,7 @@ Form ChoiceOf(const Pattern::Data& iData, int32_t iArg) {
     const UMessagePatternArgType argType = part.getArgType();
     if ((argType == UMSGPAT_ARG_TYPE_NONE || argType == UMSGPAT_ARG_TYPE_SIMPLE) &&
         parts.getSubstring(parts.getPart(j + 1)) == parts.getSubstring(name)) {
-      return iData.arguments[static_cast<std::size_t>(j)].form;
+      return iData.ArgumentAt(j).form;
     }
     j = parts.getLimitPartIndex(j);
   }
@@ -511,7 +541,7 @@ Form ChoiceOf(const Pattern::Data& iData, int32_t iArg) {
 // The sub-messages of the plural at part iArg, by category and by "=N".
 void CompileChoice(Pattern::Data& ioData, int32_t iArg) {
   const icu::MessagePattern& parts = *ioData.parts;
-  Argument& argument = ioData.arguments[static_cast<std::size_t>(iArg)];
+  Argument& argument = ioData.ArgumentAt(iArg);
   argument.offset = parts.getPluralOffset(iArg + 2);
   argument.choice = ChoiceOf(ioData, iArg);
   argument.byCategory.fill(-1);
@@ -563,7 +593,12 @@ bool CheckParts(const ZORSentenceSchema& iSchema, const icu::PluralRules* iStric
     return false;
   };
   const int32_t partCount = parts.countParts();
-  ioData.arguments.assign(static_cast<std::size_t>(partCount), Argument{});
+  ioData.argumentAt.assign(static_cast<std::size_t>(partCount), -1);
+  std::size_t argumentCount = 0;
+  for (int32_t i = 0; i < partCount; ++i) {
+    if (parts.getPartType(i) == UMSGPAT_PART_TYPE_ARG_START) ++argumentCount;
+  }
+  ioData.arguments.reserve(argumentCount);
   LanguageKit& kit = *ioData.kit;
   UParseError where{};
   UErrorCode status = U_ZERO_ERROR;
@@ -571,19 +606,23 @@ bool CheckParts(const ZORSentenceSchema& iSchema, const icu::PluralRules* iStric
     const icu::MessagePattern::Part& start = parts.getPart(i);
     if (start.getType() != UMSGPAT_PART_TYPE_ARG_START) continue;
     const icu::MessagePattern::Part& namePart = parts.getPart(i + 1);
-    const std::string name = ToUTF8(parts.getSubstring(namePart));
     if (namePart.getType() == UMSGPAT_PART_TYPE_ARG_NUMBER) {
-      return refuse(namePart.getIndex(), "argument {" + name +
+      return refuse(namePart.getIndex(), "argument {" + ToUTF8(parts.getSubstring(namePart)) +
                                              "}: arguments go by name; this sentence has " +
                                              ArgumentList(iSchema));
     }
-    if (std::find(iSchema.Arguments.begin(), iSchema.Arguments.end(), name) ==
-        iSchema.Arguments.end()) {
-      return refuse(namePart.getIndex(),
-                    "unknown argument '" + name + "'; this sentence has " + ArgumentList(iSchema));
+    const int slot = SlotOf(iSchema, parts, namePart);
+    if (slot < 0) {
+      return refuse(namePart.getIndex(), "unknown argument '" +
+                                             ToUTF8(parts.getSubstring(namePart)) +
+                                             "'; this sentence has " + ArgumentList(iSchema));
     }
-    Argument& argument = ioData.arguments[static_cast<std::size_t>(i)];
-    argument.slot = SlotOf(iSchema, name);
+    // Short: kept in the string itself, with no allocation.
+    const std::string name(*(iSchema.Arguments.begin() + slot));
+    ioData.argumentAt[static_cast<std::size_t>(i)] = static_cast<int32_t>(ioData.arguments.size());
+    ioData.arguments.emplace_back();
+    Argument& argument = ioData.arguments.back();
+    argument.slot = static_cast<std::uint8_t>(slot);
     argument.count = IsCount(iSchema, name);
     const int32_t limitIndex = parts.getLimitPartIndex(i);
     switch (start.getArgType()) {
@@ -613,7 +652,7 @@ bool CheckParts(const ZORSentenceSchema& iSchema, const icu::PluralRules* iStric
                           "argument '" + name + "': not a number skeleton");
           }
           argument.form = Form::kSkeleton;
-          argument.skeleton = &ioData.formats.back();
+          argument.skeleton = ioData.formats.back().get();
         } else if (styleText == u"integer") {
           argument.form = Form::kInteger;
         } else if (styleText == u"percent") {
@@ -663,7 +702,8 @@ bool CheckParts(const ZORSentenceSchema& iSchema, const icu::PluralRules* iStric
   }
   // A plural's choice reads the form of an argument inside it: all are known now.
   for (int32_t i = 0; i < partCount; ++i) {
-    if (ioData.arguments[static_cast<std::size_t>(i)].plural) CompileChoice(ioData, i);
+    const int32_t at = ioData.argumentAt[static_cast<std::size_t>(i)];
+    if (at >= 0 && ioData.arguments[static_cast<std::size_t>(at)].plural) CompileChoice(ioData, i);
   }
   return true;
 }
@@ -743,7 +783,7 @@ void RenderMessage(Rendering& ioRendering, int32_t iStart, const double* iNumber
 
 void RenderArgument(Rendering& ioRendering, int32_t iArg) {
   const Pattern::Data& data = ioRendering.data;
-  const Argument& argument = data.arguments[static_cast<std::size_t>(iArg)];
+  const Argument& argument = data.ArgumentAt(iArg);
   const double value = ioRendering.values[argument.slot];
   if (!argument.plural) {
     AppendNumber(ioRendering, argument, value);
@@ -777,7 +817,7 @@ void RenderMessage(Rendering& ioRendering, int32_t iStart, const double* iNumber
   const auto literal = [&](int32_t iFrom, int32_t iTo) {
     const std::uint32_t from = data.utf8At[static_cast<std::size_t>(iFrom)];
     const std::uint32_t to = data.utf8At[static_cast<std::size_t>(iTo)];
-    if (to > from) ioRendering.text.append(data.utf8, from, to - from);
+    if (to > from) ioRendering.text.append(data.utf8.data() + from, to - from);
   };
   int32_t copied = parts.getPart(iStart).getLimit();
   for (int32_t i = iStart + 1; U_SUCCESS(ioRendering.status); ++i) {
@@ -795,6 +835,41 @@ void RenderMessage(Rendering& ioRendering, int32_t iStart, const double* iNumber
       copied = parts.getPart(i).getLimit();
     }
   }
+}
+
+// oAt: the UTF-8 offset in iUtf8 of each UTF-16 index of its decoded
+// text, iLength units long; false when iUtf8 is not valid UTF-8.
+bool MapUtf8(std::string_view iUtf8, int32_t iLength, std::vector<std::uint32_t>& oAt) {
+  oAt.resize(static_cast<std::size_t>(iLength) + 1);
+  std::size_t i = 0;
+  int32_t unit = 0;
+  while (i < iUtf8.size()) {
+    const auto byte = [&](std::size_t iAt) { return static_cast<unsigned char>(iUtf8[iAt]); };
+    const unsigned char lead = byte(i);
+    std::size_t length = 1;
+    std::uint32_t code = lead;
+    if (lead >= 0x80) {
+      length = lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : lead >= 0xC0 ? 2 : 0;
+      if (length == 0 || lead >= 0xF8 || i + length > iUtf8.size()) return false;
+      code = lead & (0x7Fu >> length);
+      for (std::size_t k = 1; k < length; ++k) {
+        if ((byte(i + k) & 0xC0) != 0x80) return false;
+        code = (code << 6) | (byte(i + k) & 0x3Fu);
+      }
+      const std::uint32_t least = length == 2 ? 0x80 : length == 3 ? 0x800 : 0x10000;
+      if (code < least || code > 0x10FFFF || (code >= 0xD800 && code < 0xE000)) return false;
+    }
+    const int32_t units = code >= 0x10000 ? 2 : 1;
+    if (unit + units > iLength) return false;
+    oAt[static_cast<std::size_t>(unit)] = static_cast<std::uint32_t>(i);
+    if (units == 2)
+      oAt[static_cast<std::size_t>(unit) + 1] = static_cast<std::uint32_t>(i + length);
+    unit += units;
+    i += length;
+  }
+  if (unit != iLength) return false;
+  oAt[static_cast<std::size_t>(unit)] = static_cast<std::uint32_t>(i);
+  return true;
 }
 
 // The kit of a language, made anew.
@@ -889,9 +964,18 @@ std::unique_ptr<Pattern> Pattern::Make(const ZORSentenceSchema& iSchema, std::st
   if (!CheckParts(iSchema, iStrictPlurals ? iKit->cardinal.get() : nullptr, *data, oProblem)) {
     return nullptr;
   }
-  // Literals are copied from the UTF-8 text: the offset of each UTF-16 index.
-  data->utf8 = ToUTF8(data->text);
+  // Literals are copied from the UTF-8 text: the offset of each UTF-16
+  // index. A text that was not valid UTF-8 is written anew from what ICU
+  // made of it.
   const int32_t length = data->text.length();
+  if (MapUtf8(iText, length, data->utf8At)) {
+    data->utf8 = iText;
+    std::unique_ptr<Pattern> pattern(new Pattern(std::move(data)));
+    pattern->_Schema = &iSchema;
+    return pattern;
+  }
+  data->ownUtf8 = ToUTF8(data->text);
+  data->utf8 = data->ownUtf8;
   data->utf8At.resize(static_cast<std::size_t>(length) + 1);
   std::uint32_t offset = 0;
   for (int32_t i = 0; i < length; ++i) {

@@ -37,7 +37,8 @@ class Pattern {
  public:
   // The checked pattern, or null with oProblem filled when it is refused.
   // Throws std::bad_alloc when memory runs out. The second form shares the
-  // kit of the other patterns of its file.
+  // kit of the other patterns of its file. iText must outlive the pattern
+  // (a catalog's text does: its table keeps the pattern).
   static std::unique_ptr<Pattern> Make(const ZORSentenceSchema& iSchema, std::string_view iText,
                                        std::string_view iLanguage, bool iStrictPlurals,
                                        ZORSentenceProblem& oProblem);
