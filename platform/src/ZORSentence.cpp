@@ -286,16 +286,32 @@ struct NoSentences {
 };
 NoSentences gNoSentences;
 
-// Write's search and rendering, apart so that a process without sentences
-// pays one test for them and not this function's frame.
+// Write's arguments, gathered only once the long way is taken: the test
+// before it then moves none of them.
+struct WriteCall {
+  TablesOf tablesOf;
+  std::string_view name;
+  const ZORCatalogKey& key;
+  std::initializer_list<const ZORCatalogKey*> pieces;
+  std::initializer_list<ZORSentenceArgument> arguments;
+  ZORUnicodeString& text;
+  ZORSentence::Place place;
+};
+
+// Write's search and rendering, apart so that a diagnosis of a chain
+// without sentences pays one test for them and not this function's frame.
 #if defined(__GNUC__)
 __attribute__((noinline))
 #endif
-bool FindAndWrite(TablesOf iTablesOf, std::string_view iName, const ZORCatalogKey& iKey,
-                  std::initializer_list<const ZORCatalogKey*> iPieces,
-                  std::initializer_list<ZORSentenceArgument> iArguments, ZORUnicodeString& ioText,
-                  ZORSentence::Place iPlace) {
+bool FindAndWrite(const WriteCall& iCall) {
   using Place = ZORSentence::Place;
+  const TablesOf iTablesOf = iCall.tablesOf;
+  const std::string_view iName = iCall.name;
+  const ZORCatalogKey& iKey = iCall.key;
+  const std::initializer_list<const ZORCatalogKey*> iPieces = iCall.pieces;
+  const std::initializer_list<ZORSentenceArgument> iArguments = iCall.arguments;
+  ZORUnicodeString& ioText = iCall.text;
+  const Place iPlace = iCall.place;
   // The whole walk and the rendering read the tables: a reload meanwhile
   // may retire them, and gives their indexes back only after this section.
   const zor_catalog::ReadSection reading;
@@ -350,8 +366,8 @@ bool ZORSentence::Write(std::string_view iName, const ZORCatalogKey& iKey,
                         ZORUnicodeString& ioText, Place iPlace) {
   if (gNoSentences.Holds(iName)) return false;
   // The catalog lets this class alone ask for a chain's tables.
-  return FindAndWrite(&ZORMsgCatalog::DefaultTables, iName, iKey, iPieces, iArguments, ioText,
-                      iPlace);
+  return FindAndWrite(
+      WriteCall{&ZORMsgCatalog::DefaultTables, iName, iKey, iPieces, iArguments, ioText, iPlace});
 }
 
 bool ZORSentence::Check(std::string_view iKey, std::string_view iPattern,
