@@ -178,16 +178,30 @@ void SentenceGapInfo(benchmark::State& state) {
 // The first load of the three catalogs after each changed: read, parse and,
 // where they have sentences, their check and compilation. The files are
 // rewritten with another last line between turns, outside the timing.
+// With iNewSentences, every sentence's text changes too (a word of the
+// turn's number at its end), so that none was compiled before.
+std::string TurnOf(const std::string& iText, long iTurn, bool iNewSentences) {
+  std::string text = iText;
+  const std::size_t sentences = text.find("// Sentences:");
+  if (iNewSentences && sentences != std::string::npos) {
+    const std::string mark = " \" " + std::to_string(iTurn) + "\";\n";
+    for (std::size_t at = text.find("\";\n", sentences); at != std::string::npos;
+         at = text.find("\";\n", at + mark.size())) {
+      text.replace(at, 3, "\"" + mark);
+    }
+  }
+  return text + "// turn " + std::to_string(iTurn) + "\n";
+}
+
 void LoadCatalogs(benchmark::State& state, const std::string& iFolder,
-                  const std::array<std::string, 3>& iTexts) {
+                  const std::array<std::string, 3>& iTexts, bool iNewSentences = false) {
   ZORMsgCatalog::SetSearchPath({iFolder});
   long turn = 0;
   for (auto _ : state) {
     state.PauseTiming();
     ++turn;
     for (std::size_t l = 0; l < 3; ++l) {
-      WriteFile(iFolder + "/" + kLanguages[l] + kFile,
-                iTexts[l] + "// turn " + std::to_string(turn) + "\n");
+      WriteFile(iFolder + "/" + kLanguages[l] + kFile, TurnOf(iTexts[l], turn, iNewSentences));
     }
     ZORMsgCatalog::ResetCache();
     state.ResumeTiming();
@@ -272,6 +286,9 @@ void RegisterSentenceRows(const std::function<void(benchmark::internal::Benchmar
   sentences(RegisterBenchmark("load/shipped_with_sentences", [](benchmark::State& state) {
     LoadCatalogs(state, gFolders.Sentences, gFolders.SentencesText);
   }))->Iterations(100);
+  sentences(RegisterBenchmark("load/shipped_with_new_sentences", [](benchmark::State& state) {
+    LoadCatalogs(state, gFolders.Sentences, gFolders.SentencesText, true);
+  }))->Iterations(100);
   sentences(RegisterBenchmark("load/shipped_pieces", [](benchmark::State& state) {
     LoadCatalogs(state, gFolders.Pieces, gFolders.PiecesText);
   }))->Iterations(100);
@@ -308,6 +325,9 @@ std::vector<Goal> SentenceGoals(const GoalReporter& iReport) {
   goals.push_back({"loading en, fr, de with sentences / without them",
                    ns("load/shipped_with_sentences") / ns("load/shipped_pieces"), 1.5,
                    Bound::kAtMost, "x", ""});
+  goals.push_back({"loading en, fr, de with every sentence new / without them",
+                   ns("load/shipped_with_new_sentences") / ns("load/shipped_pieces"), 1.5,
+                   Bound::kAtMost, "x", "each sentence compiled afresh"});
   return goals;
 }
 

@@ -74,7 +74,7 @@ std::string SentenceKeys() {
 bool CheckEntry(std::string_view iContent, const std::string& iFileName, std::string_view iKey,
                 std::string_view iText, int iLine, int iColumn, std::string_view iLanguage,
                 std::shared_ptr<zor_sentence::LanguageKit>& ioKit, bool iStrictPlurals,
-                std::unique_ptr<zor_sentence::Pattern>* oPattern,
+                std::shared_ptr<const zor_sentence::Pattern>* oPattern,
                 std::vector<ZORCatalogDiagnostic>& oErrors) {
   const ZORSentenceSchema* schema = ZORSentence::FindSchema(iKey);
   if (schema == nullptr) {
@@ -94,8 +94,13 @@ bool CheckEntry(std::string_view iContent, const std::string& iFileName, std::st
     return false;
   }
   ZORSentenceProblem problem;
-  std::unique_ptr<zor_sentence::Pattern> pattern =
-      zor_sentence::Pattern::Make(*schema, iText, ioKit, iStrictPlurals, problem);
+  // A load keeps its patterns, shared with its other loads; a check alone
+  // keeps none.
+  std::shared_ptr<const zor_sentence::Pattern> pattern =
+      oPattern != nullptr && !iStrictPlurals
+          ? zor_sentence::Pattern::Shared(*schema, iText, ioKit, problem)
+          : std::shared_ptr<const zor_sentence::Pattern>(
+                zor_sentence::Pattern::Make(*schema, iText, ioKit, iStrictPlurals, problem));
   if (!pattern) {
     oErrors.push_back(
         ErrorAt(iFileName, zor_sentence::PositionInText(iContent, iLine, iColumn, problem.Offset),
@@ -128,7 +133,7 @@ void CompileInto(zor_catalog::Table& ioTable, std::string_view iContent,
   for (const zor_catalog::Table::Entry& entry : ioTable.entries) {
     const std::string_view key = ioTable.KeyOf(entry);
     if (!ZORSentence::IsSentenceKey(key)) continue;
-    std::unique_ptr<Pattern> pattern;
+    std::shared_ptr<const Pattern> pattern;
     if (!CheckEntry(iContent, iFileName, key, ioTable.TextOf(entry), entry.line, entry.column,
                     language, kit, false, &pattern, oErrors)) {
       continue;

@@ -14,8 +14,11 @@
 #include <cmath>
 #include <cstdint>
 #include <deque>
+#include <functional>
+#include <iterator>
 #include <mutex>
 #include <new>
+#include <unordered_map>
 #include <vector>
 
 #include "ZORNumberFormat.h"
@@ -990,6 +993,83 @@ std::unique_ptr<Pattern> Pattern::Make(const ZORSentenceSchema& iSchema, std::st
   data->utf8At[static_cast<std::size_t>(length)] = offset;
   std::unique_ptr<Pattern> pattern(new Pattern(std::move(data)));
   pattern->_Schema = &iSchema;
+  return pattern;
+}
+
+void Pattern::OwnText() {
+  if (_Data->utf8.data() == _Data->ownUtf8.data()) return;
+  _Data->ownUtf8.assign(_Data->utf8.data(), _Data->utf8.size());
+  _Data->utf8 = _Data->ownUtf8;
+}
+
+namespace {
+
+// The shared patterns, by their text: weak, so that a pattern goes with
+// the last catalog that holds it; at most kSharedPatterns, the expired
+// ones dropped to make room, and beyond that a pattern is not shared.
+constexpr std::size_t kSharedPatterns = 1024;
+
+struct SharedPatterns {
+  struct Slot {
+    const ZORSentenceSchema* schema;
+    const LanguageKit* kit;  // alive while the pattern is: the pattern holds it
+    std::string text;
+    std::weak_ptr<const Pattern> pattern;
+  };
+  std::mutex lock;
+  std::unordered_multimap<std::size_t, Slot> slots;  // by the hash of the text
+  std::size_t unshared = 0;
+};
+
+SharedPatterns& TheSharedPatterns() {
+  static SharedPatterns* const patterns = new SharedPatterns();  // never freed: used until exit
+  return *patterns;
+}
+
+}  // namespace
+
+std::shared_ptr<const Pattern> Pattern::Shared(const ZORSentenceSchema& iSchema,
+                                               std::string_view iText,
+                                               const std::shared_ptr<LanguageKit>& iKit,
+                                               ZORSentenceProblem& oProblem) {
+  SharedPatterns& shared = TheSharedPatterns();
+  const std::size_t hash = std::hash<std::string_view>()(iText);
+  const auto same = [&](const SharedPatterns::Slot& iSlot) {
+    return iSlot.schema == &iSchema && iSlot.kit == iKit.get() && iSlot.text == iText;
+  };
+  {
+    const std::lock_guard<std::mutex> guard(shared.lock);
+    const auto range = shared.slots.equal_range(hash);
+    for (auto slot = range.first; slot != range.second; ++slot) {
+      if (!same(slot->second)) continue;
+      if (std::shared_ptr<const Pattern> found = slot->second.pattern.lock()) return found;
+    }
+  }
+  std::unique_ptr<Pattern> made = Make(iSchema, iText, iKit, false, oProblem);
+  if (!made) return nullptr;
+  made->OwnText();
+  std::shared_ptr<const Pattern> pattern(std::move(made));
+  const std::lock_guard<std::mutex> guard(shared.lock);
+  const auto range = shared.slots.equal_range(hash);
+  for (auto slot = range.first; slot != range.second; ++slot) {
+    if (same(slot->second)) {
+      slot->second.pattern = pattern;
+      return pattern;
+    }
+  }
+  // Full: the expired are dropped once a quarter of the room's worth of
+  // patterns went unshared since the last time, so that a full cache costs
+  // each pattern a constant share of the pass.
+  if (shared.slots.size() >= kSharedPatterns && ++shared.unshared >= kSharedPatterns / 4) {
+    shared.unshared = 0;
+    for (auto slot = shared.slots.begin(); slot != shared.slots.end();) {
+      slot = slot->second.pattern.expired() ? shared.slots.erase(slot) : std::next(slot);
+    }
+  }
+  if (shared.slots.size() < kSharedPatterns) {
+    shared.slots.emplace(hash,
+                         SharedPatterns::Slot{&iSchema, iKit.get(), std::string(iText), pattern});
+  }
   return pattern;
 }
 

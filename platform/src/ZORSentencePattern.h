@@ -45,6 +45,14 @@ class Pattern {
   static std::unique_ptr<Pattern> Make(const ZORSentenceSchema& iSchema, std::string_view iText,
                                        const std::shared_ptr<LanguageKit>& iKit,
                                        bool iStrictPlurals, ZORSentenceProblem& oProblem);
+  // The pattern of a catalog's sentence (not strict), owning its text, and
+  // shared with every catalog that holds the same text for the same key in
+  // a language of the same kit: a reload of a file whose sentences did not
+  // change compiles none of them again. Null with oProblem when refused.
+  static std::shared_ptr<const Pattern> Shared(const ZORSentenceSchema& iSchema,
+                                               std::string_view iText,
+                                               const std::shared_ptr<LanguageKit>& iKit,
+                                               ZORSentenceProblem& oProblem);
   ~Pattern();
   Pattern(const Pattern&) = delete;
   Pattern& operator=(const Pattern&) = delete;
@@ -60,6 +68,7 @@ class Pattern {
 
  private:
   explicit Pattern(std::unique_ptr<Data> iData) noexcept;
+  void OwnText();  // copies the text that it viewed, to outlive it
   std::unique_ptr<Data> _Data;
   const ZORSentenceSchema* _Schema = nullptr;
 };

@@ -18,7 +18,8 @@ namespace zor_sentence {
 
 // Immutable once made; shared by every thread.
 struct SentenceSet {
-  std::vector<std::pair<std::string_view, std::unique_ptr<Pattern>>> patterns;  // keys in the table's arena
+  std::vector<std::pair<std::string_view, std::shared_ptr<const Pattern>>>
+      patterns;  // keys in the table's arena
 
   const Pattern* Find(std::string_view iKey) const noexcept {
     for (const auto& entry : patterns) {
