@@ -76,7 +76,7 @@ std::string EnglishSentence(const char* iName) {
     pattern += english.substr(quote + 1, close - quote - 1);
     quote = english.find('"', close + 1);
   }
-  for (const char* name : {"{gap}", "{allowed}"}) {
+  for (const char* name : {"{gap}", "{allowed}", "{rate}"}) {
     const std::size_t place = pattern.find(name);
     if (place != std::string::npos) {
       const std::string argument(name + 1, std::strlen(name) - 2);

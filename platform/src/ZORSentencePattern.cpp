@@ -13,6 +13,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <deque>
 #include <functional>
 #include <iterator>
@@ -394,32 +395,48 @@ void AppendDefaultByIcu(const LanguageKit& iKit, double iValue, std::string& ioO
   AppendFormatted(format, iValue, integer, ioOut, ioStatus);
 }
 
-// iCount digits grouped by threes from the right, from the fourth on.
-void AppendGrouped(const char* iDigits, std::size_t iCount, const std::string& iGroup,
-                   std::string& ioOut) {
-  if (iCount <= 3) {
-    ioOut.append(iDigits, iCount);
-    return;
+// The longest symbol that the direct form writes, in bytes, and the room
+// of a number written that way: 16 digits, 5 groups, a sign, a point.
+constexpr std::size_t kSymbolRoom = 8;
+constexpr std::size_t kDirectRoom = 16 + 7 * kSymbolRoom;
+
+// A number written directly: characters added at the end of a buffer of
+// kDirectRoom, then appended to the text in one go.
+struct DirectText {
+  char text[kDirectRoom];
+  std::size_t size = 0;
+
+  void Add(const char* iFrom, std::size_t iCount) noexcept {
+    std::memcpy(text + size, iFrom, iCount);
+    size += iCount;
   }
-  std::size_t first = iCount % 3;
-  if (first == 0) first = 3;
-  ioOut.append(iDigits, first);
-  for (std::size_t i = first; i < iCount; i += 3) {
-    ioOut += iGroup;
-    ioOut.append(iDigits + i, 3);
+  void Add(const std::string& iSymbol) noexcept { Add(iSymbol.data(), iSymbol.size()); }
+  void Add(char iChar) noexcept { text[size++] = iChar; }
+
+  // iCount digits grouped by threes from the right, from the fourth on.
+  void AddGrouped(const char* iDigits, std::size_t iCount, const std::string& iGroup) noexcept {
+    std::size_t first = iCount % 3;
+    if (first == 0 || iCount <= 3) first = std::min<std::size_t>(iCount, 3);
+    Add(iDigits, first);
+    for (std::size_t i = first; i < iCount; i += 3) {
+      Add(iGroup);
+      Add(iDigits + i, 3);
+    }
   }
-}
+};
 
 // The default form of iValue written without ICU; false, writing nothing,
 // where ICU must write it (a scientific form, a rounding tie, not finite).
 bool AppendDefaultDirectly(const LanguageKit& iKit, double iValue, std::string& ioOut) {
   const double magnitude = std::fabs(iValue);
+  DirectText out;
   if (IsExactWhole(magnitude)) {
     char digits[24];
     const std::to_chars_result end =
         std::to_chars(digits, digits + sizeof digits, static_cast<std::uint64_t>(magnitude));
-    if (std::signbit(iValue)) ioOut += iKit.minus;
-    AppendGrouped(digits, static_cast<std::size_t>(end.ptr - digits), iKit.group, ioOut);
+    if (std::signbit(iValue)) out.Add(iKit.minus);
+    out.AddGrouped(digits, static_cast<std::size_t>(end.ptr - digits), iKit.group);
+    ioOut.append(out.text, out.size);
     return true;
   }
   if (!(magnitude >= kLeastPositional && magnitude < kPastPositional)) return false;
@@ -430,19 +447,20 @@ bool AppendDefaultDirectly(const LanguageKit& iKit, double iValue, std::string& 
       exponent > 5) {
     return false;
   }
-  if (iValue < 0) ioOut += iKit.minus;
+  if (iValue < 0) out.Add(iKit.minus);
   if (exponent >= 0) {
-    AppendGrouped(digits, static_cast<std::size_t>(exponent + 1), iKit.group, ioOut);
+    out.AddGrouped(digits, static_cast<std::size_t>(exponent + 1), iKit.group);
     if (last > exponent) {
-      ioOut += iKit.decimal;
-      ioOut.append(digits + exponent + 1, static_cast<std::size_t>(last - exponent));
+      out.Add(iKit.decimal);
+      out.Add(digits + exponent + 1, static_cast<std::size_t>(last - exponent));
     }
   } else {
-    ioOut += '0';
-    ioOut += iKit.decimal;
-    ioOut.append(static_cast<std::size_t>(-exponent - 1), '0');
-    ioOut.append(digits, static_cast<std::size_t>(last + 1));
+    out.Add('0');
+    out.Add(iKit.decimal);
+    for (int k = -1; k > exponent; --k) out.Add('0');
+    out.Add(digits, static_cast<std::size_t>(last + 1));
   }
+  ioOut.append(out.text, out.size);
   return true;
 }
 
@@ -760,7 +778,10 @@ int CategoryOf(Rendering& ioRendering, const Argument& iArgument, double iNumber
   }
   UErrorCode& status = ioRendering.status;
   icu::UnicodeString keyword;
-  if (iArgument.choice == Form::kSkeleton) {
+  // The default and integer forms of a whole number of the exact range show
+  // it as it is: the plain value reads the same, with no number to format.
+  if (iArgument.choice == Form::kSkeleton ||
+      (iArgument.choice != Form::kPercent && IsExactWhole(magnitude))) {
     keyword = rules.select(iNumber);
   } else {
     bool integer = false;
@@ -897,7 +918,8 @@ std::shared_ptr<LanguageKit> BuildLanguageKit(std::string_view iLanguage) {
     kit->group = SymbolOf(symbols, icu::DecimalFormatSymbols::kGroupingSeparatorSymbol);
     kit->minus = SymbolOf(symbols, icu::DecimalFormatSymbols::kMinusSignSymbol);
     kit->direct = SymbolOf(symbols, icu::DecimalFormatSymbols::kZeroDigitSymbol) == "0" &&
-                  DirectFormMatches(*kit);
+                  kit->decimal.size() <= kSymbolRoom && kit->group.size() <= kSymbolRoom &&
+                  kit->minus.size() <= kSymbolRoom && DirectFormMatches(*kit);
   }
   return kit;
 }
