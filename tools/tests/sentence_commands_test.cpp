@@ -46,7 +46,8 @@ TEST_F(SentenceCommandsTest, PoFilesFlagSentencesAndNameTheirArguments) {
   ASSERT_EQ(o.Status, 0) << o.Err;
   const std::string entry =
       "#. {total}: the faces in all (the first count), for example 25.\n"
-      "#. {rate}: the success rate, a fraction of 1 (number, percent shows 84%), for example "
+      "#. {rate}: the success rate as the caller gives it, a fraction or a percentage by its "
+      "convention, for example "
       "0.84.\n"
       "#. Plural categories of fr: one, many, other (every plural needs other).\n"
       "#, icu-message-format\n"
@@ -78,8 +79,9 @@ TEST_F(SentenceCommandsTest, PreviewReachesEveryCategoryBesideThePieces) {
 TEST_F(SentenceCommandsTest, PseudoKeepsThePatternSyntax) {
   ASSERT_EQ(RunTool({"pseudo", "-o", Folder()}).Status, 0);
   const std::string content = ReadFile(Folder() + "/en_XA/OmbrelReport_msg.catalog");
-  EXPECT_NE(content.find("\"\u27E6{migrated} \u00F6\u0192 {total, plural, one {# \u0192\u00E0\u00E7\u00E9} "
-                         "other {# \u0192\u00E0\u00E7\u00E9\u0161}} "),
+  EXPECT_NE(content.find(
+                "\"\u27E6{migrated} \u00F6\u0192 {total, plural, one {# \u0192\u00E0\u00E7\u00E9} "
+                "other {# \u0192\u00E0\u00E7\u00E9\u0161}} "),
             std::string::npos)
       << content;
   const Outcome o = RunTool({"check", "--strict", Folder() + "/en_XA/OmbrelReport_msg.catalog"});
