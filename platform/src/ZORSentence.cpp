@@ -87,10 +87,8 @@ bool CheckEntry(std::string_view iContent, const std::string& iFileName, std::st
   if (!ioKit) ioKit = zor_sentence::MakeLanguageKit(iLanguage);
   if (!ioKit) {
     oErrors.push_back(ErrorAt(iFileName, {iLine, iColumn},
-                              "sentence '" + std::string(iKey) +
-                                  "': ICU has no plural rules or "
-                                  "number formats for the language " +
-                                  std::string(iLanguage)));
+                              "sentence '" + std::string(iKey) + "': ICU has no plural rules or "
+                              "number formats for the language " + std::string(iLanguage)));
     return false;
   }
   ZORSentenceProblem problem;
@@ -102,9 +100,9 @@ bool CheckEntry(std::string_view iContent, const std::string& iFileName, std::st
           : std::shared_ptr<const zor_sentence::Pattern>(
                 zor_sentence::Pattern::Make(*schema, iText, ioKit, iStrictPlurals, problem));
   if (!pattern) {
-    oErrors.push_back(
-        ErrorAt(iFileName, zor_sentence::PositionInText(iContent, iLine, iColumn, problem.Offset),
-                "sentence '" + std::string(iKey) + "': " + problem.Message));
+    oErrors.push_back(ErrorAt(iFileName,
+                              zor_sentence::PositionInText(iContent, iLine, iColumn, problem.Offset),
+                              "sentence '" + std::string(iKey) + "': " + problem.Message));
     return false;
   }
   if (oPattern != nullptr) *oPattern = std::move(pattern);
