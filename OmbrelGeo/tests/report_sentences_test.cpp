@@ -296,6 +296,31 @@ TEST(SentenceChoice, FollowsTheLanguageChain) {
   }
 }
 
+// Compiled sentences are shared between loads that hold the same text: a
+// reload renders a changed text, and the same text in two languages keeps
+// each language's numbers.
+TEST(SentenceChoice, ReloadsAndLanguagesKeepTheirOwnSentences) {
+  ScratchCatalogs catalogs;
+  ASSERT_FALSE(catalogs.Root().empty());
+  const std::string moved = "OmbrelReportServices.Sentence.SetGravityGap = \"Moved by {gap}\";\n";
+  catalogs.Write("en", PiecesOf("en") + moved);
+  catalogs.Write("de", PiecesOf("de") + moved);
+  {
+    ScopedLanguage language(catalogs.Root(), "en");
+    ExpectTexts({SENTENCE(Body, "Moved by 1,234.5", r.SetGravityGap(1234.5))});
+  }
+  {
+    ScopedLanguage language(catalogs.Root(), "de");
+    ExpectTexts({SENTENCE(Body, "Moved by 1.234,5", r.SetGravityGap(1234.5))});
+  }
+  catalogs.Write("en", PiecesOf("en") +
+                           "OmbrelReportServices.Sentence.SetGravityGap = \"Shifted {gap}\";\n");
+  {
+    ScopedLanguage language(catalogs.Root(), "en");
+    ExpectTexts({SENTENCE(Body, "Shifted 1,234.5", r.SetGravityGap(1234.5))});
+  }
+}
+
 // A refused sentence is an error at its place in the file; the file's other
 // texts and the pieces still serve.
 TEST(SentenceChoice, ARefusedSentenceIsALoadErrorAndThePiecesServe) {

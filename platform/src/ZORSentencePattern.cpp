@@ -1034,9 +1034,8 @@ constexpr std::size_t kSharedPatterns = 1024;
 struct SharedPatterns {
   struct Slot {
     const ZORSentenceSchema* schema;
-    const LanguageKit* kit;  // alive while the pattern is: the pattern holds it
-    std::string text;
-    std::weak_ptr<const Pattern> pattern;
+    const LanguageKit* kit;                // alive while the pattern is: the pattern holds it
+    std::weak_ptr<const Pattern> pattern;  // its own text is the key's
   };
   std::mutex lock;
   std::unordered_multimap<std::size_t, Slot> slots;  // by the hash of the text
@@ -1056,15 +1055,20 @@ std::shared_ptr<const Pattern> Pattern::Shared(const ZORSentenceSchema& iSchema,
                                                ZORSentenceProblem& oProblem) {
   SharedPatterns& shared = TheSharedPatterns();
   const std::size_t hash = std::hash<std::string_view>()(iText);
-  const auto same = [&](const SharedPatterns::Slot& iSlot) {
-    return iSlot.schema == &iSchema && iSlot.kit == iKit.get() && iSlot.text == iText;
+  // The pattern of a slot that holds iText for the same key and kit, else
+  // null (an expired slot holds nothing).
+  const auto held = [&](const SharedPatterns::Slot& iSlot) {
+    if (iSlot.schema != &iSchema || iSlot.kit != iKit.get())
+      return std::shared_ptr<const Pattern>();
+    std::shared_ptr<const Pattern> pattern = iSlot.pattern.lock();
+    if (pattern && pattern->_Data->utf8 != iText) pattern.reset();
+    return pattern;
   };
   {
     const std::lock_guard<std::mutex> guard(shared.lock);
     const auto range = shared.slots.equal_range(hash);
     for (auto slot = range.first; slot != range.second; ++slot) {
-      if (!same(slot->second)) continue;
-      if (std::shared_ptr<const Pattern> found = slot->second.pattern.lock()) return found;
+      if (std::shared_ptr<const Pattern> found = held(slot->second)) return found;
     }
   }
   std::unique_ptr<Pattern> made = Make(iSchema, iText, iKit, false, oProblem);
@@ -1074,10 +1078,8 @@ std::shared_ptr<const Pattern> Pattern::Shared(const ZORSentenceSchema& iSchema,
   const std::lock_guard<std::mutex> guard(shared.lock);
   const auto range = shared.slots.equal_range(hash);
   for (auto slot = range.first; slot != range.second; ++slot) {
-    if (same(slot->second)) {
-      slot->second.pattern = pattern;
-      return pattern;
-    }
+    // Made meanwhile on another thread: that one is shared.
+    if (std::shared_ptr<const Pattern> found = held(slot->second)) return found;
   }
   // Full: the expired are dropped once a quarter of the room's worth of
   // patterns went unshared since the last time, so that a full cache costs
@@ -1089,8 +1091,7 @@ std::shared_ptr<const Pattern> Pattern::Shared(const ZORSentenceSchema& iSchema,
     }
   }
   if (shared.slots.size() < kSharedPatterns) {
-    shared.slots.emplace(hash,
-                         SharedPatterns::Slot{&iSchema, iKit.get(), std::string(iText), pattern});
+    shared.slots.emplace(hash, SharedPatterns::Slot{&iSchema, iKit.get(), pattern});
   }
   return pattern;
 }
