@@ -295,7 +295,8 @@ struct Pattern::Data {
   std::unique_ptr<icu::MessagePattern> parts;
   std::shared_ptr<LanguageKit> kit;
   // The text, for literals copied as they are: the caller's, which outlives
-  // the pattern, or `ownUtf8` where that was not valid UTF-8.
+  // the pattern, or `ownUtf8`: a copy for a shared pattern, or what ICU
+  // made of a text that was not valid UTF-8.
   std::string_view utf8;
   std::string ownUtf8;
   std::vector<std::uint32_t> utf8At;  // the UTF-8 offset of each UTF-16 index

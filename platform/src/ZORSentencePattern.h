@@ -25,12 +25,13 @@
 namespace zor_sentence {
 
 // What the patterns of one language share: its plural rules and the number
-// forms that need no skeleton. Filled while its patterns are made, on one
-// thread; read-only once they render.
+// forms that need no skeleton. Immutable once made, and kept for the
+// process (a few dozen languages at most) so that every load of the
+// language shares it.
 struct LanguageKit;
 
 // The kit of a language, null when ICU has no rules or forms for it. Throws
-// std::bad_alloc when memory runs out.
+// std::bad_alloc when memory runs out. Safe on any thread.
 std::shared_ptr<LanguageKit> MakeLanguageKit(std::string_view iLanguage);
 
 class Pattern {
