@@ -292,7 +292,8 @@ struct Argument {
 
 struct Pattern::Data {
   icu::UnicodeString text;
-  std::unique_ptr<icu::MessagePattern> parts;
+  UErrorCode madeParts = U_ZERO_ERROR;   // of the empty parts below
+  icu::MessagePattern parts{madeParts};  // in place: one allocation less per pattern
   std::shared_ptr<LanguageKit> kit;
   // The text, for literals copied as they are: the caller's, which outlives
   // the pattern, or `ownUtf8`: a copy for a shared pattern, or what ICU
@@ -541,7 +542,7 @@ int32_t OtherMessage(const icu::MessagePattern& iParts, int32_t iArg) {
 // what '#' writes. MessageFormat reads a "::" skeleton's number as the
 // plain value, and so does this.
 Form ChoiceOf(const Pattern::Data& iData, int32_t iArg) {
-  const icu::MessagePattern& parts = *iData.parts;
+  const icu::MessagePattern& parts = iData.parts;
   const int32_t other = OtherMessage(parts, iArg);
   if (other < 0) return Form::kDefault;
   const icu::MessagePattern::Part& name = parts.getPart(iArg + 1);
@@ -562,7 +563,7 @@ Form ChoiceOf(const Pattern::Data& iData, int32_t iArg) {
 
 // The sub-messages of the plural at part iArg, by category and by "=N".
 void CompileChoice(Pattern::Data& ioData, int32_t iArg) {
-  const icu::MessagePattern& parts = *ioData.parts;
+  const icu::MessagePattern& parts = ioData.parts;
   Argument& argument = ioData.ArgumentAt(iArg);
   argument.offset = parts.getPluralOffset(iArg + 2);
   argument.choice = ChoiceOf(ioData, iArg);
@@ -596,7 +597,7 @@ void CompileChoice(Pattern::Data& ioData, int32_t iArg) {
 // choice.
 bool CheckParts(const ZORSentenceSchema& iSchema, const icu::PluralRules* iStrictRules,
                 Pattern::Data& ioData, ZORSentenceProblem& oProblem) {
-  const icu::MessagePattern& parts = *ioData.parts;
+  const icu::MessagePattern& parts = ioData.parts;
   const icu::UnicodeString& text = ioData.text;
   std::vector<std::string> categories;
   if (iStrictRules != nullptr) {
@@ -838,7 +839,7 @@ void RenderArgument(Rendering& ioRendering, int32_t iArg) {
 
 void RenderMessage(Rendering& ioRendering, int32_t iStart, const double* iNumber) {
   const Pattern::Data& data = ioRendering.data;
-  const icu::MessagePattern& parts = *data.parts;
+  const icu::MessagePattern& parts = data.parts;
   const auto literal = [&](int32_t iFrom, int32_t iTo) {
     const std::uint32_t from = data.utf8At[static_cast<std::size_t>(iFrom)];
     const std::uint32_t to = data.utf8At[static_cast<std::size_t>(iTo)];
@@ -974,8 +975,8 @@ std::unique_ptr<Pattern> Pattern::Make(const ZORSentenceSchema& iSchema, std::st
   data->text = FromUTF8(iText);
   UParseError where{};
   UErrorCode status = U_ZERO_ERROR;
-  data->parts.reset(new icu::MessagePattern(data->text, &where, status));
-  if (!data->parts) OutOfMemory();
+  ThrowOnMemory(data->madeParts);
+  data->parts.parse(data->text, &where, status);
   ThrowOnMemory(status);
   if (U_FAILURE(status)) {
     int32_t at = std::max(0, where.offset);
