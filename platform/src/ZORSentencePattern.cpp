@@ -745,7 +745,9 @@ constexpr UErrorCode kNotANumber = U_ILLEGAL_ARGUMENT_ERROR;
 
 void AppendNumber(Rendering& ioRendering, const Argument& iArgument, double iValue) {
   const LanguageKit& kit = *ioRendering.data.kit;
-  const bool integer = iArgument.count && std::fabs(iValue) < 9.0e18;
+  // A count is handed to ICU as the integer it is; one that a caller gave
+  // with a fraction, as the number it is.
+  const bool integer = iArgument.count && IsExactWhole(std::fabs(iValue));
   switch (iArgument.form) {
     case Form::kDefault:
       AppendDefault(kit, iValue, ioRendering.text, ioRendering.status);

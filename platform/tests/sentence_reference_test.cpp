@@ -504,6 +504,13 @@ TEST(SentenceReference, TheDefaultFormShowsNoDigitTheValueLacks) {
         << c.Language << " " << c.Pattern << " rate=" << c.Rate;
     EXPECT_TRUE(rendered) << c.Pattern;
   }
+  // A count that a caller gave with a fraction keeps it.
+  std::string text;
+  ZORSentenceProblem problem;
+  ASSERT_TRUE(ZORSentence::Render(kKey, "{migrated, number, ::.00} {total}", "en",
+                                  {{kNames[0], 2.5}, {kNames[1], 2.5}, {kNames[2], 0}}, text,
+                                  problem));
+  EXPECT_EQ(text, "2.50 2.5");
 }
 
 // The seed is fixed so that a failure is the same on every run; the
