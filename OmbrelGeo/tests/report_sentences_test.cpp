@@ -3,7 +3,6 @@
 // catalogs of pieces alone against the composition's own texts; and which of
 // the two a language chain chooses.
 #include <gtest/gtest.h>
-
 #include <stdlib.h>
 
 #include <algorithm>
@@ -40,8 +39,10 @@ std::function<std::unique_ptr<OmbrelGeomReport>()> Calls(void (*iRun)(R&)) {
   };
 }
 
-#define SENTENCE(R, EXPECTED, ...) \
-  SentenceCase { #__VA_ARGS__, Calls<R>([](R& r) { __VA_ARGS__; }), EXPECTED }
+#define SENTENCE(R, EXPECTED, ...)                                \
+  SentenceCase {                                                  \
+#__VA_ARGS__, Calls < R>([](R& r) { __VA_ARGS__; }), EXPECTED \
+  }
 
 using Geom = OmbrelGeomReport;
 using Edge = OmbrelEdgeReport;
@@ -136,13 +137,13 @@ TEST(ShippedSentences, French) {
       SENTENCE(Edge,
                "L’écart entre les deux arêtes est de 0,12, soit plus que la tolérance de 0,05",
                r.ComputeTooLargeGapInfo(0.12, 0.05)),
-      SENTENCE(Edge, "L’arête est trop petite\u00A0: sa longueur est de 0,5",
-               r.SmallElement(0.5)),
+      SENTENCE(Edge, "L’arête est trop petite\u00A0: sa longueur est de 0,5", r.SmallElement(0.5)),
       SENTENCE(Edge, "L’arête est petite et non valide\u00A0: sa longueur est de 1\u202F234,5",
                r.SmallInvalidElement(1234.5)),
       SENTENCE(Edge, "L’arête est trop grande\u00A0: elle ne tient pas dans [-2,5\u00A0; 2,5]",
                r.TooLargeElement(2.5)),
-      SENTENCE(Body, "Le centre de gravité du corps s’est déplacé de 0,002", r.SetGravityGap(0.002)),
+      SENTENCE(Body, "Le centre de gravité du corps s’est déplacé de 0,002",
+               r.SetGravityGap(0.002)),
       SENTENCE(Body, "Le rapport du volume du corps migré au volume d’origine est de 0,75",
                r.SetVolumeRatio(0.75)),
       SENTENCE(Surface, "La surface est trop petite\u00A0: sa taille est de 0,333333",
@@ -172,7 +173,8 @@ TEST(ShippedSentences, German) {
       SENTENCE(Edge, "Die Kante ist zu klein; ihre Länge beträgt 1.234,5", r.SmallElement(1234.5)),
       SENTENCE(Edge, "Die Kante ist klein und ungültig; ihre Länge beträgt 0,25",
                r.SmallInvalidElement(0.25)),
-      SENTENCE(Edge, "Die Kante ist zu groß und passt nicht in [-2,5; 2,5]", r.TooLargeElement(2.5)),
+      SENTENCE(Edge, "Die Kante ist zu groß und passt nicht in [-2,5; 2,5]",
+               r.TooLargeElement(2.5)),
       SENTENCE(Body, "Verschiebung des Körperschwerpunkts: 0,002", r.SetGravityGap(0.002)),
       SENTENCE(Body, "Verhältnis des migrierten Körpervolumens zum ursprünglichen Volumen: 1,5",
                r.SetVolumeRatio(1.5)),
@@ -186,7 +188,8 @@ TEST(ShippedSentences, German) {
 TEST(ShippedSentences, EveryNumberDiagnosisHasOneInEachLanguage) {
   std::vector<std::string> expected;
   for (std::string_view name : ombrel_test::kSentenceKeyNames) {
-    expected.push_back(std::string(ombrel_test::kLibraryKeyPrefix) + "Sentence." + std::string(name));
+    expected.push_back(std::string(ombrel_test::kLibraryKeyPrefix) + "Sentence." +
+                       std::string(name));
   }
   std::vector<std::string> schemas;
   for (const ZORSentenceSchema* schema : ZORSentence::Schemas()) schemas.emplace_back(schema->Key);
@@ -235,9 +238,9 @@ class ScratchCatalogs {
 
 // A shipped catalog up to its sentences: the 51 keys alone.
 std::string PiecesOf(const char* iLanguage) {
-  std::ifstream file(std::string(OMBREL_SHIPPED_CATALOG_DIR) + "/" + iLanguage +
-                         "/OmbrelReport_msg.catalog",
-                     std::ios::binary | std::ios::ate);
+  std::ifstream file(
+      std::string(OMBREL_SHIPPED_CATALOG_DIR) + "/" + iLanguage + "/OmbrelReport_msg.catalog",
+      std::ios::binary | std::ios::ate);
   std::string content(static_cast<std::size_t>(std::max<std::streamoff>(file.tellg(), 0)), '\0');
   file.seekg(0);
   file.read(content.data(), static_cast<std::streamsize>(content.size()));
@@ -275,9 +278,10 @@ TEST(SentenceChoice, FollowsTheLanguageChain) {
   ScratchCatalogs catalogs;
   ASSERT_FALSE(catalogs.Root().empty());
   catalogs.Write("fr", PiecesOf("fr"));
-  catalogs.Write("en", PiecesOf("en") +
-                           "OmbrelReportServices.Sentence.SetGravityGap = \"Moved by {gap}\";\n");
-  catalogs.Write("fr_CA", "OmbrelReportServices.Sentence.IsATooSmallElement = \"Taille {size}\";\n");
+  catalogs.Write(
+      "en", PiecesOf("en") + "OmbrelReportServices.Sentence.SetGravityGap = \"Moved by {gap}\";\n");
+  catalogs.Write("fr_CA",
+                 "OmbrelReportServices.Sentence.IsATooSmallElement = \"Taille {size}\";\n");
   {
     // The French pieces come before the English sentence.
     ScopedLanguage language(catalogs.Root(), "fr");
@@ -327,14 +331,15 @@ TEST(SentenceChoice, ARefusedSentenceIsALoadErrorAndThePiecesServe) {
   ScratchCatalogs catalogs;
   ASSERT_FALSE(catalogs.Root().empty());
   const std::string path = catalogs.Write(
-      "en", PiecesOf("en") +
-                "OmbrelReportServices.Sentence.SetGravityGap =\n"
-                "    \"Moved \" \"by {distance}\";\n"
-                "OmbrelReportServices.Sentence.SetVolumeRatio = \"Ratio {ratio, plural, one {x}}\";\n"
-                "OmbrelReportServices.Sentence.Unknown = \"{gap}\";\n");
+      "en",
+      PiecesOf("en") +
+          "OmbrelReportServices.Sentence.SetGravityGap =\n"
+          "    \"Moved \" \"by {distance}\";\n"
+          "OmbrelReportServices.Sentence.SetVolumeRatio = \"Ratio {ratio, plural, one {x}}\";\n"
+          "OmbrelReportServices.Sentence.Unknown = \"{gap}\";\n");
   ScopedLanguage language(catalogs.Root(), "en");
-  ExpectTexts({SENTENCE(Body, "The centre of gravity of the body moved by 0.5",
-                        r.SetGravityGap(0.5))});
+  ExpectTexts(
+      {SENTENCE(Body, "The centre of gravity of the body moved by 0.5", r.SetGravityGap(0.5))});
   std::vector<std::string> errors;
   for (const ZORCatalogDiagnostic& error : ZORMsgCatalog::GetLoadErrors()) {
     errors.push_back(error.ToString());
@@ -354,8 +359,8 @@ TEST(SentenceChoice, ARefusedSentenceIsALoadErrorAndThePiecesServe) {
           "OmbrelReportServices.Sentence.SetNumberOfSimplifiedFaces, "
           "OmbrelReportServices.Sentence.ComputeTooLargeGapInfo, "
           "OmbrelReportServices.Sentence.SmallElement, "
-          "OmbrelReportServices.Sentence.SmallInvalidElement, "
           "OmbrelReportServices.Sentence.TooLargeElement, "
+          "OmbrelReportServices.Sentence.SmallInvalidElement, "
           "OmbrelReportServices.Sentence.SetGravityGap, "
           "OmbrelReportServices.Sentence.SetVolumeRatio, "
           "OmbrelReportServices.Sentence.IsATooSmallElement"};

@@ -92,7 +92,8 @@ TEST(ReportVerdict, ErrorsFailWarningsWarnAndNothingPasses) {
     int Errors;
     int Warnings;
     const char* Verdict;
-  } cases[] = {{0, 0, "passed"}, {0, 3, "passed with warnings"}, {1, 0, "failed"}, {2, 5, "failed"}};
+  } cases[] = {
+      {0, 0, "passed"}, {0, 3, "passed with warnings"}, {1, 0, "failed"}, {2, 5, "failed"}};
   for (const auto& c : cases) {
     EXPECT_STREQ(OmbrelVerdictName(OmbrelVerdictOf(c.Errors, c.Warnings)), c.Verdict)
         << c.Errors << " errors, " << c.Warnings << " warnings";
@@ -124,13 +125,19 @@ TEST(ReportWriter, AnEmptyListGivesAHeaderAndASummary) {
   const struct {
     OmbrelReportFormat Format;
     std::string Starts;
-  } cases[] = {{OmbrelReportFormat::JsonLines, "{\"summary\":{\"reports\":0,\"verdict\":\"passed\""},
+  } cases[] = {{OmbrelReportFormat::JsonLines,
+                "{\"run\":{\"format\":1,\"tool\":\"OmbrelReportServices\",\"version\":\""},
                {OmbrelReportFormat::Csv, "position,element_id,"},
                {OmbrelReportFormat::Html, "<!DOCTYPE html>"}};
   for (const auto& c : cases) {
     StringSink sink;
     EXPECT_TRUE(OmbrelWriteReports(empty, c.Format, sink, {})) << c.Starts;
-    EXPECT_EQ(sink.Text.compare(0, c.Starts.size(), c.Starts), 0) << c.Starts << " << " << sink.Text;
+    EXPECT_EQ(sink.Text.compare(0, c.Starts.size(), c.Starts), 0)
+        << c.Starts << " << " << sink.Text;
+    if (c.Format == OmbrelReportFormat::JsonLines) {
+      const std::string summary = "\n{\"summary\":{\"reports\":0,\"verdict\":\"passed\"";
+      EXPECT_EQ(sink.Text.compare(sink.Text.find('\n'), summary.size(), summary), 0) << sink.Text;
+    }
   }
 }
 
@@ -138,8 +145,8 @@ TEST(ReportWriter, AnEmptyListGivesAHeaderAndASummary) {
 // the script that holds them.
 TEST(ReportPage, IsInTheLanguageOfTheChainAndKeepsTextsInsideTheirElements) {
   IsolatedCatalogSettings settings;
-  IsolatedCatalogSettings::Set("ZOR_CATALOG_PATH",
-                               std::string(OMBREL_TEST_DATA_DIR "/feeds:") + OMBREL_SHIPPED_CATALOG_DIR);
+  IsolatedCatalogSettings::Set(
+      "ZOR_CATALOG_PATH", std::string(OMBREL_TEST_DATA_DIR "/feeds:") + OMBREL_SHIPPED_CATALOG_DIR);
   const struct {
     const char* Language;
     const char* Lang;
@@ -160,7 +167,8 @@ TEST(ReportPage, IsInTheLanguageOfTheChainAndKeepsTextsInsideTheirElements) {
     StringSink sink;
     ASSERT_TRUE(OmbrelWriteReports(reports.List, OmbrelReportFormat::Html, sink, {})) << c.Language;
     const std::string& page = sink.Text;
-    EXPECT_NE(page.find(std::string("<html lang=\"") + c.Lang + "\">"), std::string::npos) << c.Language;
+    EXPECT_NE(page.find(std::string("<html lang=\"") + c.Lang + "\">"), std::string::npos)
+        << c.Language;
     EXPECT_NE(page.find(std::string("<h1>") + c.Title + "</h1>"), std::string::npos) << c.Language;
     EXPECT_NE(page.find(std::string("<strong>") + c.Verdict + "</strong>"), std::string::npos)
         << c.Language;
@@ -168,7 +176,8 @@ TEST(ReportPage, IsInTheLanguageOfTheChainAndKeepsTextsInsideTheirElements) {
     EXPECT_EQ(page.find("</script><b>"), std::string::npos) << c.Language;
     EXPECT_NE(page.find("&lt;/script&gt;&lt;b&gt;bold&lt;/b&gt; &amp; more"), std::string::npos)
         << c.Language;
-    EXPECT_NE(page.find("\\u003c/script\\u003e\\u003cb\\u003ebold"), std::string::npos) << c.Language;
+    EXPECT_NE(page.find("\\u003c/script\\u003e\\u003cb\\u003ebold"), std::string::npos)
+        << c.Language;
     // Nothing outside the page: no address of any kind.
     for (const char* address : {"http:", "https:", "//", "src=", "url("}) {
       const std::size_t at = page.find(address);
@@ -231,6 +240,51 @@ TEST(ReportPage, EveryShippedLanguageHasEveryLabelOfThePageAndTheDemo) {
     }
     EXPECT_GE(languages, 3) << catalog;
   }
+}
+
+}  // namespace
+
+namespace {
+
+// Reports handed one at a time to the stream writer give the very output
+// that the list writer gives for them; a page cannot be streamed.
+TEST(ReportStreamWriter, GivesWhatTheListWriterGives) {
+  ombrel_test::ScopedCatalogFolder folder(ombrel_test::kTestCatalogs);
+  OmbrelEdgeReport gap(nullptr, ZORV5V4Failed);
+  gap.ComputeTooLargeGapInfo(0.0013, 0.001);
+  OmbrelGeomReport healed(nullptr, ZORV5V4Migrated);
+  healed.WasSuccessfullyHealed();
+  OmbrelGeomReport none(nullptr, ZORV5V4NotMigrated);
+  ZORListPtrOmbrelGeomReport list;
+  for (OmbrelGeomReport* r : {static_cast<OmbrelGeomReport*>(&gap), &healed, &none}) list.Append(r);
+  class Kinds : public OmbrelReportElements {
+   public:
+    OmbrelReportElement Describe(int iPosition) const override {
+      return {100 + iPosition, iPosition == 1 ? "edge" : ""};
+    }
+  } kinds;
+  for (const bool passes : {false, true}) {
+    OmbrelReportWriteOptions options;
+    options.Elements = &kinds;
+    options.Time = "2027-01-05T03:00:00Z";
+    options.Model = "model 1";
+    options.SarifPasses = passes;
+    for (const OmbrelReportFormat format :
+         {OmbrelReportFormat::JsonLines, OmbrelReportFormat::Csv, OmbrelReportFormat::Sarif}) {
+      StringSink whole;
+      ASSERT_TRUE(OmbrelWriteReports(list, format, whole, options));
+      StringSink streamed;
+      OmbrelReportStreamWriter writer(format, streamed, options, list.Size());
+      for (int p = 1; p <= list.Size(); ++p) {
+        EXPECT_TRUE(writer.Add(*list[p], kinds.Describe(p)));
+      }
+      EXPECT_TRUE(writer.Finish());
+      EXPECT_EQ(streamed.Text, whole.Text) << static_cast<int>(format);
+    }
+  }
+  StringSink page;
+  EXPECT_THROW(OmbrelReportStreamWriter(OmbrelReportFormat::Html, page, {}, 0),
+               std::invalid_argument);
 }
 
 }  // namespace

@@ -740,7 +740,8 @@ bool DeleteReportsAndCheckReferences(Simulation& ioRun, std::ostream& ioErr) {
 std::string PathologyName(int iCode, const DemoWords& iWords) {
   const std::string code = std::to_string(iCode);
   if (std::string_view(OmbrelPathologyName(iCode)) == "other") return code;
-  return iWords.Text("PathologyLine", {{"code", code}, {"name", iWords.PageLabel("Pathology" + code)}});
+  return iWords.Text("PathologyLine",
+                     {{"code", code}, {"name", iWords.PageLabel("Pathology" + code)}});
 }
 
 std::string Padded(const std::string& iText, std::size_t iWidth) {
@@ -867,7 +868,11 @@ bool WriteFeeds(const DemoOptions& iOptions, const Simulation& iRun, const Tally
   const ModelElements elements(iRun);
   OmbrelReportWriteOptions options;
   options.Elements = &elements;
-  if (!iTally.Faces.Text.empty()) options.Notes.push_back(iWords.Text("Faces") + " " + iTally.Faces.Text);
+  options.Tool = "ombrel-report demo";
+  options.Model = "demo seed " + std::to_string(iOptions.Seed) + ", " +
+                  std::to_string(iOptions.Elements) + " elements";
+  if (!iTally.Faces.Text.empty())
+    options.Notes.push_back(iWords.Text("Faces") + " " + iTally.Faces.Text);
   if (!iTally.Simplified.empty()) options.Notes.push_back(iTally.Simplified);
   if (!iTally.Volumes.Text.empty()) {
     options.Notes.push_back(iWords.Text("Volumes") + " " + iTally.Volumes.Text);
@@ -879,7 +884,8 @@ bool WriteFeeds(const DemoOptions& iOptions, const Simulation& iRun, const Tally
   for (const auto& [path, format] :
        {std::pair<const std::string&, OmbrelReportFormat>{iOptions.Html, OmbrelReportFormat::Html},
         {iOptions.Csv, OmbrelReportFormat::Csv},
-        {iOptions.JsonLines, OmbrelReportFormat::JsonLines}}) {
+        {iOptions.JsonLines, OmbrelReportFormat::JsonLines},
+        {iOptions.Sarif, OmbrelReportFormat::Sarif}}) {
     if (path.empty()) continue;
     AtomicFile file(path);
     FileSink sink(file);

@@ -7,6 +7,7 @@
 
 #include "Console.h"
 #include "LibraryKeys.h"
+#include "OmbrelFindings.h"
 #include "ZORMsgCatalog.h"
 #include "ZORSentence.h"
 
@@ -14,105 +15,38 @@ namespace ombrel_report_tool {
 
 namespace {
 
-struct ArgumentNote {
-  std::string_view Key;  // the sentence's name, after "Sentence."
-  std::string_view Argument;
-  std::string_view Meaning;
-  std::string_view Example;
-};
-
-constexpr ArgumentNote kNotes[] = {
-    {"SetFaceRate", "migrated", "the faces migrated (the second count of the call)", "21"},
-    {"SetFaceRate", "total", "the faces in all (the first count)", "25"},
-    {"SetFaceRate", "rate",
-     "the success rate as the caller gives it, a fraction or a percentage by its convention",
-     "0.84"},
-    {"SetVolumeRate", "migrated", "the volumes migrated (the second count of the call)", "9"},
-    {"SetVolumeRate", "total", "the volumes in all (the first count)", "10"},
-    {"SetVolumeRate", "rate",
-     "the success rate as the caller gives it, a fraction or a percentage by its convention",
-     "0.9"},
-    {"SetNumberOfSimplifiedFaces", "faces", "the number of faces simplified", "3"},
-    {"ComputeTooLargeGapInfo", "gap", "the gap measured between the two edges", "0.12"},
-    {"ComputeTooLargeGapInfo", "allowed", "the largest gap allowed", "0.05"},
-    {"SmallElement", "length", "the length of the edge", "0.00053"},
-    {"SmallInvalidElement", "length", "the length of the edge", "0.0004"},
-    {"TooLargeElement", "low", "the lower end of the interval the edge must fit in", "-2.5"},
-    {"TooLargeElement", "high", "the upper end of that interval", "2.5"},
-    {"SetGravityGap", "gap", "how far the body's centre of gravity moved", "0.002"},
-    {"SetVolumeRatio", "ratio", "the migrated body's volume over the original volume", "1.5"},
-    {"IsATooSmallElement", "size", "the size of the surface", "0.5"},
-};
-
-std::string_view NameOf(std::string_view iKey) {
-  const std::size_t mark = iKey.rfind('.');
-  return mark == std::string_view::npos ? iKey : iKey.substr(mark + 1);
-}
-
-std::string G(double iValue) {
-  char text[64];
-  std::snprintf(text, sizeof text, "%g", iValue);
-  return text;
-}
-
-std::string D(double iValue) { return std::to_string(static_cast<int>(iValue)); }
-
-std::string TextOf(const ZORMsgCatalog& iCatalog, std::string_view iKey) {
-  return std::string(iCatalog.GetCatalogMsg(ZORString(iKey.data(), iKey.size())).GetText());
-}
-
-std::string Piece(const ZORMsgCatalog& iCatalog, std::string_view iName) {
-  return TextOf(iCatalog, std::string(kKeyPrefix) + std::string(iName));
+// The finding whose sentence is iKey, from the library's one table of
+// outcomes and their numbers; null for none.
+const OmbrelFindingInfo* FindingOf(std::string_view iKey) {
+  for (int i = 0; i < OmbrelFindingCount(); ++i) {
+    const OmbrelFindingInfo& info = OmbrelFindingAt(i);
+    if (!info.Sentence.empty() && info.Sentence == iKey) return &info;
+  }
+  return nullptr;
 }
 
 // What the diagnosis composes from its pieces for the values, in the order
-// of the schema's arguments.
-std::string PiecesText(const ZORMsgCatalog& iCatalog, std::string_view iName,
-                       const std::vector<double>& iValues) {
-  const auto value = [&](std::size_t i) { return i < iValues.size() ? iValues[i] : 0.0; };
-  if (iName == "SetFaceRate" || iName == "SetVolumeRate") {
-    if (static_cast<int>(value(1)) == 0) return std::string();
-    const char* closing = iName == "SetFaceRate"      ? "SuccessFaceRate2"
-                          : static_cast<int>(value(1)) > 1 ? "SuccessVolumeRate2"
-                                                             : "SuccessVolumeRate3";
-    return D(value(0)) + Piece(iCatalog, "SuccessRate1") + D(value(1)) + Piece(iCatalog, closing) +
-           G(value(2));
-  }
-  if (iName == "SetNumberOfSimplifiedFaces") {
-    return static_cast<int>(value(0)) == 0 ? std::string()
-                                           : Piece(iCatalog, "SimplifCheck") + D(value(0));
-  }
-  if (iName == "ComputeTooLargeGapInfo") {
-    return Piece(iCatalog, "TooLargeGap1") + G(value(0)) + Piece(iCatalog, "TooLargeGap2") +
-           G(value(1));
-  }
-  if (iName == "TooLargeElement") {
-    return Piece(iCatalog, "TooLargeEdge") + G(value(0)) + " .. " + G(value(1)) + " ]";
-  }
-  const char* piece = iName == "SmallElement"          ? "TooSmallEdge"
-                      : iName == "SmallInvalidElement" ? "SmallInvalidEdge"
-                      : iName == "SetGravityGap"       ? "GravityGap"
-                      : iName == "SetVolumeRatio"      ? "VolumeRatio"
-                                                       : "TooSmallSurface";
-  return Piece(iCatalog, piece) + G(value(0));
+// of the schema's arguments: the library's own writing, without the sentence.
+std::string PiecesText(const OmbrelFindingInfo& iFinding, const std::vector<double>& iValues) {
+  const OmbrelFinding finding{iFinding.Id, static_cast<int>(iValues.size()), iValues.data()};
+  return OmbrelRenderPieces(finding).ConvertToUTF8();
 }
 
 // The values of one preview line for sample iSample: every count takes the
 // sample (whole samples only), the rate the share they give, and a range
 // runs from minus the sample to it. False when the sample does not suit.
-bool SampleValues(const ZORSentenceSchema& iSchema, double iSample, std::vector<double>& oValues) {
+bool SampleValues(const OmbrelFindingInfo& iFinding, double iSample, std::vector<double>& oValues) {
   const bool whole = iSample == static_cast<double>(static_cast<long long>(iSample));
   oValues.clear();
-  for (const std::string_view name : iSchema.Arguments) {
-    const bool count =
-        std::find(iSchema.Counts.begin(), iSchema.Counts.end(), name) != iSchema.Counts.end();
-    if (count && !whole) return false;
-    if (name == "rate") {
+  for (int a = 0; a < iFinding.ArgumentCount; ++a) {
+    const OmbrelFindingArgument& argument = iFinding.Arguments[a];
+    if (argument.IsCount && !whole) return false;
+    if (argument.Role == OmbrelArgumentRole::Rate) {
       oValues.push_back(iSample == 0 ? 0.0 : 1.0);
-    } else if (name == "total") {
-      // A total of 0 writes nothing at all.
+    } else if (argument.NothingWhenZero && argument.Role == OmbrelArgumentRole::Total) {
+      // A total of 0 writes nothing at all: the sentence is shown over one.
       oValues.push_back(iSample == 0 ? 1.0 : iSample);
-    } else if (name == "low") {
+    } else if (argument.Role == OmbrelArgumentRole::AllowedLow) {
       oValues.push_back(-iSample);
     } else {
       oValues.push_back(iSample);
@@ -133,10 +67,13 @@ void AddSentenceNotes(std::string_view iKey, const std::string& iLanguage,
   ioComments.push_back(
       "A whole sentence in ICU MessageFormat, written instead of the pieces of its diagnosis. "
       "Keep each {argument} name; plural and number may be used on any of them.");
-  for (const ArgumentNote& note : kNotes) {
-    if (note.Key != NameOf(iKey)) continue;
-    ioComments.push_back("{" + std::string(note.Argument) + "}: " + std::string(note.Meaning) +
-                         ", for example " + std::string(note.Example) + ".");
+  if (const OmbrelFindingInfo* finding = FindingOf(iKey)) {
+    for (int a = 0; a < finding->ArgumentCount; ++a) {
+      const OmbrelFindingArgument& argument = finding->Arguments[a];
+      ioComments.push_back("{" + std::string(argument.Name) +
+                           "}: " + std::string(argument.Meaning) + ", for example " +
+                           std::string(argument.Example) + ".");
+    }
   }
   const std::string language = iLanguage.empty() ? std::string("en") : iLanguage;
   ioComments.push_back("Plural categories of " + language + ": " +
@@ -173,6 +110,8 @@ void PreviewSentences(const ZORMsgCatalog& iCatalog, Streams& ioStreams) {
                     << '\n';
       first = false;
     }
+    const OmbrelFindingInfo* finding = FindingOf(schema->Key);
+    if (finding == nullptr) continue;
     const std::vector<std::string> categories = ZORSentence::PluralCategories(language);
     ioStreams.Out << '\n'
                   << Painted(console, Paint::Cyan,
@@ -181,7 +120,7 @@ void PreviewSentences(const ZORMsgCatalog& iCatalog, Streams& ioStreams) {
                   << '\n';
     std::vector<double> values;
     for (const double sample : ZORSentence::PluralSamples(language)) {
-      if (!SampleValues(*schema, sample, values)) continue;
+      if (!SampleValues(*finding, sample, values)) continue;
       std::vector<ZORSentenceArgument> arguments;
       std::string label;
       std::size_t i = 0;
@@ -201,7 +140,7 @@ void PreviewSentences(const ZORMsgCatalog& iCatalog, Streams& ioStreams) {
       ioStreams.Out << "    " << Painted(console, Paint::Dim, label) << '\n'
                     << "    " << text << '\n'
                     << "    " << Painted(console, Paint::Dim, "pieces: ")
-                    << PiecesText(iCatalog, NameOf(schema->Key), values) << '\n';
+                    << PiecesText(*finding, values) << '\n';
     }
   }
 }
