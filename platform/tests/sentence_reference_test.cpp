@@ -524,10 +524,22 @@ TEST(SentenceReference, RandomPatternsRenderAsMessageFormatDoes) {
   long compared = 0;
   long refusedAlike = 0;
   long explained = 0;
+  long overLimits = 0;
   int failures = 0;
   for (const char* language : kLanguages) {
     for (int p = 0; p < kPatternsPerLanguage && failures < 20; ++p) {
-      const PatternMaker::Tree tree = maker.Make();
+      // A pattern past the platform's limits on nesting, arguments and
+      // syntax (which no sentence reaches) is drawn again.
+      PatternMaker::Tree tree = maker.Make();
+      for (;;) {
+        Written probe;
+        const double zeros[] = {0, 0, 0};
+        maker.Write(tree, zeros, probe);
+        ZORSentenceProblem limit;
+        if (ZORSentence::Check(kKey, probe.Ours, language, false, limit)) break;
+        ++overLimits;
+        tree = maker.Make();
+      }
       for (int v = 0; v < kValuesPerPattern && failures < 20; ++v) {
         const double values[] = {Edge(random, true), Edge(random, true), Edge(random, false)};
         Written written;
@@ -570,8 +582,9 @@ TEST(SentenceReference, RandomPatternsRenderAsMessageFormatDoes) {
     }
   }
   std::printf(
-      "seed %llu: %ld renders compared, %ld refused by both, %ld left to the default form\n",
-      static_cast<unsigned long long>(kSeed), compared, refusedAlike, explained);
+      "seed %llu: %ld renders compared, %ld refused by both, %ld left to the default form; %ld "
+      "patterns past the limits drawn again\n",
+      static_cast<unsigned long long>(kSeed), compared, refusedAlike, explained, overLimits);
   EXPECT_GT(compared, 10 * explained) << "the comparison must cover the renders";
 }
 
