@@ -87,7 +87,7 @@ enum class OmbrelArgumentRole : std::uint8_t {
   AllowedHigh,
   Count,  // a number of things
   Total,  // the whole that a count is part of
-  Rate,   // a share, as a fraction of 1
+  Rate,   // a share, as the caller gives it (a fraction or a percentage)
 };
 
 struct OmbrelFindingArgument {

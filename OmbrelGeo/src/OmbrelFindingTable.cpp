@@ -21,14 +21,16 @@ constexpr OmbrelFindingArgument kFaceRate[] = {
      "21"},
     {"total", Role::Total, true, true, "the faces in all (the first count)", "25"},
     {"rate", Role::Rate, false, false,
-     "the success rate, a fraction of 1 (number, percent shows 84%)", "0.84"},
+     "the success rate as the caller gives it, a fraction or a percentage by its convention",
+     "0.84"},
 };
 constexpr OmbrelFindingArgument kVolumeRate[] = {
     {"migrated", Role::Count, true, false, "the volumes migrated (the second count of the call)",
      "9"},
     {"total", Role::Total, true, true, "the volumes in all (the first count)", "10"},
     {"rate", Role::Rate, false, false,
-     "the success rate, a fraction of 1 (number, percent shows 90%)", "0.9"},
+     "the success rate as the caller gives it, a fraction or a percentage by its convention",
+     "0.9"},
 };
 constexpr OmbrelFindingArgument kSimplifiedFaces[] = {
     {"faces", Role::Count, true, true, "the number of faces simplified", "3"},
