@@ -43,12 +43,19 @@ class Rebuilt : public R {
 };
 
 // A rebuilt report of the feed's class, or null for a class no feed names.
-std::unique_ptr<OmbrelGeomReport> NewReport(const std::string& iClass, const std::string& iText,
-                                            bool iKeepText) {
+// iSetUp gives it the feed's fields; a kept text goes in after them, since
+// one of them (pathology code 1) writes a text and a finding of its own.
+template <class SetUp>
+std::unique_ptr<OmbrelGeomReport> NewReport(const std::string& iClass, const SetUp& iSetUp,
+                                            const std::string* iKeptText) {
   const auto make = [&](auto* iNull) -> std::unique_ptr<OmbrelGeomReport> {
     using R = std::remove_pointer_t<decltype(iNull)>;
     auto report = std::make_unique<Rebuilt<R>>(nullptr, ZORV5V4NotStarted);
-    if (iKeepText) report->KeepText(iText);
+    iSetUp(*report);
+    if (iKeptText) {
+      OmbrelAssignFindings(*report, nullptr, 0);
+      report->KeepText(*iKeptText);
+    }
     return report;
   };
   if (iClass == "OmbrelGeomReport") return make(static_cast<OmbrelGeomReport*>(nullptr));
@@ -183,22 +190,24 @@ int RunRender(const RenderOptions& iOptions, Streams& ioStreams) {
              " is more than a report holds (at most " + std::to_string(kMaxGeometries) + ")");
       }
       const bool keepText = record.Findings.empty();
-      std::unique_ptr<OmbrelGeomReport> report = NewReport(record.Class, record.Text, keepText);
+      const auto setUp = [&](OmbrelGeomReport& ioReport) {
+        ioReport.UpdateStatus(status);
+        ioReport.SetV4Data(record.V4Datum);
+        if (record.BodyInError) ioReport.SetBodyInError(body);
+        geometries.RemoveAll(ZORCollec::KeepAllocatedMemory);
+        for (int g = 0; g < record.GeometryCount; ++g) geometries.Append(nullptr);
+        ioReport.SetGeometryInError(geometries);
+        // The code first: code 1 writes a text, which the findings then replace.
+        ioReport.SetPathology(record.Pathology);
+        if (!keepText) {
+          const std::vector<OmbrelFinding> views = record.Views();
+          OmbrelAssignFindings(ioReport, views.data(), static_cast<int>(views.size()));
+        }
+      };
+      std::unique_ptr<OmbrelGeomReport> report =
+          NewReport(record.Class, setUp, keepText ? &record.Text : nullptr);
       if (!report) fail("unknown class \"" + record.Class + "\"");
-      report->UpdateStatus(status);
-      report->SetV4Data(record.V4Datum);
-      if (record.BodyInError) report->SetBodyInError(body);
-      geometries.RemoveAll(ZORCollec::KeepAllocatedMemory);
-      for (int g = 0; g < record.GeometryCount; ++g) geometries.Append(nullptr);
-      report->SetGeometryInError(geometries);
-      // The code first: code 1 writes a text, which the findings then replace.
-      report->SetPathology(record.Pathology);
-      if (!keepText) {
-        const std::vector<OmbrelFinding> views = record.Views();
-        OmbrelAssignFindings(*report, views.data(), static_cast<int>(views.size()));
-      } else if (!record.Text.empty()) {
-        ++keptTexts;
-      }
+      if (keepText && !record.Text.empty()) ++keptTexts;
       ++reports;
       const OmbrelReportElement element{record.ElementId, record.ElementKind};
       for (const std::unique_ptr<StreamedFile>& file : files) file->Writer.Add(*report, element);

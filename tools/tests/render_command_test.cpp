@@ -102,6 +102,32 @@ TEST_F(RenderTest, TextsGoToTheStandardOutputAndOwnTextsAreKept) {
       << o.Err;
 }
 
+// A host's own text on a report whose code writes a text of its own (code
+// 1, the open face): the host's text stays, no finding is made up, and the
+// count that says so is true.
+TEST_F(RenderTest, AnOwnTextOutlivesACodeThatWritesOne) {
+  const std::string feed = Folder() + "/feed.jsonl";
+  const std::string again = Folder() + "/again.jsonl";
+  std::ofstream(feed)
+      << R"({"run":{"format":1,"elements":1}})"
+         "\n"
+      << R"({"position":1,"element_id":9,"element_kind":"face","class":"OmbrelGeomReport","status":"ZORV5V4Failed","severity":"error","pathology":1,"pathology_name":"open face","v4_datum":0,"geometry_count":1,"body_in_error":false,"text":"my host text","findings":[]})"
+         "\n"
+      << R"({"summary":{"reports":1}})"
+         "\n";
+  const Outcome o = RunTool({"render", feed, "--jsonl", again});
+  ASSERT_EQ(o.Status, 0) << o.Err;
+  const std::vector<nlohmann::json> reports = ReportLines(ReadFile(again));
+  ASSERT_EQ(reports.size(), 1u);
+  EXPECT_EQ(reports[0].at("text"), "my host text") << reports[0];
+  EXPECT_EQ(reports[0].at("findings"), nlohmann::json::array()) << reports[0];
+  EXPECT_EQ(reports[0].at("pathology"), 1) << reports[0];
+  EXPECT_NE(o.Err.find("1 reports worded in en; 1 with a text but no findings kept their own"),
+            std::string::npos)
+      << o.Err;
+  EXPECT_EQ(RunTool({"render", feed}).Out, "1 face 9: my host text\n");
+}
+
 // Each bad feed: FILE:LINE: reason, status 1, and the output file that was
 // there before stays as it was.
 TEST_F(RenderTest, ABadFeedIsToldAtItsLineAndWritesNothing) {
