@@ -19,6 +19,7 @@
 
 #include "AtomicFile.h"
 #include "Commands.h"
+#include "Console.h"
 #include "OmbrelReportServices.h"
 #include "RequestedLanguage.h"
 #include "feed/FeedReader.h"
@@ -112,28 +113,18 @@ class KeptElements : public OmbrelReportElements {
   std::vector<std::pair<long long, std::string>> Kept;
 };
 
-// A report's text on one line: its line ends and tabs spelt out.
+// A report's text on one line, as the terminal cannot take it otherwise:
+// its line ends, tabs and every other control character spelt out, and the
+// backslash doubled so that a spelt-out one stays told apart.
 void PutTextLine(std::ostream& ioOut, const FeedReport& iReport, const std::string& iText) {
-  ioOut << iReport.Position << ' ' << iReport.ElementKind << ' ' << iReport.ElementId << ": ";
+  std::string text;
+  text.reserve(iText.size());
   for (const char c : iText) {
-    switch (c) {
-      case '\n':
-        ioOut << "\\n";
-        break;
-      case '\r':
-        ioOut << "\\r";
-        break;
-      case '\t':
-        ioOut << "\\t";
-        break;
-      case '\\':
-        ioOut << "\\\\";
-        break;
-      default:
-        ioOut << c;
-    }
+    if (c == '\\') text += '\\';
+    text += c;
   }
-  ioOut << '\n';
+  ioOut << iReport.Position << ' ' << Printable(iReport.ElementKind) << ' ' << iReport.ElementId
+        << ": " << Printable(text) << '\n';
 }
 
 }  // namespace
@@ -247,7 +238,8 @@ int RunRender(const RenderOptions& iOptions, Streams& ioStreams) {
                   << keptTexts << " with a text but no findings kept their own text\n";
     return written ? 0 : 1;
   } catch (const FeedError& e) {
-    ioStreams.Err << "ombrel-report: " << e.what() << '\n';
+    // It quotes the feed's own strings.
+    ioStreams.Err << "ombrel-report: " << Printable(e.what()) << '\n';
     return 1;
   }
 }

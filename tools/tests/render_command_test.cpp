@@ -128,6 +128,61 @@ TEST_F(RenderTest, AnOwnTextOutlivesACodeThatWritesOne) {
   EXPECT_EQ(RunTool({"render", feed}).Out, "1 face 9: my host text\n");
 }
 
+// A feed's strings reach the terminal spelt out wherever the tool prints
+// them, so that a feed cannot move the cursor or clear the screen: in the
+// texts it writes and in the messages that quote it.
+TEST_F(RenderTest, AFeedsControlCharactersAreSpeltOutOnTheTerminal) {
+  const std::string run = R"({"run":{"format":1,"elements":1}})"
+                          "\n";
+  const std::string report =
+      R"({"position":1,"element_id":7,"element_kind":"KIND","class":"CLASS","status":"STATUS","severity":"error","pathology":0,"pathology_name":"x","v4_datum":0,"geometry_count":1,"body_in_error":false,"text":"TEXT","findings":FINDINGS})";
+  const std::string esc = R"(\u001b[2J)";
+  const auto with = [&](std::string iKind, std::string iClass, std::string iStatus,
+                        std::string iText, std::string iFindings) {
+    std::string line = report;
+    line.replace(line.find("KIND"), 4, iKind);
+    line.replace(line.find("CLASS"), 5, iClass);
+    line.replace(line.find("STATUS"), 6, iStatus);
+    line.replace(line.find("TEXT"), 4, iText);
+    line.replace(line.find("FINDINGS"), 8, iFindings);
+    return run + line + "\n{\"summary\":{}}\n";
+  };
+  const struct {
+    std::string Feed;
+    int Status;
+    std::string Shown;  // in the standard output, then the error output
+  } cases[] = {
+      {with("face" + esc, "OmbrelGeomReport", "ZORV5V4Failed", "own" + esc + R"(\\n\n)", "[]"), 0,
+       R"(1 face\u001B[2J 7: own\u001B[2J\\n\n)"},
+      {with("face", "Host" + esc, "ZORV5V4Failed", "t", "[]"), 1,
+       R"(unknown class "Host\u001B[2J")"},
+      {with("face", "OmbrelGeomReport", "Done" + esc, "t", "[]"), 1,
+       R"(unknown status "Done\u001B[2J")"},
+      {with("face", "OmbrelGeomReport", "ZORV5V4Failed", "t",
+            R"([{"id":"Nope)" + esc + R"(","args":{}}])"),
+       1, R"(unknown finding "Nope\u001B[2J")"},
+      {with("face",
+            "Host\xc2\x9b"
+            "2J",
+            "ZORV5V4Failed", "t", "[]"),
+       1, R"(unknown class "Host\u009B2J")"},
+      {with("face", "OmbrelGeomReport", "ZORV5V4Failed", "t",
+            R"([{"id":"IsInError","args":{"k)" + esc + R"(":1}}])"),
+       1, R"(has no argument "k\u001B[2J")"},
+  };
+  const std::string feed = Folder() + "/feed.jsonl";
+  for (const auto& c : cases) {
+    std::ofstream(feed, std::ios::binary | std::ios::trunc) << c.Feed;
+    const Outcome o = RunTool({"render", feed});
+    EXPECT_EQ(o.Status, c.Status) << c.Feed << '\n' << o.Err;
+    EXPECT_EQ(o.Out.find('\x1b'), std::string::npos) << c.Feed;
+    EXPECT_EQ(o.Err.find('\x1b'), std::string::npos) << c.Feed;
+    EXPECT_EQ((o.Out + o.Err).find("\xc2\x9b"), std::string::npos) << c.Feed;
+    EXPECT_NE((o.Out + o.Err).find(c.Shown), std::string::npos)
+        << c.Feed << "\n  gives: " << o.Out << o.Err;
+  }
+}
+
 // Each bad feed: FILE:LINE: reason, status 1, and the output file that was
 // there before stays as it was.
 TEST_F(RenderTest, ABadFeedIsToldAtItsLineAndWritesNothing) {
