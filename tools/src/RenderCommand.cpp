@@ -28,9 +28,14 @@ namespace ombrel_report_tool {
 
 namespace {
 
-// The most geometries a rebuilt report is given: a report holds a few, and
-// a line cannot make the tool allocate without bound.
-constexpr int kMaxGeometries = 1 << 16;
+// The most geometries a rebuilt report is given: a report holds a few (two
+// for a gap), and a line cannot make the tool work or allocate without
+// bound.
+constexpr int kMaxGeometries = 1 << 10;
+// The most geometries the page's reports hold in all: the page keeps every
+// report, and a small feed of many-geometry lines would otherwise take
+// gigabytes.
+constexpr long long kMaxPageGeometries = 1 << 20;
 
 // A library report of class R whose text the tool may set: a host's own
 // text, which no finding can give back.
@@ -151,6 +156,7 @@ int RunRender(const RenderOptions& iOptions, Streams& ioStreams) {
 
   long long reports = 0;
   long long keptTexts = 0;
+  long long pageGeometries = 0;
   try {
     FeedReader reader(input, iOptions.Feed);
     OmbrelReportWriteOptions options;
@@ -179,6 +185,13 @@ int RunRender(const RenderOptions& iOptions, Streams& ioStreams) {
       if (record.GeometryCount > kMaxGeometries) {
         fail("\"geometry_count\" " + std::to_string(record.GeometryCount) +
              " is more than a report holds (at most " + std::to_string(kMaxGeometries) + ")");
+      }
+      if (!iOptions.Html.empty()) {
+        pageGeometries += record.GeometryCount;
+        if (pageGeometries > kMaxPageGeometries) {
+          fail("the page's reports would hold more than " + std::to_string(kMaxPageGeometries) +
+               " geometries in all");
+        }
       }
       const bool keepText = record.Findings.empty();
       const auto setUp = [&](OmbrelGeomReport& ioReport) {

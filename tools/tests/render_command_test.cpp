@@ -214,6 +214,8 @@ TEST_F(RenderTest, ABadFeedIsToldAtItsLineAndWritesNothing) {
        "feed.jsonl:2: unknown status \"Done\""},
       {run + with("OmbrelEdgeReport", "ZORV5V4Failed", "2000000000") + "{\"summary\":{}}\n",
        "feed.jsonl:2: \"geometry_count\" 2000000000 is more than a report holds"},
+      {run + with("OmbrelEdgeReport", "ZORV5V4Failed", "1025") + "{\"summary\":{}}\n",
+       "feed.jsonl:2: \"geometry_count\" 1025 is more than a report holds (at most 1024)"},
       {run + good +
            R"({"position":2,"findings":[{"id":"Nope","args":{}}]})"
            "\n",
@@ -233,6 +235,41 @@ TEST_F(RenderTest, ABadFeedIsToldAtItsLineAndWritesNothing) {
     EXPECT_FALSE(std::filesystem::exists(out + ".csv")) << c.Feed;
   }
   EXPECT_EQ(RunTool({"render", Folder() + "/none.jsonl"}).Status, 1);
+}
+
+// The page keeps every report: the geometries they hold in all are
+// bounded, and the line that would go past the bound is told.
+TEST_F(RenderTest, ThePageRefusesAFeedOfTooManyGeometries) {
+  const std::string line =
+      R"({"position":1,"element_id":7,"element_kind":"edge","class":"OmbrelEdgeReport","status":"ZORV5V4Failed","severity":"error","pathology":0,"pathology_name":"none","v4_datum":0,"geometry_count":1024,"body_in_error":false,"text":"t","findings":[]})"
+      "\n";
+  const std::string feed = Folder() + "/feed.jsonl";
+  const std::string page = Folder() + "/page.html";
+  for (const int lines : {1024, 1025}) {
+    {
+      std::ofstream out(feed, std::ios::binary | std::ios::trunc);
+      out << R"({"run":{"format":1,"elements":1}})"
+             "\n";
+      for (int l = 0; l < lines; ++l) out << line;
+      out << "{\"summary\":{}}\n";
+    }
+    std::filesystem::remove(page);
+    const Outcome o = RunTool({"render", feed, "--html", page});
+    if (lines == 1024) {
+      EXPECT_EQ(o.Status, 0) << lines << '\n' << o.Err;
+      EXPECT_TRUE(std::filesystem::exists(page)) << lines;
+    } else {
+      EXPECT_EQ(o.Status, 1) << lines;
+      EXPECT_NE(o.Err.find("feed.jsonl:1026: the page's reports would hold more than 1048576 "
+                           "geometries in all"),
+                std::string::npos)
+          << lines << '\n'
+          << o.Err;
+      EXPECT_FALSE(std::filesystem::exists(page)) << lines;
+      // Without the page nothing is kept, and the same feed is worded.
+      EXPECT_EQ(RunTool({"render", feed, "--jsonl", Folder() + "/out.jsonl"}).Status, 0);
+    }
+  }
 }
 
 }  // namespace
