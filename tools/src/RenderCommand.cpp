@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "AtomicFile.h"
+#include "AtomicFileSink.h"
 #include "Commands.h"
 #include "Console.h"
 #include "OmbrelReportServices.h"
@@ -87,24 +88,13 @@ bool StatusOf(const std::string& iName, ZORV5V4TransactionStatus& oStatus) {
   return false;
 }
 
-class FileSink : public OmbrelReportSink {
- public:
-  explicit FileSink(AtomicFile& ioFile) : _File(ioFile) {}
-  bool Write(const char* iData, std::size_t iSize) override {
-    return _File.Write(std::string_view(iData, iSize));
-  }
-
- private:
-  AtomicFile& _File;
-};
-
 // One output file being written a report at a time.
 struct StreamedFile {
   StreamedFile(const std::string& iPath, OmbrelReportFormat iFormat,
                const OmbrelReportWriteOptions& iOptions, int iElements)
       : File(iPath), Sink(File), Writer(iFormat, Sink, iOptions, iElements) {}
   AtomicFile File;
-  FileSink Sink;
+  AtomicFileSink Sink;
   OmbrelReportStreamWriter Writer;
 };
 
@@ -240,7 +230,7 @@ int RunRender(const RenderOptions& iOptions, Streams& ioStreams) {
       OmbrelReportWriteOptions pageOptions = options;
       pageOptions.Elements = &pageElements;
       AtomicFile file(iOptions.Html);
-      FileSink sink(file);
+      AtomicFileSink sink(file);
       if (!OmbrelWriteReports(page, OmbrelReportFormat::Html, sink, pageOptions) ||
           !file.Commit()) {
         ioStreams.Err << "ombrel-report: " << file.Error() << '\n';
