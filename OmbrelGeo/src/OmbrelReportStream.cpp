@@ -37,7 +37,7 @@ OmbrelReportStreamWriter::OmbrelReportStreamWriter(OmbrelReportFormat iFormat,
       PutRunLine(iElements, iOptions, state->Out);
       break;
     case OmbrelReportFormat::Csv:
-      PutCsvHeader(state->Out);
+      PutCsvHeader(state->Out, iOptions.Csv);
       break;
     case OmbrelReportFormat::Sarif:
       PutSarifStart(iOptions, state->Out);
@@ -61,7 +61,7 @@ bool OmbrelReportStreamWriter::Add(OmbrelGeomReport& iReport, const OmbrelReport
       PutJsonReport(state.Row, state.Out);
       break;
     case OmbrelReportFormat::Csv:
-      PutCsvRow(state.Row, state.Out);
+      PutCsvRow(state.Row, state.Options.Csv, state.Out);
       break;
     case OmbrelReportFormat::Sarif:
       PutSarifResult(state.Row, state.Options, state.FirstResult, state.Out);

@@ -57,11 +57,20 @@ ZORCatalogDiagnostic ErrorAt(const std::string& iFileName, std::pair<int, int> i
   return error;
 }
 
-std::string SentenceKeys() {
+// The sentence keys of the catalog that iKey belongs to (those of its
+// PREFIX.Sentence.), or every one when none shares it: several libraries
+// register sentences, and a translator of one needs only its own.
+std::string SentenceKeys(std::string_view iKey) {
+  const std::size_t end = iKey.find(".Sentence.");
+  const std::string_view prefix =
+      end == std::string_view::npos ? std::string_view() : iKey.substr(0, end + 10);
   std::string keys;
-  for (const ZORSentenceSchema* schema : ZORSentence::Schemas()) {
-    if (!keys.empty()) keys += ", ";
-    keys.append(schema->Key.data(), schema->Key.size());
+  for (int pass = 0; pass < 2 && keys.empty(); ++pass) {
+    for (const ZORSentenceSchema* schema : ZORSentence::Schemas()) {
+      if (pass == 0 && (prefix.empty() || schema->Key.substr(0, prefix.size()) != prefix)) continue;
+      if (!keys.empty()) keys += ", ";
+      keys.append(schema->Key.data(), schema->Key.size());
+    }
   }
   return keys;
 }
@@ -122,7 +131,7 @@ bool CheckEntry(std::string_view iContent, std::string_view iKey, std::string_vi
       return false;
     }
     std::string message = "unknown sentence key '" + std::string(iKey) + "'";
-    if (ioErrors.NameKeys()) message += "; the sentence keys are " + SentenceKeys();
+    if (ioErrors.NameKeys()) message += "; the sentence keys are " + SentenceKeys(iKey);
     ioErrors.Add({iLine, iColumn}, std::move(message));
     return false;
   }
