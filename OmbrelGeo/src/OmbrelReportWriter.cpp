@@ -20,6 +20,7 @@
 #include "OmbrelWireReport.h"
 #include "ZORListPtrOmbrelGeomReport.h"
 #include "ZORMsgCatalog.h"
+#include "ZORUTF8.h"
 
 OmbrelReportSink::~OmbrelReportSink() = default;
 OmbrelReportElements::~OmbrelReportElements() = default;
@@ -139,44 +140,6 @@ int ClassOf(OmbrelGeomReport& iReport) {
 
 constexpr char kReplacement[] = "\xEF\xBF\xBD";
 
-// The length of the UTF-8 sequence at the start of iText, whose first byte
-// is not ASCII; oValid tells whether it is valid. An invalid one is its
-// maximal subpart (the lead byte and the continuation bytes that were right
-// so far), which takes one U+FFFD, as the Unicode standard recommends and
-// decoders do. Overlong forms, surrogates and values past U+10FFFF are not
-// valid.
-std::size_t SequenceLength(std::string_view iText, bool& oValid) noexcept {
-  const auto byte = [&](std::size_t i) { return static_cast<unsigned char>(iText[i]); };
-  const unsigned char lead = byte(0);
-  std::size_t length = 0;
-  unsigned char low = 0x80;
-  unsigned char high = 0xBF;
-  if (lead >= 0xC2 && lead <= 0xDF) {
-    length = 2;
-  } else if (lead >= 0xE0 && lead <= 0xEF) {
-    length = 3;
-    if (lead == 0xE0) low = 0xA0;
-    if (lead == 0xED) high = 0x9F;
-  } else if (lead >= 0xF0 && lead <= 0xF4) {
-    length = 4;
-    if (lead == 0xF0) low = 0x90;
-    if (lead == 0xF4) high = 0x8F;
-  } else {
-    oValid = false;
-    return 1;
-  }
-  for (std::size_t i = 1; i < length; ++i) {
-    const bool right =
-        i < iText.size() && byte(i) >= (i == 1 ? low : 0x80) && byte(i) <= (i == 1 ? high : 0xBF);
-    if (!right) {
-      oValid = false;
-      return i;
-    }
-  }
-  oValid = true;
-  return length;
-}
-
 // Calls iEscape(byte) for each ASCII byte, which returns its replacement or
 // an empty view to keep it; copies valid multibyte sequences and replaces
 // invalid bytes with U+FFFD. Unchanged runs go out in one piece.
@@ -187,14 +150,14 @@ void PutEscaped(Output& ioOut, std::string_view iText, Escape iEscape) {
   while (i < iText.size()) {
     const auto c = static_cast<unsigned char>(iText[i]);
     if (c >= 0x80) {
-      bool valid = false;
-      const std::size_t length = SequenceLength(iText.substr(i), valid);
-      if (!valid) {
+      const zor_utf8::Sequence sequence = zor_utf8::Decode(
+          reinterpret_cast<const unsigned char*>(iText.data()) + i, iText.size() - i);
+      if (!sequence.valid) {
         ioOut.Put(iText.substr(start, i - start));
         ioOut.Put(kReplacement);
-        start = i + length;
+        start = i + sequence.length;
       }
-      i += length;
+      i += sequence.length;
       continue;
     }
     const std::string_view replacement = iEscape(static_cast<char>(c));
