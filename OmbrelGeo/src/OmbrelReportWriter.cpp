@@ -19,6 +19,7 @@
 #include "OmbrelTopoCheckReport.h"
 #include "OmbrelWireReport.h"
 #include "ZORListPtrOmbrelGeomReport.h"
+#include "ZORHex.h"
 #include "ZORMsgCatalog.h"
 #include "ZORUTF8.h"
 
@@ -331,7 +332,6 @@ bool Output::Finish() {
 void PutJsonString(Output& ioOut, std::string_view iText, bool iForScript) {
   ioOut.Put('"');
   PutEscaped(ioOut, iText, [iForScript](char c) -> std::string_view {
-    static constexpr char kHex[] = "0123456789abcdef";
     static thread_local char control[7] = "\\u00";
     switch (c) {
       case '"':
@@ -351,8 +351,8 @@ void PutJsonString(Output& ioOut, std::string_view iText, bool iForScript) {
       default:
         if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F) {
           const auto value = static_cast<unsigned char>(c);
-          control[4] = kHex[value >> 4];
-          control[5] = kHex[value & 0xF];
+          control[4] = zor_hex::kLowerDigits[value >> 4];
+          control[5] = zor_hex::kLowerDigits[value & 0xF];
           return std::string_view(control, 6);
         }
         return std::string_view();

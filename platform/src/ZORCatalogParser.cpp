@@ -6,6 +6,7 @@
 #include <cstring>
 #include <utility>
 
+#include "ZORHex.h"
 #include "ZORUTF8.h"
 
 namespace zor_catalog {
@@ -50,13 +51,6 @@ std::string CodePointName(std::uint32_t iCode) {
 
 int ToInt(std::size_t iValue) noexcept {
   return iValue > static_cast<std::size_t>(INT_MAX) ? INT_MAX : static_cast<int>(iValue);
-}
-
-int HexValue(Byte iChar) noexcept {
-  if (iChar >= '0' && iChar <= '9') return iChar - '0';
-  if (iChar >= 'a' && iChar <= 'f') return iChar - 'a' + 10;
-  if (iChar >= 'A' && iChar <= 'F') return iChar - 'A' + 10;
-  return -1;
 }
 
 // One pass over the text, no recursion and no backtracking beyond a line, so
@@ -433,7 +427,7 @@ class Parser {
     std::uint32_t code = 0;
     for (std::size_t i = 0; i < 4; ++i) {
       const std::size_t at = iBackslash + 2 + i;
-      const int digit = at < _Size ? HexValue(_Text[at]) : -1;
+      const int digit = at < _Size ? zor_hex::Value(_Text[at]) : -1;
       if (digit < 0) {
         ErrorAt(iBackslash, "\\u must be followed by four hexadecimal digits");
         return false;
