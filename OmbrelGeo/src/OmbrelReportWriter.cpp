@@ -12,6 +12,7 @@
 #include "OmbrelFindingBlock.h"
 #include "OmbrelGeomReport.h"
 #include "OmbrelLumpReport.h"
+#include "OmbrelPathologies.h"
 #include "OmbrelReportContext.h"
 #include "OmbrelReportFeed.h"
 #include "OmbrelShellReport.h"
@@ -93,18 +94,8 @@ const char* OmbrelStatusName(ZORV5V4TransactionStatus iStatus) noexcept {
 }
 
 const char* OmbrelPathologyName(int iPathology) noexcept {
-  switch (iPathology) {
-    case 0:
-      return "none";
-    case 1:
-      return "open face";
-    case 2:
-      return "too large gap";
-    case 6:
-      return "small edge";
-    default:
-      return "other";
-  }
+  const ombrel_pathology::Named* named = ombrel_pathology::Find(iPathology);
+  return named != nullptr ? named->name : ombrel_pathology::kOtherName;
 }
 
 namespace ombrel_report_feed {
