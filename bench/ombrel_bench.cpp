@@ -33,6 +33,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <thread>
 #include <unordered_map>
 #include <utility>
 #include <vector>
@@ -706,13 +707,18 @@ void RecordHeapPerReport(benchmark::State& state) {
 
 // What a report with one geometry holds once it has its text: the bytes of
 // the blocks still held after one gap diagnosis, and every block asked for
-// on the way.
+// on the way. Counted on a thread of its own: a thread hands a freed
+// findings block to its next report, which would then ask for none.
 AllocationCount CountReportWithText() {
-  Held<ZOREdge> edge;
-  StartAllocationCount();
-  std::unique_ptr<OmbrelEdgeReport> report(new OmbrelEdgeReport(edge.Get(), ZORV5V4Migrated));
-  report->ComputeTooLargeGapInfo(0.12, 0.01);
-  const AllocationCount count = StopAllocationCount();
+  AllocationCount count;
+  std::thread counter([&count] {
+    Held<ZOREdge> edge;
+    StartAllocationCount();
+    std::unique_ptr<OmbrelEdgeReport> report(new OmbrelEdgeReport(edge.Get(), ZORV5V4Migrated));
+    report->ComputeTooLargeGapInfo(0.12, 0.01);
+    count = StopAllocationCount();
+  });
+  counter.join();
   return count;
 }
 
