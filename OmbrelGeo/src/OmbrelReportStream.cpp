@@ -34,7 +34,7 @@ OmbrelReportStreamWriter::OmbrelReportStreamWriter(OmbrelReportFormat iFormat,
       PutRunLine(iElements, iOptions, _State->Out);
       break;
     case OmbrelReportFormat::Csv:
-      PutCsvHeader(_State->Out);
+      PutCsvHeader(_State->Out, iOptions.Csv);
       break;
     case OmbrelReportFormat::Sarif:
       PutSarifStart(iOptions, _State->Out);
@@ -57,7 +57,7 @@ bool OmbrelReportStreamWriter::Add(OmbrelGeomReport& iReport, const OmbrelReport
       PutJsonReport(state.Row, state.Out);
       break;
     case OmbrelReportFormat::Csv:
-      PutCsvRow(state.Row, state.Out);
+      PutCsvRow(state.Row, state.Options.Csv, state.Out);
       break;
     case OmbrelReportFormat::Sarif:
       PutSarifResult(state.Row, state.Options, state.FirstResult, state.Out);

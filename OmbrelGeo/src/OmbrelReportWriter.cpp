@@ -247,6 +247,13 @@ void Row::Read(OmbrelGeomReport& iReport, int iPosition, const OmbrelReportEleme
 }
 
 void Counts::Add(const Row& iRow) {
+  if (Reports == 0) {
+    FirstV4Datum = iRow.V4Datum;
+    FirstGeometryCount = iRow.GeometryCount;
+  }
+  V4DatumVaries = V4DatumVaries || iRow.V4Datum != FirstV4Datum;
+  GeometryCountVaries = GeometryCountVaries || iRow.GeometryCount != FirstGeometryCount;
+  BodiesInError += iRow.BodyInError ? 1 : 0;
   ++Reports;
   ++PerSeverity[static_cast<std::size_t>(iRow.Severity)];
   ++PerStatus[static_cast<std::size_t>(StatusIndex(iRow.Status))];
@@ -391,11 +398,64 @@ void PutJsonString(Output& ioOut, std::string_view iText, bool iForScript) {
   ioOut.Put('"');
 }
 
-void PutCsvField(Output& ioOut, std::string_view iText) {
-  const bool quoted = iText.find_first_of(",\"\r\n") != std::string_view::npos;
+namespace {
+
+char SeparatorOf(const OmbrelCsvOptions& iOptions) noexcept {
+  return iOptions.Separator == OmbrelCsvSeparator::Semicolon ? ';' : ',';
+}
+
+// Whether a spreadsheet would read the text as a formula. Some skip leading
+// spaces before they look, so the first other character decides.
+bool LooksLikeFormula(std::string_view iText) noexcept {
+  const std::size_t first = iText.find_first_not_of(' ');
+  if (first == std::string_view::npos) return false;
+  switch (iText[first]) {
+    case '=':
+    case '+':
+    case '-':
+    case '@':
+    case '\t':
+    case '\r':
+      return true;
+    default:
+      return false;
+  }
+}
+
+// The Unicode picture of a control character (U+2400 + code, U+2421 for
+// DEL), in UTF-8: three bytes from E2 90 80.
+std::string_view ControlPicture(unsigned char iCode) noexcept {
+  static constexpr auto kPictures = [] {
+    std::array<char, 33 * 3> pictures{};
+    for (int c = 0; c < 33; ++c) {
+      const int point = c < 32 ? 0x2400 + c : 0x2421;
+      pictures[static_cast<std::size_t>(3 * c)] = static_cast<char>(0xE0 | (point >> 12));
+      pictures[static_cast<std::size_t>(3 * c + 1)] =
+          static_cast<char>(0x80 | ((point >> 6) & 0x3F));
+      pictures[static_cast<std::size_t>(3 * c + 2)] = static_cast<char>(0x80 | (point & 0x3F));
+    }
+    return pictures;
+  }();
+  const std::size_t at = iCode < 32 ? iCode : 32;
+  return std::string_view(kPictures.data() + 3 * at, 3);
+}
+
+}  // namespace
+
+void PutCsvField(Output& ioOut, std::string_view iText, const OmbrelCsvOptions& iOptions) {
+  const char separator = SeparatorOf(iOptions);
+  const bool guarded = !iOptions.Raw && LooksLikeFormula(iText);
+  const bool quoted = guarded || iText.find_first_of("\"\r\n") != std::string_view::npos ||
+                      iText.find(separator) != std::string_view::npos;
   if (quoted) ioOut.Put('"');
-  PutEscaped(ioOut, iText,
-             [](char c) -> std::string_view { return c == '"' ? "\"\"" : std::string_view(); });
+  if (guarded) ioOut.Put('\'');
+  const bool raw = iOptions.Raw;
+  PutEscaped(ioOut, iText, [raw](char c) -> std::string_view {
+    if (c == '"') return "\"\"";
+    const auto code = static_cast<unsigned char>(c);
+    const bool control = (code < 0x20 && c != '\t' && c != '\n' && c != '\r') || code == 0x7F;
+    return control && !raw ? ControlPicture(code) : std::string_view();
+  });
   if (quoted) ioOut.Put('"');
 }
 
@@ -630,18 +690,19 @@ constexpr std::string_view kCsvHeader =
     "geometry_count,body_in_error,text,finding,measured,allowed,findings\r\n";
 
 // The first finding's identifier, measured and allowed values.
-void PutCsvFirstFinding(Output& ioOut, const std::vector<OmbrelFinding>& iFindings) {
+void PutCsvFirstFinding(Output& ioOut, const std::vector<OmbrelFinding>& iFindings,
+                        char iSeparator) {
   const OmbrelFindingInfo* info = iFindings.empty() ? nullptr : OmbrelFindFinding(iFindings[0].Id);
   if (info == nullptr || iFindings[0].ArgumentCount != info->ArgumentCount) {
-    ioOut.Put(",,,");
+    for (int i = 0; i < 3; ++i) ioOut.Put(iSeparator);
     return;
   }
   const double* values = iFindings[0].Arguments;
   ioOut.Put(info->Name);
-  ioOut.Put(',');
+  ioOut.Put(iSeparator);
   const int measured = MeasuredArgument(*info);
   if (measured >= 0) ioOut.Put(NumberText(values[measured]).View());
-  ioOut.Put(',');
+  ioOut.Put(iSeparator);
   const int allowed = ArgumentWith(*info, OmbrelArgumentRole::Allowed);
   const int low = ArgumentWith(*info, OmbrelArgumentRole::AllowedLow);
   const int high = ArgumentWith(*info, OmbrelArgumentRole::AllowedHigh);
@@ -652,7 +713,7 @@ void PutCsvFirstFinding(Output& ioOut, const std::vector<OmbrelFinding>& iFindin
     ioOut.Put("..");
     ioOut.Put(NumberText(values[high]).View());
   }
-  ioOut.Put(',');
+  ioOut.Put(iSeparator);
 }
 
 // Every finding as Id(name=value,name=value), separated by spaces: a field
@@ -682,34 +743,40 @@ void PutCsvFindings(Output& ioOut, const std::vector<OmbrelFinding>& iFindings) 
 
 }  // namespace
 
-void PutCsvHeader(Output& ioOut) { ioOut.Put(kCsvHeader); }
+void PutCsvHeader(Output& ioOut, const OmbrelCsvOptions& iOptions) {
+  const char separator = SeparatorOf(iOptions);
+  if (iOptions.ByteOrderMark) ioOut.Put("\xEF\xBB\xBF");
+  // The header's names hold no separator of either kind.
+  for (char c : kCsvHeader) ioOut.Put(c == ',' ? separator : c);
+}
 
-void PutCsvRow(const Row& row, Output& ioOut) {
+void PutCsvRow(const Row& row, const OmbrelCsvOptions& iOptions, Output& ioOut) {
+  const char separator = SeparatorOf(iOptions);
   ioOut.Number(row.Position);
-  ioOut.Put(',');
+  ioOut.Put(separator);
   ioOut.Number(row.Identifier);
-  ioOut.Put(',');
-  PutCsvField(ioOut, row.Kind);
-  ioOut.Put(',');
+  ioOut.Put(separator);
+  PutCsvField(ioOut, row.Kind, iOptions);
+  ioOut.Put(separator);
   ioOut.Put(ClassName(row.Class));
-  ioOut.Put(',');
+  ioOut.Put(separator);
   ioOut.Put(OmbrelStatusName(row.Status));
-  ioOut.Put(',');
+  ioOut.Put(separator);
   ioOut.Put(OmbrelSeverityName(row.Severity));
-  ioOut.Put(',');
+  ioOut.Put(separator);
   ioOut.Number(row.Pathology);
-  ioOut.Put(',');
+  ioOut.Put(separator);
   ioOut.Put(OmbrelPathologyName(row.Pathology));
-  ioOut.Put(',');
+  ioOut.Put(separator);
   ioOut.Number(row.V4Datum);
-  ioOut.Put(',');
+  ioOut.Put(separator);
   ioOut.Number(row.GeometryCount);
-  ioOut.Put(',');
+  ioOut.Put(separator);
   ioOut.Put(row.BodyInError ? "true" : "false");
-  ioOut.Put(',');
-  PutCsvField(ioOut, row.Text.View());
-  ioOut.Put(',');
-  PutCsvFirstFinding(ioOut, row.Findings);
+  ioOut.Put(separator);
+  PutCsvField(ioOut, row.Text.View(), iOptions);
+  ioOut.Put(separator);
+  PutCsvFirstFinding(ioOut, row.Findings, separator);
   PutCsvFindings(ioOut, row.Findings);
   ioOut.Put("\r\n");
 }
@@ -718,11 +785,11 @@ namespace {
 
 void WriteCsv(const ZORListPtrOmbrelGeomReport& iReports, const OmbrelReportWriteOptions& iOptions,
               Output& ioOut) {
-  PutCsvHeader(ioOut);
+  PutCsvHeader(ioOut, iOptions.Csv);
   Row row;
   for (int position = 1; position <= iReports.Size() && ioOut.Good(); ++position) {
     row.Read(iReports, position, iOptions.Elements);
-    PutCsvRow(row, ioOut);
+    PutCsvRow(row, iOptions.Csv, ioOut);
   }
 }
 

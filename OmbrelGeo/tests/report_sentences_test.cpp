@@ -188,7 +188,11 @@ TEST(ShippedSentences, EveryNumberDiagnosisHasOneInEachLanguage) {
                        std::string(name));
   }
   std::vector<std::string> schemas;
-  for (const ZORSentenceSchema* schema : ZORSentence::Schemas()) schemas.emplace_back(schema->Key);
+  // The report page registers sentences of its own catalog too.
+  for (const ZORSentenceSchema* schema : ZORSentence::Schemas()) {
+    if (schema->Key.rfind(ombrel_test::kLibraryKeyPrefix, 0) == 0)
+      schemas.emplace_back(schema->Key);
+  }
   std::sort(schemas.begin(), schemas.end());
   EXPECT_EQ(schemas, expected);
   for (const char* language : {"en", "fr", "de"}) {

@@ -178,14 +178,56 @@ TEST(ReportPage, IsInTheLanguageOfTheChainAndKeepsTextsInsideTheirElements) {
         << c.Language;
     EXPECT_NE(page.find("\\u003c/script\\u003e\\u003cb\\u003ebold"), std::string::npos)
         << c.Language;
-    // Nothing outside the page: no address of any kind.
+    // Nothing outside the page: no address of any kind. The script's
+    // comments are the only "//" allowed.
+    const std::size_t script = page.rfind("<script>");
+    ASSERT_NE(script, std::string::npos) << c.Language;
+    const std::string markup = page.substr(0, script);
     for (const char* address : {"http:", "https:", "//", "src=", "url("}) {
-      const std::size_t at = page.find(address);
-      // Comments of the script are the only "//" allowed, and it has none.
+      const std::size_t at = markup.find(address);
       EXPECT_EQ(at, std::string::npos) << c.Language << " << " << address << " at "
-                                       << page.substr(at == std::string::npos ? 0 : at, 60);
+                                       << markup.substr(at == std::string::npos ? 0 : at, 60);
+      if (std::string_view(address) != "//") {
+        EXPECT_EQ(page.find(address, script), std::string::npos) << c.Language << " << " << address;
+      }
     }
   }
+}
+
+// What the host hands the page (its title, its notes, its elements' kinds)
+// lands in text and in attributes escaped, and the page's policy lets only
+// its own script and style run: no inline handler or script can.
+TEST(ReportPage, EscapesTheHostsWordsAndAllowsOnlyItsOwnScript) {
+  IsolatedCatalogSettings settings;
+  class HostileElements : public OmbrelReportElements {
+   public:
+    OmbrelReportElement Describe(int iPosition) const override {
+      return {iPosition * 10LL, "<x-kind onclick='k()'>"};
+    }
+  } elements;
+  Reports reports;
+  reports.Add(ZORV5V4Failed);
+  OmbrelReportWriteOptions options;
+  options.Elements = &elements;
+  options.Title = "\"><x-title>";
+  options.Notes = {"<x-note>&"};
+  StringSink sink;
+  ASSERT_TRUE(OmbrelWriteReports(reports.List, OmbrelReportFormat::Html, sink, options));
+  const std::string& page = sink.Text;
+  for (const char* raw : {"<x-kind", "<x-title", "<x-note"}) {
+    EXPECT_EQ(page.find(raw), std::string::npos) << raw;
+  }
+  for (const char* escaped : {"&lt;x-kind onclick=&#39;k()&#39;&gt;", "&quot;&gt;&lt;x-title&gt;",
+                              "&lt;x-note&gt;&amp;", "\\u003cx-kind onclick='k()'\\u003e"}) {
+    EXPECT_NE(page.find(escaped), std::string::npos) << escaped;
+  }
+  const std::size_t policy = page.find("Content-Security-Policy");
+  ASSERT_NE(policy, std::string::npos);
+  const std::string rules = page.substr(policy, page.find('>', policy) - policy);
+  EXPECT_EQ(rules.find("unsafe"), std::string::npos) << rules;
+  EXPECT_NE(rules.find("script-src 'sha256-"), std::string::npos) << rules;
+  EXPECT_NE(rules.find("style-src 'sha256-"), std::string::npos) << rules;
+  EXPECT_NE(rules.find("default-src 'none'"), std::string::npos) << rules;
 }
 
 // Each shipped language words the page and the demo whole: the keys of
@@ -227,6 +269,8 @@ TEST(ReportPage, EveryShippedLanguageHasEveryLabelOfThePageAndTheDemo) {
       ++languages;
       const std::map<std::string, std::string> texts = read(file);
       for (const auto& [key, text] : english) {
+        // Sentences are ICU patterns, which check holds to their rules.
+        if (key.find(".Sentence.") != std::string::npos) continue;
         const auto it = texts.find(key);
         ASSERT_NE(it, texts.end()) << file << " << " << key;
         EXPECT_FALSE(it->second.empty()) << file << " << " << key;

@@ -20,6 +20,7 @@
 #include "DemoWords.h"
 #include "Diagnoses.h"
 #include "LibraryKeys.h"
+#include "ListSeparator.h"
 #include "OmbrelReportServices.h"
 #include "RequestedLanguage.h"
 #include "ZORMsgCatalog.h"
@@ -876,6 +877,13 @@ bool WriteFeeds(const DemoOptions& iOptions, const Simulation& iRun, const Tally
   if (!iTally.Simplified.empty()) options.Notes.push_back(iTally.Simplified);
   if (!iTally.Volumes.Text.empty()) {
     options.Notes.push_back(iWords.Text("Volumes") + " " + iTally.Volumes.Text);
+  }
+  options.Csv.Raw = iOptions.CsvRaw;
+  options.Csv.ByteOrderMark = iOptions.CsvByteOrderMark;
+  if (iOptions.CsvSeparator == "semicolon") {
+    options.Csv.Separator = OmbrelCsvSeparator::Semicolon;
+  } else if (iOptions.CsvSeparator == "language") {
+    options.Csv.Separator = ListSeparatorOf(PageLanguage());
   }
   bool written = true;
   // A feed written to a descriptor of the process's own (/dev/stdout) goes

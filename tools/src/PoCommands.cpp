@@ -447,11 +447,13 @@ void TellTooLarge(std::size_t iBytes, const std::string& iKey, const ImportedTex
 }
 
 // Takes each translated entry of iPo whose key English has, telling those
-// that cannot go into a catalog and the translations that stray from
+// that cannot go into a catalog (a sentence that a load of iLanguage would
+// leave out among them) and the translations that stray from
 // English, then the rules between texts broken by the texts that the
 // library would find. False, told, when the texts outgrow a catalog.
 bool ReadPoEntries(const PoDocument& iPo, const std::vector<DocumentEntry>& iEnglish,
-                   std::size_t iMaxCatalogBytes, ImportedTexts& oImported, PoProblems& ioProblems) {
+                   const std::string& iLanguage, std::size_t iMaxCatalogBytes,
+                   ImportedTexts& oImported, PoProblems& ioProblems) {
   std::map<std::string, const DocumentEntry*> keys;
   for (const DocumentEntry& e : iEnglish) keys[e.Key] = &e;
   std::size_t textBytes = 0;
@@ -483,6 +485,12 @@ bool ReadPoEntries(const PoDocument& iPo, const std::vector<DocumentEntry>& iEng
     }
     if (!CatalogHolds(m.Str)) {
       tell(true, "the text of " + m.Context + " is not valid UTF-8 and cannot go into a catalog");
+      continue;
+    }
+    // A sentence that the load would leave out is refused here, in its words.
+    const std::string refusal = SentenceRefusal(m.Context, m.Str, iLanguage);
+    if (!refusal.empty()) {
+      tell(true, refusal);
       continue;
     }
     if (m.Id != key->second->Text) {
@@ -536,7 +544,8 @@ int RunPoImport(const PoImportOptions& iOptions, Streams& ioStreams) {
     return RefuseImport(input.Shown, problems, " has errors", ioStreams);
   const ImportLanguage language = CheckPoHeader(po, iOptions, problems);
   ImportedTexts imported;
-  if (!ReadPoEntries(po, english, iOptions.MaxCatalogBytes, imported, problems) ||
+  if (!ReadPoEntries(po, english, language.Language, iOptions.MaxCatalogBytes, imported,
+                     problems) ||
       problems.HasErrors()) {
     return RefuseImport(input.Shown, problems, " has errors", ioStreams);
   }

@@ -95,6 +95,16 @@ std::vector<ZORCatalogDiagnostic> CheckSentences(const std::string& iFile,
   return findings;
 }
 
+std::string SentenceRefusal(const std::string& iKey, const std::string& iText,
+                            const std::string& iLanguage) {
+  ZORSentenceProblem problem;
+  if (!ZORSentence::IsSentenceKey(iKey) ||
+      ZORSentence::Check(iKey, iText, iLanguage, false, problem)) {
+    return std::string();
+  }
+  return "sentence '" + iKey + "': " + problem.Message;
+}
+
 void PreviewSentences(const ZORMsgCatalog& iCatalog, Streams& ioStreams) {
   const Console& console = ioStreams.Terminal;
   bool first = true;

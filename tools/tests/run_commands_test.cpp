@@ -2,9 +2,9 @@
 // context, and a demo run that programs can read back.
 
 #include <algorithm>
+#include <cmath>
 #include <filesystem>
 #include <nlohmann/json.hpp>
-#include <cmath>
 #include <regex>
 #include <set>
 
@@ -330,11 +330,12 @@ TEST_F(DemoTest, JsonReadsBackAndAgreesWithTheSummaries) {
   EXPECT_EQ(summary.at("per_pathology").get<Counts>(), perPathology);
   EXPECT_EQ(summary.at("face_rate").at("total"), faces);
   EXPECT_EQ(summary.at("face_rate").at("migrated"), facesMigrated);
-  EXPECT_EQ(summary.at("face_rate").at("text").get<std::string>(),
-            std::to_string(facesMigrated) + " of " + std::to_string(faces) +
-                " faces migrated, success rate " +
-                std::to_string(std::lround(summary.at("face_rate").at("rate").get<double>() * 100)) +
-                "%");
+  EXPECT_EQ(
+      summary.at("face_rate").at("text").get<std::string>(),
+      std::to_string(facesMigrated) + " of " + std::to_string(faces) +
+          " faces migrated, success rate " +
+          std::to_string(std::lround(summary.at("face_rate").at("rate").get<double>() * 100)) +
+          "%");
 
   // The table that a reader sees counts the same reports.
   const Outcome table = RunTool({"demo", "--seed", "3", "--elements", "400"});
@@ -376,9 +377,10 @@ TEST_F(DemoTest, ATranslatedRunReadsInItsLanguageThroughout) {
     ASSERT_GE(lines.size(), 5u) << c.Language;
     EXPECT_EQ(lines[1].rfind(c.ModelRead, 0), 0u) << c.Language << " << " << lines[1];
     EXPECT_NE(o.Out.find(c.Rates), std::string::npos) << c.Language << " << " << o.Out;
-    for (const char* english : {"Simulated", "elements", "bodies", "with a", "Reports per", "Most frequent",
-                                "Success rates", "faces:", "none", "all "}) {
-      EXPECT_EQ(o.Out.find(english), std::string::npos) << c.Language << " << " << english << '\n' << o.Out;
+    for (const char* english : {"Simulated", "elements", "bodies", "with a", "Reports per",
+                                "Most frequent", "Success rates", "faces:", "none", "all "}) {
+      EXPECT_EQ(o.Out.find(english), std::string::npos) << c.Language << " << " << english << '\n'
+                                                        << o.Out;
     }
   }
 }
@@ -389,8 +391,8 @@ TEST_F(DemoTest, TheFeedFilesHoldEveryReportOfTheRun) {
   const std::string html = Folder() + "/report.html";
   const std::string csv = Folder() + "/report.csv";
   const std::string jsonl = Folder() + "/report.jsonl";
-  const Outcome files = RunTool({"demo", "--seed", "5", "--elements", "300", "--html", html, "--csv",
-                                 csv, "--jsonl", jsonl});
+  const Outcome files = RunTool(
+      {"demo", "--seed", "5", "--elements", "300", "--html", html, "--csv", csv, "--jsonl", jsonl});
   ASSERT_EQ(files.Status, 0) << files.Err;
   const Outcome json = RunTool({"demo", "--seed", "5", "--elements", "300", "--json"});
   // The summary on the terminal stays what it is without the files.
@@ -434,6 +436,38 @@ TEST_F(DemoTest, TheFeedFilesHoldEveryReportOfTheRun) {
             std::string::npos);
 }
 
+// The CSV for a spreadsheet of the reader's language: the separator where
+// the language writes decimals with a comma (by CLDR, not by the process
+// locale), a byte order mark when asked; the options need --csv.
+TEST_F(DemoTest, TheCsvTakesTheSeparatorOfTheLanguageAndAByteOrderMark) {
+  const struct {
+    const char* Language;
+    const char* Separator;
+    bool Mark;
+    const char* Starts;
+  } cases[] = {
+      {"fr", "language", true, "\xEF\xBB\xBFposition;element_id;"},
+      {"de", "language", false, "position;element_id;"},
+      {"en", "language", false, "position,element_id,"},
+      {"en", "semicolon", false, "position;element_id;"},
+      {"fr", "comma", false, "position,element_id,"},
+  };
+  const std::string csv = Folder() + "/report.csv";
+  for (const auto& c : cases) {
+    std::vector<std::string> args = {"demo",  "--lang", c.Language,        "--elements", "40",
+                                     "--csv", csv,      "--csv-separator", c.Separator};
+    if (c.Mark) args.push_back("--csv-bom");
+    const Outcome o = RunTool(args);
+    ASSERT_EQ(o.Status, 0) << c.Language << " << " << o.Err;
+    const std::string table = ReadFile(csv);
+    EXPECT_EQ(table.rfind(c.Starts, 0), 0u) << c.Language << " << " << c.Separator;
+  }
+  for (const char* option : {"--csv-raw", "--csv-bom"}) {
+    EXPECT_EQ(RunTool({"demo", option}).Status, 2) << option;
+  }
+  EXPECT_EQ(RunTool({"demo", "--csv", csv, "--csv-separator", "tab"}).Status, 2);
+}
+
 // A file that cannot be written is told, fails the run and leaves what was
 // there; the others are written.
 TEST_F(DemoTest, AFeedThatCannotBeWrittenFailsTheRunAndLeavesNoTrace) {
@@ -445,8 +479,8 @@ TEST_F(DemoTest, AFeedThatCannotBeWrittenFailsTheRunAndLeavesNoTrace) {
     std::string Error;
   } cases[] = {
       {folder, "ombrel-report: cannot write " + folder + ": it is a folder\n"},
-      {Folder() + "/no/such/report.html",
-       "ombrel-report: cannot write " + Folder() + "/no/such/report.html: No such file or directory\n"},
+      {Folder() + "/no/such/report.html", "ombrel-report: cannot write " + Folder() +
+                                              "/no/such/report.html: No such file or directory\n"},
   };
   for (const auto& c : cases) {
     const Outcome o = RunTool({"demo", "--elements", "50", "--html", c.Target, "--csv", csv});
