@@ -129,12 +129,13 @@ class Scanner {
     if (negative) ++at;
     const char* digits = at;
     long long value = 0;
-    while (at != _End && *at >= '0' && *at <= '9' && at - digits < 19) {
+    while (at != _End && *at >= '0' && *at <= '9' && at - digits < 18) {
       value = value * 10 + (*at - '0');
       ++at;
     }
     const auto count = at - digits;
-    if (count == 0 || count > 18 || (count > 1 && *digits == '0')) return false;
+    if (count == 0 || (count > 1 && *digits == '0')) return false;
+    // A 19th digit, a fraction or an exponent: not for this path.
     if (at != _End && (*at == '.' || *at == 'e' || *at == 'E' || (*at >= '0' && *at <= '9'))) {
       return false;
     }
