@@ -108,15 +108,12 @@ class Scanner {
     SkipSpace();
     if (_At == _End || *_At != '"') return false;
     const char* start = _At + 1;
-    const auto* quote =
-        static_cast<const char*>(std::memchr(start, '"', static_cast<std::size_t>(_End - start)));
-    if (quote == nullptr) return false;
     const char* at = start;
-    while (quote - at >= 8 && PlainWord(at)) at += 8;
-    while (at != quote && Plain(*at)) ++at;
-    if (at != quote) return false;
-    oText = std::string_view(start, static_cast<std::size_t>(quote - start));
-    _At = quote + 1;
+    while (_End - at >= 8 && PlainWord(at)) at += 8;
+    while (at != _End && Plain(*at)) ++at;
+    if (at == _End || *at != '"') return false;
+    oText = std::string_view(start, static_cast<std::size_t>(at - start));
+    _At = at + 1;
     return true;
   }
 
