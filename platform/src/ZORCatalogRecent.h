@@ -6,6 +6,7 @@
 
 #include <atomic>
 #include <cstddef>
+#include <cstdint>
 #include <string_view>
 
 #include "ZORCatalogEntry.h"
@@ -78,6 +79,11 @@ struct alignas(64) RecentDefaults {
 // The one set of the process. Constant-initialized (zero), so usable before
 // any static constructor runs.
 extern RecentDefaults gRecentDefaults;
+
+// Changes whenever what a catalog name loads may change: at each reset and
+// each load. What was found of a load's entries holds while it stays the
+// same (the sentences' look-up keeps that a chain has none).
+extern std::atomic<std::uint64_t> gLoadGeneration;
 
 }  // namespace zor_catalog
 

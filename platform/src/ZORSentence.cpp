@@ -1,12 +1,16 @@
 #include "ZORSentence.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cstdint>
+#include <cstring>
+#include <mutex>
 #include <new>
 #include <utility>
 
 #include "ZORCatalogEntry.h"
 #include "ZORCatalogReaders.h"
+#include "ZORCatalogRecent.h"
 #include "ZORMsgCatalog.h"
 #include "ZORSentencePattern.h"
 #include "ZORSentenceTable.h"
@@ -123,7 +127,7 @@ class FileErrors {
 bool CheckEntry(std::string_view iContent, std::string_view iKey, std::string_view iText, int iLine,
                 int iColumn, std::string_view iLanguage,
                 std::shared_ptr<zor_sentence::LanguageKit>& ioKit, bool iStrictPlurals,
-                std::unique_ptr<zor_sentence::Pattern>* oPattern, FileErrors& ioErrors) {
+                std::shared_ptr<const zor_sentence::Pattern>* oPattern, FileErrors& ioErrors) {
   const ZORSentenceSchema* schema = ZORSentence::FindSchema(iKey);
   if (schema == nullptr) {
     if (ioErrors.Full()) {
@@ -145,12 +149,17 @@ bool CheckEntry(std::string_view iContent, std::string_view iKey, std::string_vi
     return false;
   }
   ZORSentenceProblem problem;
-  // What a load refuses is told in the load's words first; the categories
-  // that check asks for only of a sentence that a load takes.
-  std::unique_ptr<zor_sentence::Pattern> pattern =
-      zor_sentence::Pattern::Make(*schema, iText, ioKit, false, problem);
-  if (pattern && iStrictPlurals) {
-    pattern = zor_sentence::Pattern::Make(*schema, iText, ioKit, true, problem);
+  // A load keeps its patterns, shared with its other loads. What a load
+  // refuses is told in the load's words first; the categories that check
+  // asks for only of a sentence that a load takes.
+  std::shared_ptr<const zor_sentence::Pattern> pattern;
+  if (oPattern != nullptr && !iStrictPlurals) {
+    pattern = zor_sentence::Pattern::Shared(*schema, iText, ioKit, problem);
+  } else {
+    pattern = zor_sentence::Pattern::Make(*schema, iText, ioKit, false, problem);
+    if (pattern && iStrictPlurals) {
+      pattern = zor_sentence::Pattern::Make(*schema, iText, ioKit, true, problem);
+    }
   }
   if (!pattern) {
     if (ioErrors.Full()) {
@@ -196,7 +205,7 @@ const SentenceSet& CompileInto(zor_catalog::Table& ioTable, std::string_view iCo
   for (const zor_catalog::Table::Entry& entry : ioTable.entries) {
     const std::string_view key = ioTable.KeyOf(entry);
     if (!ZORSentence::IsSentenceKey(key)) continue;
-    std::unique_ptr<Pattern> pattern;
+    std::shared_ptr<const Pattern> pattern;
     if (!CheckEntry(iContent, key, ioTable.TextOf(entry), entry.line, entry.column, iLanguage, kit,
                     false, &pattern, errors)) {
       continue;
@@ -300,15 +309,111 @@ bool ZORSentence::IsSentenceKey(std::string_view iKey) noexcept {
   return IsName(iKey.substr(0, mark)) && IsName(iKey.substr(mark + kSentenceMark.size()));
 }
 
-bool ZORSentence::Write(std::string_view iName, const ZORCatalogKey& iKey,
-                        std::initializer_list<const ZORCatalogKey*> iPieces,
-                        std::initializer_list<ZORSentenceArgument> iArguments,
-                        ZORUnicodeString& ioText, Place iPlace) {
+namespace {
+
+using ProvidersOf = std::size_t (*)(std::string_view, const zor_catalog::Provider*&);
+
+// The catalog name whose chain was last found without a sentence, and the
+// load generation then: while it stands, a diagnosis of that catalog
+// writes its pieces after this one test. Written under a lock, in the
+// order of a sequence lock (`at` 0 while it changes), read without one; the
+// name is kept in words that readers compare, up to kWords of them.
+struct NoSentences {
+  static constexpr std::size_t kWords = 8;
+  std::atomic<std::uint64_t> at{0};  // the generation plus one; 0: none
+  std::atomic<std::size_t> size{0};
+  std::atomic<std::uint64_t> words[kWords] = {};
+  std::mutex writing;
+
+  // The name of 8 to 64 bytes in words: its first 8 bytes, its last 8
+  // (overlapping the first below 16), then those between, 8 by 8.
+  static bool Fits(std::string_view iName) noexcept {
+    return iName.size() >= 8 && iName.size() <= (kWords - 1) * 8;
+  }
+  static std::uint64_t WordAt(std::string_view iName, std::size_t iOffset) noexcept {
+    std::uint64_t word;
+    std::memcpy(&word, iName.data() + iOffset, 8);
+    return word;
+  }
+
+#if defined(__GNUC__)
+  __attribute__((noinline))
+#endif
+  bool
+  MiddleHolds(std::string_view iName) const noexcept {
+    for (std::size_t offset = 8, w = 2; offset + 8 < iName.size(); offset += 8, ++w) {
+      if (words[w].load(std::memory_order_relaxed) != WordAt(iName, offset)) return false;
+    }
+    return true;
+  }
+
+  bool Holds(std::string_view iName) const noexcept {
+    const std::uint64_t seen = at.load(std::memory_order_acquire);
+    const std::size_t length = iName.size();
+    if (seen == 0 || seen != zor_catalog::gLoadGeneration.load(std::memory_order_acquire) + 1 ||
+        size.load(std::memory_order_relaxed) != length || !Fits(iName) ||
+        words[0].load(std::memory_order_relaxed) != WordAt(iName, 0) ||
+        words[1].load(std::memory_order_relaxed) != WordAt(iName, length - 8)) {
+      return false;
+    }
+    if (length > 16 && !MiddleHolds(iName)) return false;
+    std::atomic_thread_fence(std::memory_order_acquire);
+    return at.load(std::memory_order_relaxed) == seen;
+  }
+
+  void Note(std::string_view iName, std::uint64_t iGeneration) noexcept {
+    if (!Fits(iName)) return;
+    const std::lock_guard<std::mutex> lock(writing);
+    at.store(0, std::memory_order_relaxed);
+    std::atomic_thread_fence(std::memory_order_release);
+    size.store(iName.size(), std::memory_order_relaxed);
+    words[0].store(WordAt(iName, 0), std::memory_order_relaxed);
+    words[1].store(WordAt(iName, iName.size() - 8), std::memory_order_relaxed);
+    for (std::size_t offset = 8, w = 2; offset + 8 < iName.size(); offset += 8, ++w) {
+      words[w].store(WordAt(iName, offset), std::memory_order_relaxed);
+    }
+    at.store(iGeneration + 1, std::memory_order_release);
+  }
+};
+NoSentences gNoSentences;
+
+// Write's arguments, gathered only once the long way is taken: the test
+// before it then moves none of them.
+struct WriteCall {
+  ProvidersOf providersOf;
+  std::string_view name;
+  const ZORCatalogKey& key;
+  std::initializer_list<const ZORCatalogKey*> pieces;
+  std::initializer_list<ZORSentenceArgument> arguments;
+  ZORUnicodeString& text;
+  ZORSentence::Place place;
+};
+
+// Write's search and rendering, apart so that a diagnosis of a chain
+// without sentences pays one test for them and not this function's frame.
+#if defined(__GNUC__)
+__attribute__((noinline))
+#endif
+bool FindAndWrite(const WriteCall& iCall) {
+  using Place = ZORSentence::Place;
+  const ProvidersOf iProvidersOf = iCall.providersOf;
+  const std::string_view iName = iCall.name;
+  const ZORCatalogKey& iKey = iCall.key;
+  const std::initializer_list<const ZORCatalogKey*> iPieces = iCall.pieces;
+  const std::initializer_list<ZORSentenceArgument> iArguments = iCall.arguments;
+  ZORUnicodeString& ioText = iCall.text;
+  const Place iPlace = iCall.place;
   // The whole walk and the rendering read the tables: a reload meanwhile
   // may retire them, and gives their indexes back only after this section.
   const zor_catalog::ReadSection reading;
   const zor_catalog::Provider* providers = nullptr;
-  const std::size_t count = ZORMsgCatalog::DefaultProviders(iName, providers);
+  const std::uint64_t generation = zor_catalog::gLoadGeneration.load(std::memory_order_acquire);
+  const std::size_t count = iProvidersOf(iName, providers);
+  // Kept only when no load ran meanwhile: one that did may have been of
+  // another chain, found before this one's state was read.
+  if (count == 0 && zor_catalog::gLoadGeneration.load(std::memory_order_acquire) == generation) {
+    gNoSentences.Note(iName, generation);
+  }
   const zor_sentence::Pattern* pattern = nullptr;
   std::size_t at = 0;
   for (; at < count; ++at) {
@@ -343,6 +448,18 @@ bool ZORSentence::Write(std::string_view iName, const ZORCatalogKey& iKey,
   }
   if (buffer.capacity() > kKeptBufferBytes) std::string().swap(buffer);
   return true;
+}
+
+}  // namespace
+
+bool ZORSentence::Write(std::string_view iName, const ZORCatalogKey& iKey,
+                        std::initializer_list<const ZORCatalogKey*> iPieces,
+                        std::initializer_list<ZORSentenceArgument> iArguments,
+                        ZORUnicodeString& ioText, Place iPlace) {
+  if (gNoSentences.Holds(iName)) return false;
+  // The catalog lets this class alone ask for a chain's providers.
+  return FindAndWrite(
+      WriteCall{&ZORMsgCatalog::DefaultProviders, iName, iKey, iPieces, iArguments, ioText, iPlace});
 }
 
 bool ZORSentence::Check(std::string_view iKey, std::string_view iPattern,
@@ -380,8 +497,8 @@ bool ZORSentence::Render(std::string_view iKey, std::string_view iPattern,
 }
 
 void ZORSentence::CheckEntries(std::string_view iContent, const std::string& iFileName,
-                               const std::vector<ZORCatalogEntry>& iEntries,
-                               bool iStrictPlurals, std::vector<ZORCatalogDiagnostic>& oErrors) {
+                               const std::vector<ZORCatalogEntry>& iEntries, bool iStrictPlurals,
+                               std::vector<ZORCatalogDiagnostic>& oErrors) {
   const std::string_view language = LanguageOfFile(iFileName);
   std::shared_ptr<zor_sentence::LanguageKit> kit;
   FileErrors errors(iFileName, oErrors);

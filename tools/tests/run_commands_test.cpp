@@ -5,6 +5,7 @@
 #include <cmath>
 #include <filesystem>
 #include <nlohmann/json.hpp>
+#include <cstdio>
 #include <regex>
 #include <set>
 
@@ -330,12 +331,12 @@ TEST_F(DemoTest, JsonReadsBackAndAgreesWithTheSummaries) {
   EXPECT_EQ(summary.at("per_pathology").get<Counts>(), perPathology);
   EXPECT_EQ(summary.at("face_rate").at("total"), faces);
   EXPECT_EQ(summary.at("face_rate").at("migrated"), facesMigrated);
-  EXPECT_EQ(
-      summary.at("face_rate").at("text").get<std::string>(),
-      std::to_string(facesMigrated) + " of " + std::to_string(faces) +
-          " faces migrated, success rate " +
-          std::to_string(std::lround(summary.at("face_rate").at("rate").get<double>() * 100)) +
-          "%");
+  // The rate as the demo gives it, below one: its "%g" digits, no groups.
+  char rate[32];
+  std::snprintf(rate, sizeof rate, "%g", summary.at("face_rate").at("rate").get<double>());
+  EXPECT_EQ(summary.at("face_rate").at("text").get<std::string>(),
+            std::to_string(facesMigrated) + " of " + std::to_string(faces) +
+                " faces migrated, success rate " + rate);
 
   // The table that a reader sees counts the same reports.
   const Outcome table = RunTool({"demo", "--seed", "3", "--elements", "400"});

@@ -62,7 +62,8 @@ TEST_F(SentenceCommandsTest, PoFilesFlagSentencesAndNameTheirArguments) {
   ASSERT_EQ(o.Status, 0) << o.Err;
   const std::string entry =
       "#. {total}: the faces in all (the first count), for example 25.\n"
-      "#. {rate}: the success rate, a fraction of 1 (number, percent shows 84%), for example "
+      "#. {rate}: the success rate as the caller gives it, a fraction or a percentage by its "
+      "convention, for example "
       "0.84.\n"
       "#. Plural categories of fr: one, many, other (every plural needs other).\n"
       "#, icu-message-format\n"
@@ -79,11 +80,11 @@ TEST_F(SentenceCommandsTest, PreviewReachesEveryCategoryBesideThePieces) {
   ASSERT_EQ(o.Status, 0) << o.Err;
   for (const std::string& shown : {
            // one (0 and 1), other (2), many (a million), and a fraction
-           std::string("    0 face simplifiée\n"),
-           std::string("    1 face simplifiée\n"),
-           std::string("    2 faces simplifiées\n"),
-           std::string("    1\u202F000\u202F000 de faces simplifiées\n"
-                       "    pieces:  Faces simplifiées : 1000000\n"),
+           std::string("    ; 0 face simplifiée\n"),
+           std::string("    ; 1 face simplifiée\n"),
+           std::string("    ; 2 faces simplifiées\n"),
+           std::string("    ; 1\u202F000\u202F000 de faces simplifiées\n"
+                       "    pieces: ; faces simplifiées\u00A0: 1000000\n"),
            std::string("    La surface est trop petite\u00A0: sa taille est de 1,5\n"
                        "    pieces: La surface est trop petite : sa taille est de 1.5\n"),
        }) {
@@ -94,8 +95,9 @@ TEST_F(SentenceCommandsTest, PreviewReachesEveryCategoryBesideThePieces) {
 TEST_F(SentenceCommandsTest, PseudoKeepsThePatternSyntax) {
   ASSERT_EQ(RunTool({"pseudo", "-o", Folder()}).Status, 0);
   const std::string content = ReadFile(Folder() + "/en_XA/OmbrelReport_msg.catalog");
-  EXPECT_NE(content.find("\"\u27E6{migrated} \u00F6\u0192 {total, plural, one {# \u0192\u00E0\u00E7\u00E9} "
-                         "other {# \u0192\u00E0\u00E7\u00E9\u0161}} "),
+  EXPECT_NE(content.find(
+                "\"\u27E6{migrated} \u00F6\u0192 {total, plural, one {# \u0192\u00E0\u00E7\u00E9} "
+                "other {# \u0192\u00E0\u00E7\u00E9\u0161}} "),
             std::string::npos)
       << content;
   const Outcome o = RunTool({"check", "--strict", Folder() + "/en_XA/OmbrelReport_msg.catalog"});
