@@ -108,7 +108,9 @@ struct OmbrelFindingInfo {
   int ArgumentCount;
 };
 
-// The table, in identifier order: entry i is identifier i + 1.
+// The table, in identifier order: entry i is identifier i + 1. An index
+// outside [0, OmbrelFindingCount()) gives an entry of identifier 0, no name
+// and no arguments.
 ExportedByOmbrelReportServices int OmbrelFindingCount() noexcept;
 ExportedByOmbrelReportServices const OmbrelFindingInfo& OmbrelFindingAt(int iIndex) noexcept;
 // Null for a value or a name that is no identifier.

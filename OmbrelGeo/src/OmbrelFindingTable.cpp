@@ -166,7 +166,13 @@ std::vector<ZORSentenceSchema> SentenceSchemas() {
 
 int OmbrelFindingCount() noexcept { return kCount; }
 
-const OmbrelFindingInfo& OmbrelFindingAt(int iIndex) noexcept { return kTable[iIndex]; }
+const OmbrelFindingInfo& OmbrelFindingAt(int iIndex) noexcept {
+  // A host's loop that runs one too far gets a row of nothing, not memory
+  // past the table.
+  static constexpr OmbrelFindingInfo kNothing{OmbrelFindingId{}, {}, OmbrelReportSeverity::None, {},
+                                              nullptr,           0};
+  return iIndex >= 0 && iIndex < kCount ? kTable[iIndex] : kNothing;
+}
 
 const OmbrelFindingInfo* OmbrelFindFinding(OmbrelFindingId iId) noexcept {
   const int index = static_cast<int>(iId) - 1;

@@ -3,6 +3,7 @@
 // the finding table that the feeds and the catalogs' sentences rest on.
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <cmath>
 #include <functional>
 #include <limits>
@@ -172,6 +173,17 @@ TEST(Findings, ManyAppendsKeepTheirOrder) {
   ASSERT_EQ(last.Id, OmbrelFindingId::SetNumberOfSimplifiedFaces);
   EXPECT_EQ(last.Arguments[0], 300);
   EXPECT_EQ(ombrel_test::Rendered(r), ombrel_test::Read(r).Text);
+}
+
+// An index off either end of the table reads an empty row, not past it.
+TEST(FindingTable, AnIndexOutsideTheTableGivesAnEmptyRow) {
+  for (const int index : {-1, OmbrelFindingCount(), OmbrelFindingCount() + 1000, INT_MIN}) {
+    const OmbrelFindingInfo& info = OmbrelFindingAt(index);
+    EXPECT_EQ(static_cast<int>(info.Id), 0) << index;
+    EXPECT_TRUE(info.Name.empty()) << index;
+    EXPECT_EQ(info.ArgumentCount, 0) << index;
+    EXPECT_EQ(OmbrelFindFinding(info.Id), nullptr) << index;
+  }
 }
 
 // The table: every identifier once, by name and by value; each sentence

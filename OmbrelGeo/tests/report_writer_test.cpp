@@ -9,6 +9,7 @@
 #include <map>
 #include <memory>
 #include <set>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -329,6 +330,24 @@ TEST(ReportStreamWriter, GivesWhatTheListWriterGives) {
   StringSink page;
   EXPECT_THROW(OmbrelReportStreamWriter(OmbrelReportFormat::Html, page, {}, 0),
                std::invalid_argument);
+}
+
+// A sink that throws while the opening lines are written (a tool name past
+// the writer's buffer makes them reach it at once): the throw reaches the
+// host and the half-made writer is given back (the leak checker sees it).
+TEST(ReportStreamWriter, AThrowWhileOpeningLeaksNothing) {
+  class ThrowingSink : public OmbrelReportSink {
+   public:
+    bool Write(const char*, std::size_t) override { throw std::runtime_error("sink"); }
+  } sink;
+  OmbrelReportWriteOptions options;
+  options.Time = "2027-01-05T03:00:00Z";
+  options.Tool = std::string(200000, 't');
+  for (const OmbrelReportFormat format :
+       {OmbrelReportFormat::JsonLines, OmbrelReportFormat::Sarif}) {
+    EXPECT_THROW(OmbrelReportStreamWriter(format, sink, options, 1), std::runtime_error)
+        << static_cast<int>(format);
+  }
 }
 
 }  // namespace

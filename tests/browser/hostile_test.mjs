@@ -84,6 +84,11 @@ try {
       assert.ok(text.includes(visibleMark), "the attack shows as text");
       // The script's own drawing and details take the labels as text too.
       await page.click("button[data-filter=severity][data-value='3']");
+      // The count scrolls the reports into view, and the scroll redraws the
+      // rows on the next frame: click a row of the settled table, not one
+      // that the redraw is about to replace.
+      await page.evaluate(() => new Promise((done) =>
+        requestAnimationFrame(() => requestAnimationFrame(done))));
       await page.click("#ombrel-rows tr.r");
       assert.ok((await page.$eval("#ombrel-details", (d) => d.innerText)).includes(visibleMark));
       assert.equal(await page.evaluate(() => window.__ran), undefined, "an injected script ran");

@@ -16,6 +16,7 @@
 #include <set>
 
 #include "AtomicFile.h"
+#include "AtomicFileSink.h"
 #include "Commands.h"
 #include "DemoWords.h"
 #include "Diagnoses.h"
@@ -851,17 +852,6 @@ class ModelElements : public OmbrelReportElements {
   const Simulation& _Run;
 };
 
-class FileSink : public OmbrelReportSink {
- public:
-  explicit FileSink(AtomicFile& ioFile) : _File(ioFile) {}
-  bool Write(const char* iData, std::size_t iSize) override {
-    return _File.Write(std::string_view(iData, iSize));
-  }
-
- private:
-  AtomicFile& _File;
-};
-
 // The files asked for, each whole or not at all; false, told on the error
 // stream, when one could not be written.
 bool WriteFeeds(const DemoOptions& iOptions, const Simulation& iRun, const Tally& iTally,
@@ -896,7 +886,7 @@ bool WriteFeeds(const DemoOptions& iOptions, const Simulation& iRun, const Tally
         {iOptions.Sarif, OmbrelReportFormat::Sarif}}) {
     if (path.empty()) continue;
     AtomicFile file(path);
-    FileSink sink(file);
+    AtomicFileSink sink(file);
     if (!OmbrelWriteReports(iRun.List, format, sink, options) || !file.Commit()) {
       ioStreams.Err << "ombrel-report: " << file.Error() << '\n';
       written = false;
