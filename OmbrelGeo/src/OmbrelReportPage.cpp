@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "OmbrelPathologies.h"
 #include "OmbrelReportContext.h"
 #include "OmbrelReportFeed.h"
 #include "OmbrelReportPageAssets.h"
@@ -23,8 +24,6 @@ constexpr std::string_view kCatalog = "OmbrelReportPage_msg";
 constexpr std::string_view kKeyPrefix = "OmbrelReportPage.";
 // Rows written as HTML, for readers without scripts.
 constexpr int kStaticRows = 100;
-// The codes that have a name of their own; any other is "other".
-constexpr int kNamedPathologies[] = {0, 1, 2, 6};
 
 // A label of the page from its catalog; its key's last part when the
 // catalog has none, so that a gap shows and the page stays usable.
@@ -152,18 +151,8 @@ std::string_view StatusLabel(int iStatus) {
 }
 
 std::string_view PathologyLabel(int iCode) {
-  switch (iCode) {
-    case 0:
-      return Label("Pathology0");
-    case 1:
-      return Label("Pathology1");
-    case 2:
-      return Label("Pathology2");
-    case 6:
-      return Label("Pathology6");
-    default:
-      return Label("PathologyOther");
-  }
+  const ombrel_pathology::Named* named = ombrel_pathology::Find(iCode);
+  return Label(named != nullptr ? named->label : ombrel_pathology::kOtherLabel);
 }
 
 std::string_view ChangeLabel(int iChange) {
@@ -172,12 +161,7 @@ std::string_view ChangeLabel(int iChange) {
   return Label(kNames[iChange >= 0 && iChange <= 3 ? iChange : 0]);
 }
 
-bool Named(int iCode) {
-  for (int code : kNamedPathologies) {
-    if (code == iCode) return true;
-  }
-  return false;
-}
+bool Named(int iCode) { return ombrel_pathology::Find(iCode) != nullptr; }
 
 // "84.2 %", "84,2 %": one decimal, the language's mark and percent sign;
 // iTotal > 0.

@@ -4,14 +4,15 @@
 #include <atomic>
 #include <cstdint>
 #include <cstring>
-#include <mutex>
 #include <new>
 #include <utility>
 
 #include "ZORCatalogEntry.h"
 #include "ZORCatalogReaders.h"
 #include "ZORCatalogRecent.h"
+#include "ZORHex.h"
 #include "ZORMsgCatalog.h"
+#include "ZORMutex.h"
 #include "ZORSentencePattern.h"
 #include "ZORSentenceTable.h"
 
@@ -36,17 +37,11 @@ std::size_t Utf8Length(std::uint32_t iCode) noexcept {
   return iCode < 0x80 ? 1 : iCode < 0x800 ? 2 : iCode < 0x10000 ? 3 : 4;
 }
 
-int HexValue(char iChar) noexcept {
-  if (iChar >= '0' && iChar <= '9') return iChar - '0';
-  if (iChar >= 'a' && iChar <= 'f') return iChar - 'a' + 10;
-  if (iChar >= 'A' && iChar <= 'F') return iChar - 'A' + 10;
-  return -1;
-}
-
 std::uint32_t HexAt(std::string_view iContent, std::size_t iPos) noexcept {
   std::uint32_t code = 0;
   for (std::size_t i = 0; i < 4 && iPos + i < iContent.size(); ++i) {
-    code = code * 16 + static_cast<std::uint32_t>(std::max(0, HexValue(iContent[iPos + i])));
+    code = code * 16 + static_cast<std::uint32_t>(std::max(
+                           0, zor_hex::Value(static_cast<unsigned char>(iContent[iPos + i]))));
   }
   return code;
 }
@@ -323,7 +318,7 @@ struct NoSentences {
   std::atomic<std::uint64_t> at{0};  // the generation plus one; 0: none
   std::atomic<std::size_t> size{0};
   std::atomic<std::uint64_t> words[kWords] = {};
-  std::mutex writing;
+  ZORMutex writing;
 
   // The name of 8 to 64 bytes in words: its first 8 bytes, its last 8
   // (overlapping the first below 16), then those between, 8 by 8.
@@ -363,7 +358,7 @@ struct NoSentences {
 
   void Note(std::string_view iName, std::uint64_t iGeneration) noexcept {
     if (!Fits(iName)) return;
-    const std::lock_guard<std::mutex> lock(writing);
+    const ZORMutexLock lock(writing);
     at.store(0, std::memory_order_relaxed);
     std::atomic_thread_fence(std::memory_order_release);
     size.store(iName.size(), std::memory_order_relaxed);
@@ -403,6 +398,7 @@ bool FindAndWrite(const WriteCall& iCall) {
   const std::initializer_list<ZORSentenceArgument> iArguments = iCall.arguments;
   ZORUnicodeString& ioText = iCall.text;
   const Place iPlace = iCall.place;
+  if (gNoSentences.Holds(iName)) return false;
   // The whole walk and the rendering read the tables: a reload meanwhile
   // may retire them, and gives their indexes back only after this section.
   const zor_catalog::ReadSection reading;
@@ -412,6 +408,7 @@ bool FindAndWrite(const WriteCall& iCall) {
   // Kept only when no load ran meanwhile: one that did may have been of
   // another chain, found before this one's state was read.
   if (count == 0 && zor_catalog::gLoadGeneration.load(std::memory_order_acquire) == generation) {
+    zor_catalog::NoteNoSentenceName(iName, generation);
     gNoSentences.Note(iName, generation);
   }
   const zor_sentence::Pattern* pattern = nullptr;
@@ -429,11 +426,11 @@ bool FindAndWrite(const WriteCall& iCall) {
       }
     }
   }
-  double values[8] = {};
+  double values[zor_sentence::kMaxArguments] = {};
   const ZORSentenceSchema& schema = pattern->Schema();
   std::size_t n = 0;
   for (const std::string_view name : schema.Arguments) {
-    if (n == 8) break;
+    if (n == zor_sentence::kMaxArguments) break;
     for (const ZORSentenceArgument& argument : iArguments) {
       if (argument.Name == name) values[n] = argument.Value;
     }
@@ -456,10 +453,15 @@ bool ZORSentence::Write(std::string_view iName, const ZORCatalogKey& iKey,
                         std::initializer_list<const ZORCatalogKey*> iPieces,
                         std::initializer_list<ZORSentenceArgument> iArguments,
                         ZORUnicodeString& ioText, Place iPlace) {
-  if (gNoSentences.Holds(iName)) return false;
+  // A name in a module's image is told by its address; any other by its
+  // bytes, behind the call below. The word keeps the length's low 16 bits
+  // only, so a name 64 KiB longer than the one noted, at its address, also
+  // matches: no file can have such a name, so its chain has no sentence
+  // either.
+  if (zor_catalog::NotedWithoutSentences(iName)) return false;
   // The catalog lets this class alone ask for a chain's providers.
-  return FindAndWrite(
-      WriteCall{&ZORMsgCatalog::DefaultProviders, iName, iKey, iPieces, iArguments, ioText, iPlace});
+  return FindAndWrite(WriteCall{&ZORMsgCatalog::DefaultProviders, iName, iKey, iPieces, iArguments,
+                                ioText, iPlace});
 }
 
 bool ZORSentence::Check(std::string_view iKey, std::string_view iPattern,

@@ -17,19 +17,16 @@
 #include <deque>
 #include <functional>
 #include <iterator>
-#include <mutex>
 #include <new>
 #include <unordered_map>
 #include <vector>
 
+#include "ZORMutex.h"
 #include "ZORNumberFormat.h"
 
 namespace zor_sentence {
 
 namespace {
-
-// A schema names a few arguments; rendering keeps them on the stack.
-constexpr std::size_t kMaxArguments = 8;
 
 constexpr std::string_view kCategoryOrder[] = {"zero", "one", "two", "few", "many", "other"};
 
@@ -1087,17 +1084,18 @@ std::shared_ptr<const LanguageForms> BuildLanguageForms(std::string_view iLangua
 constexpr std::size_t kKeptForms = 32;
 
 std::shared_ptr<const LanguageForms> FormsOf(std::string_view iLanguage) {
-  static std::mutex lock;
-  static std::vector<std::pair<std::string, std::shared_ptr<const LanguageForms>>> kept;
+  static ZORMutex lock;
+  static std::vector<std::pair<std::string, std::shared_ptr<const LanguageForms>>> kept
+      ZOR_GUARDED_BY(lock);
   {
-    const std::lock_guard<std::mutex> guard(lock);
+    const ZORMutexLock guard(lock);
     for (const auto& entry : kept) {
       if (entry.first == iLanguage) return entry.second;
     }
   }
   std::shared_ptr<const LanguageForms> forms = BuildLanguageForms(iLanguage);
   if (!forms) return nullptr;
-  const std::lock_guard<std::mutex> guard(lock);
+  const ZORMutexLock guard(lock);
   for (const auto& entry : kept) {
     if (entry.first == iLanguage) return entry.second;
   }
@@ -1223,9 +1221,9 @@ struct SharedPatterns {
     const LanguageForms* forms;            // alive while the pattern is: the pattern holds it
     std::weak_ptr<const Pattern> pattern;  // its own text is the key's
   };
-  std::mutex lock;
-  std::unordered_multimap<std::size_t, Slot> slots;  // by the hash of the text
-  std::size_t unshared = 0;
+  ZORMutex lock;
+  std::unordered_multimap<std::size_t, Slot> slots ZOR_GUARDED_BY(lock);  // by the text's hash
+  std::size_t unshared ZOR_GUARDED_BY(lock) = 0;
 };
 
 SharedPatterns& TheSharedPatterns() {
@@ -1251,7 +1249,7 @@ std::shared_ptr<const Pattern> Pattern::Shared(const ZORSentenceSchema& iSchema,
     return pattern;
   };
   {
-    const std::lock_guard<std::mutex> guard(shared.lock);
+    const ZORMutexLock guard(shared.lock);
     const auto range = shared.slots.equal_range(hash);
     for (auto slot = range.first; slot != range.second; ++slot) {
       if (std::shared_ptr<const Pattern> found = held(slot->second)) return found;
@@ -1261,7 +1259,7 @@ std::shared_ptr<const Pattern> Pattern::Shared(const ZORSentenceSchema& iSchema,
   if (!made) return nullptr;
   made->OwnText();
   std::shared_ptr<const Pattern> pattern(std::move(made));
-  const std::lock_guard<std::mutex> guard(shared.lock);
+  const ZORMutexLock guard(shared.lock);
   const auto range = shared.slots.equal_range(hash);
   for (auto slot = range.first; slot != range.second; ++slot) {
     // Made meanwhile on another thread: that one is shared.

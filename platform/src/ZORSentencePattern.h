@@ -24,6 +24,10 @@
 
 namespace zor_sentence {
 
+// A schema names a few arguments; rendering keeps them on the stack, and a
+// writer passes at most this many values.
+inline constexpr std::size_t kMaxArguments = 8;
+
 // What the patterns of one language share: its plural rules and the number
 // forms that need no skeleton. Immutable once made, and kept for the
 // process (a few dozen languages at most) so that every load of the

@@ -171,7 +171,7 @@ int RunRender(const RenderOptions& iOptions, Streams& ioStreams) {
     return 1;
   }
   try {
-    FeedReader reader(input, iOptions.Feed);
+    FeedReader reader(input, iOptions.Feed, FeedObjects::Dropped);
     OmbrelReportWriteOptions options;
     options.Baseline = changes.get();
     options.Tool = "ombrel-report render";
