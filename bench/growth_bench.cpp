@@ -129,6 +129,17 @@ void GrowthSetGeometryInError(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations() * state.range(0));
 }
 
+// N appending diagnoses of three numbers into one report: its text and its
+// findings' block grow by appends, the block by less than doubling.
+void GrowthAppendedFindings(benchmark::State& state) {
+  for (auto _ : state) {
+    OmbrelGeomReport report(nullptr, ZORV5V4Migrated);
+    for (long i = 0; i < state.range(0); ++i) report.SetVolumeRate(0.5, 4, 2);
+    benchmark::DoNotOptimize(report.GetFindingCount());
+  }
+  state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+
 void GrowthReportList(benchmark::State& state) {
   const Held<ZORGeometry> geometry;  // whose references the reports and lists hold
   OmbrelGeomReport report(geometry.Get(), ZORV5V4Migrated);
@@ -348,8 +359,8 @@ class ReloadFolder {
     char line[160];
     for (long i = 0; _Content.size() < (1L << 20); ++i) {
       // A text of some sixty bytes, much as a translated message is.
-      const int length = std::snprintf(line, sizeof line,
-                                       "text %06ld of a message that a translator wrote, in words.", i);
+      const int length = std::snprintf(
+          line, sizeof line, "text %06ld of a message that a translator wrote, in words.", i);
       _Content += "Reload.Message" + std::to_string(1000000 + i).substr(1) + " = \"";
       _Content.append(line, static_cast<std::size_t>(length));
       _Content += "\";\n";
@@ -444,9 +455,8 @@ void MemoryAfterChangedReloads(benchmark::State& state) {
         benchmark::DoNotOptimize(sentence);
       }
       // Twice the goal: past that the row has missed it.
-      if (++done % 64 == 0 &&
-          static_cast<double>(ResidentBytes() - before) >
-              2 * folder.TextBytes() * static_cast<double>(gReloadCount)) {
+      if (++done % 64 == 0 && static_cast<double>(ResidentBytes() - before) >
+                                  2 * folder.TextBytes() * static_cast<double>(gReloadCount)) {
         break;
       }
     }
@@ -553,6 +563,7 @@ void RegisterGrowthRows() {
   Repeated(RegisterBenchmark("growth/Append_lists", GrowthAppendLists), kListSizes);
   Repeated(RegisterBenchmark("growth/SetGeometryInError", GrowthSetGeometryInError), kBulkSizes);
   Repeated(RegisterBenchmark("growth/report_list", GrowthReportList), kBulkSizes);
+  Repeated(RegisterBenchmark("growth/appended_findings", GrowthAppendedFindings), kListSizes);
   Repeated(RegisterBenchmark("growth/parse_catalog", GrowthOrdinaryCatalog), kCatalogSizes);
   Repeated(RegisterBenchmark("growth/parse_flooded_catalog", GrowthFloodedCatalog), kCatalogSizes);
   Repeated(RegisterBenchmark("growth/sentence_nesting", GrowthSentenceNesting), kNestingSizes);
@@ -608,6 +619,7 @@ std::vector<Goal> GrowthGoals(const GoalReporter& iReport) {
       {"Append of N lists into one", "growth/Append_lists", kListSizes},
       {"SetGeometryInError with N geometries", "growth/SetGeometryInError", kBulkSizes},
       {"a report list of N", "growth/report_list", kBulkSizes},
+      {"N appending diagnoses into one report", "growth/appended_findings", kListSizes},
       {"parsing a catalog of N keys", "growth/parse_catalog", kCatalogSizes},
       {"parsing a flooded catalog of N keys", "growth/parse_flooded_catalog", kCatalogSizes},
       {"checking a sentence of plurals nested N deep", "growth/sentence_nesting", kNestingSizes},
@@ -653,11 +665,10 @@ std::vector<Goal> GrowthGoals(const GoalReporter& iReport) {
                          iReport.Counter(reloads, "text_bytes"),
                      1.1, Bound::kAtMost, "x", reloadNote});
   }
-  goals.push_back({"RSS growth after " + std::to_string(gSpellingCount) +
-                       " spellings of one catalog folder",
-                   iReport.Counter("growth/rss_after_spellings", "rss_growth_bytes") / mb, 1.0,
-                   Bound::kAtMost, "MB",
-                   CountNote(iReport, "growth/rss_after_spellings", "spellings", gSpellingCount)});
+  goals.push_back(
+      {"RSS growth after " + std::to_string(gSpellingCount) + " spellings of one catalog folder",
+       iReport.Counter("growth/rss_after_spellings", "rss_growth_bytes") / mb, 1.0, Bound::kAtMost,
+       "MB", CountNote(iReport, "growth/rss_after_spellings", "spellings", gSpellingCount)});
   goals.push_back({"RSS growth after " + std::to_string(gUnlistedLanguageCount) +
                        " distinct languages, a folder that cannot be listed",
                    iReport.Counter("growth/rss_after_unlisted_languages", "rss_growth_bytes") / mb,
