@@ -105,8 +105,8 @@ TEST(ReportWriter, ASinkThatFailsStopsTheWritingAndTheCallSaysSo) {
   IsolatedCatalogSettings settings;
   Reports reports;
   for (int i = 0; i < 3000; ++i) reports.Add(ZORV5V4Failed).IsInError();
-  // One time for every write: the run line's clock could pass a second
-  // between two of them.
+  // One time for every write: the feed's run line tells it, and the writes
+  // compared below may fall into different seconds (under valgrind they do).
   OmbrelReportWriteOptions options;
   options.Time = "2027-01-05T03:00:00Z";
   for (const OmbrelReportFormat format :
