@@ -82,7 +82,7 @@ void Cache::Reset() noexcept {
   _StaleMarked = false;
   gRecentDefaults.Clear();
   index.ForEach([](LoadSlot& ioSlot) { ioSlot.entry.store(nullptr, std::memory_order_release); });
-  gLoadGeneration.fetch_add(1, std::memory_order_acq_rel);
+  NewLoadGeneration();
   // No snapshot refers to a record now: those whose file is gone go,
   // unless there is no room to keep their tables' texts.
   try {
@@ -169,7 +169,7 @@ const LoadEntry& Cache::Load(std::string_view iName, const char* iLanguage) {
     defaultSlot->entry.store(entry, std::memory_order_release);
     gRecentDefaults.Remember(entry);
   }
-  gLoadGeneration.fetch_add(1, std::memory_order_acq_rel);
+  NewLoadGeneration();
   return *entry;
 }
 

@@ -398,6 +398,7 @@ bool FindAndWrite(const WriteCall& iCall) {
   const std::initializer_list<ZORSentenceArgument> iArguments = iCall.arguments;
   ZORUnicodeString& ioText = iCall.text;
   const Place iPlace = iCall.place;
+  if (gNoSentences.Holds(iName)) return false;
   // The whole walk and the rendering read the tables: a reload meanwhile
   // may retire them, and gives their indexes back only after this section.
   const zor_catalog::ReadSection reading;
@@ -407,6 +408,7 @@ bool FindAndWrite(const WriteCall& iCall) {
   // Kept only when no load ran meanwhile: one that did may have been of
   // another chain, found before this one's state was read.
   if (count == 0 && zor_catalog::gLoadGeneration.load(std::memory_order_acquire) == generation) {
+    zor_catalog::NoteNoSentenceName(iName, generation);
     gNoSentences.Note(iName, generation);
   }
   const zor_sentence::Pattern* pattern = nullptr;
@@ -451,10 +453,15 @@ bool ZORSentence::Write(std::string_view iName, const ZORCatalogKey& iKey,
                         std::initializer_list<const ZORCatalogKey*> iPieces,
                         std::initializer_list<ZORSentenceArgument> iArguments,
                         ZORUnicodeString& ioText, Place iPlace) {
-  if (gNoSentences.Holds(iName)) return false;
+  // A name in a module's image is told by its address; any other by its
+  // bytes, behind the call below. The word keeps the length's low 16 bits
+  // only, so a name 64 KiB longer than the one noted, at its address, also
+  // matches: no file can have such a name, so its chain has no sentence
+  // either.
+  if (zor_catalog::NotedWithoutSentences(iName)) return false;
   // The catalog lets this class alone ask for a chain's providers.
-  return FindAndWrite(
-      WriteCall{&ZORMsgCatalog::DefaultProviders, iName, iKey, iPieces, iArguments, ioText, iPlace});
+  return FindAndWrite(WriteCall{&ZORMsgCatalog::DefaultProviders, iName, iKey, iPieces, iArguments,
+                                ioText, iPlace});
 }
 
 bool ZORSentence::Check(std::string_view iKey, std::string_view iPattern,

@@ -148,7 +148,7 @@ int RunRender(const RenderOptions& iOptions, Streams& ioStreams) {
   long long keptTexts = 0;
   long long pageGeometries = 0;
   try {
-    FeedReader reader(input, iOptions.Feed);
+    FeedReader reader(input, iOptions.Feed, FeedObjects::Dropped);
     OmbrelReportWriteOptions options;
     options.Tool = "ombrel-report render";
     options.Model = reader.Run().Model;

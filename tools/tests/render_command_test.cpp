@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "feed_both_ways.h"
 #include "tool_test_support.h"
 
 namespace ombrel_report_tool {
@@ -41,6 +42,10 @@ TEST_F(RenderTest, InItsOwnLanguageAFeedComesBackWhole) {
           << what;
       const Outcome o = RunTool({"render", feed, "--lang", language, "--jsonl", again});
       ASSERT_EQ(o.Status, 0) << what << '\n' << o.Err;
+      // Read directly, every line of the run reads as the general parser reads it.
+      const FeedOutcome read = ReadBothWays(ReadFile(feed));
+      EXPECT_EQ(read.Error, "") << what;
+      EXPECT_EQ(read.Direct, 1500) << what;
       const std::vector<nlohmann::json> written = ReportLines(ReadFile(feed));
       const std::vector<nlohmann::json> rendered = ReportLines(ReadFile(again));
       ASSERT_EQ(rendered.size(), written.size()) << what;
