@@ -105,13 +105,18 @@ TEST(ReportWriter, ASinkThatFailsStopsTheWritingAndTheCallSaysSo) {
   IsolatedCatalogSettings settings;
   Reports reports;
   for (int i = 0; i < 3000; ++i) reports.Add(ZORV5V4Failed).IsInError();
+  // One time for every write: the feed's run line tells it, and the writes
+  // compared below may fall into different seconds (under valgrind they do).
+  OmbrelReportWriteOptions options;
+  options.Time = "2027-01-05T03:00:00Z";
   for (const OmbrelReportFormat format :
        {OmbrelReportFormat::JsonLines, OmbrelReportFormat::Csv, OmbrelReportFormat::Html}) {
     StringSink whole;
-    ASSERT_TRUE(OmbrelWriteReports(reports.List, format, whole, {})) << static_cast<int>(format);
+    ASSERT_TRUE(OmbrelWriteReports(reports.List, format, whole, options))
+        << static_cast<int>(format);
     for (const std::size_t limit : {std::size_t{0}, std::size_t{70000}, whole.Text.size() - 1}) {
       StringSink failing(limit);
-      EXPECT_FALSE(OmbrelWriteReports(reports.List, format, failing, {}))
+      EXPECT_FALSE(OmbrelWriteReports(reports.List, format, failing, options))
           << static_cast<int>(format) << " << limit " << limit;
       EXPECT_EQ(failing.WritesAfterFailure, 0) << static_cast<int>(format) << " << limit " << limit;
       EXPECT_EQ(whole.Text.compare(0, failing.Text.size(), failing.Text), 0)
