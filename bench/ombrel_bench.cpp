@@ -50,6 +50,9 @@
 #include "ZORUnicodeString.h"
 #include "allocation_hook.h"
 #include "bench_catalogs.h"
+#if defined(OMBREL_BENCH_WITH_TOOL)
+#include "compare_bench.h"
+#endif
 #include "feed_bench.h"
 #include "goal_report.h"
 #include "growth_bench.h"
@@ -1374,12 +1377,18 @@ int main(int argc, char** argv) {
   });
   RegisterGrowthRows();
   RegisterFeedRows();
+#if defined(OMBREL_BENCH_WITH_TOOL)
+  RegisterCompareRows();
+#endif
   GoalReporter reporter(isatty(STDOUT_FILENO) ? GoalReporter::OO_Color : GoalReporter::OO_None);
   benchmark::RunSpecifiedBenchmarks(&reporter);
   std::vector<Goal> goals = Goals(reporter, threads);
   for (Goal& goal : SentenceGoals(reporter)) goals.push_back(std::move(goal));
   for (Goal& goal : GrowthGoals(reporter)) goals.push_back(std::move(goal));
   for (Goal& goal : FeedGoals(reporter)) goals.push_back(std::move(goal));
+#if defined(OMBREL_BENCH_WITH_TOOL)
+  for (Goal& goal : CompareGoals(reporter)) goals.push_back(std::move(goal));
+#endif
   PrintGoals(std::cout, goals);
   // How the lookup's distance to the limit divides: the signature's part and
   // the library's own.

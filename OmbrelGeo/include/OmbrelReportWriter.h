@@ -60,7 +60,8 @@
 // language that gave them. A missing label shows its key's last part.
 //
 // Streaming: the feeds read each report once, the page three times (its
-// counts, its first rows, its data), and none is copied; the writer's memory
+// counts, its first rows, its data; four with a Baseline, for its section),
+// and none is copied; the writer's memory
 // stays the same whatever the number of reports. Counts per pathology keep
 // the first 64 distinct codes; the others count as "other".
 //
@@ -134,6 +135,42 @@ class ExportedByOmbrelReportServices OmbrelReportElements {
   virtual OmbrelReportElement Describe(int iPosition) const = 0;
 };
 
+// How a report stands against an earlier run of the same model: each of its
+// findings (or its status, when it has none) there the same, one there with
+// another severity or other numbers, or one not there (its element new to
+// this run included). None: not compared.
+enum class OmbrelReportChange { None = 0, Unchanged = 1, Updated = 2, New = 3 };
+
+// A finding of the earlier run that this one does not have, on its element.
+struct OmbrelGoneFinding {
+  OmbrelFindingId Id{};
+  int ArgumentCount = 0;
+  const double* Arguments = nullptr;  // as the earlier run's feed gave them
+  OmbrelReportSeverity Severity = OmbrelReportSeverity::None;  // its report's, then
+  long long Element = 0;
+  std::string_view Kind;
+};
+
+// A host's comparison of this run with an earlier one, for the page's
+// section "since the last run" (above the table: the counts of each change,
+// the reports new since then, errors first, and a filter of the table) and
+// for SARIF's baselineState ("new", "updated", "unchanged" on each result,
+// and a result "absent" for each finding gone). Asked once per report and
+// write.
+class ExportedByOmbrelReportServices OmbrelReportBaseline {
+ public:
+  virtual ~OmbrelReportBaseline();
+  virtual OmbrelReportChange ChangeAt(int iPosition) const = 0;
+  // What the earlier run found that this one does not: findings resolved
+  // and those of elements that this run lacks, and reports without
+  // findings whose status is no longer theirs.
+  virtual long long Gone() const = 0;
+  // The findings among them, from 0 to GoneFindingCount() - 1; a view
+  // valid until the next call. None unless the host gives them.
+  virtual long long GoneFindingCount() const;
+  virtual OmbrelGoneFinding GoneFindingAt(long long iIndex) const;
+};
+
 enum class OmbrelCsvSeparator { Comma, Semicolon };
 
 // How the CSV is written. By default it is safe to open in a spreadsheet: a
@@ -162,11 +199,12 @@ struct OmbrelReportWriteOptions {
   std::string Title;                               // the page's heading; empty: the catalog's
   std::vector<std::string> Notes;                  // lines of the summary, such as worded rates
   // The feed's run line: what wrote it, about what, and when.
-  std::string Tool = "OmbrelReportServices";  // the host program
-  std::string Model;                          // the host's name of the model or the run
-  std::string Time;                           // UTC, 2027-01-05T03:00:00Z; empty: now
-  bool SarifPasses = false;                   // SARIF: results of kind "pass" too
+  std::string Tool = "OmbrelReportServices";       // the host program
+  std::string Model;                               // the host's name of the model or the run
+  std::string Time;                                // UTC, 2027-01-05T03:00:00Z; empty: now
+  bool SarifPasses = false;                        // SARIF: results of kind "pass" too
   OmbrelCsvOptions Csv;                            // for OmbrelReportFormat::Csv only
+  const OmbrelReportBaseline* Baseline = nullptr;  // null: no comparison with an earlier run
 };
 
 // Writes every report of iReports in iFormat to ioSink. True when the sink

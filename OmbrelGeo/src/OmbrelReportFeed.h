@@ -171,7 +171,9 @@ void PutCsvRow(const Row& iRow, const OmbrelCsvOptions& iOptions, Output& ioOut)
 void PutSarifStart(const OmbrelReportWriteOptions& iOptions, Output& ioOut);
 void PutSarifResult(const Row& iRow, const OmbrelReportWriteOptions& iOptions, bool& ioFirst,
                     Output& ioOut);
-void PutSarifEnd(Output& ioOut);
+// The results of the findings that a Baseline says are gone (baselineState
+// "absent"), then the end of the log.
+void PutSarifEnd(const OmbrelReportWriteOptions& iOptions, bool& ioFirst, Output& ioOut);
 
 // The page of a list: the verdict, the counts, the table.
 void WritePage(const ZORListPtrOmbrelGeomReport& iReports, const OmbrelReportWriteOptions& iOptions,

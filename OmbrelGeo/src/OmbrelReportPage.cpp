@@ -3,6 +3,7 @@
 // filters, sorts and draws the rows in view.
 
 #include <algorithm>
+#include <array>
 #include <string>
 #include <vector>
 
@@ -143,6 +144,12 @@ std::string_view StatusLabel(int iStatus) {
 std::string_view PathologyLabel(int iCode) {
   const ombrel_pathology::Named* named = ombrel_pathology::Find(iCode);
   return Label(named != nullptr ? named->label : ombrel_pathology::kOtherLabel);
+}
+
+std::string_view ChangeLabel(int iChange) {
+  static constexpr std::string_view kNames[] = {"ChangeNone", "ChangeUnchanged", "ChangeUpdated",
+                                                "ChangeNew"};
+  return Label(kNames[iChange >= 0 && iChange <= 3 ? iChange : 0]);
 }
 
 bool Named(int iCode) { return ombrel_pathology::Find(iCode) != nullptr; }
@@ -343,6 +350,79 @@ void PutCounts(Html& ioOut, const Counts& iCounts, const std::vector<Ranked>& iR
   ioOut.Markup("</tbody></table></section>");
 }
 
+// Since the last run: how many reports are new, updated or unchanged (each
+// a button that filters the table), how many findings are gone, and the
+// first reports new since then, errors first. One pass over the reports,
+// keeping at most kSinceRows positions of each severity.
+void PutSinceLastRun(const ZORListPtrOmbrelGeomReport& iReports,
+                     const OmbrelReportWriteOptions& iOptions, Html& ioOut) {
+  constexpr int kSinceRows = 20;
+  const OmbrelReportBaseline& baseline = *iOptions.Baseline;
+  std::array<int, 4> perChange{};
+  std::array<std::vector<int>, kOmbrelReportSeverityCount> newOnes;
+  Row row;
+  for (int position = 1; position <= iReports.Size() && ioOut.Good(); ++position) {
+    const int change = static_cast<int>(baseline.ChangeAt(position));
+    if (change < 0 || change > 3) continue;
+    ++perChange[static_cast<std::size_t>(change)];
+    if (change != static_cast<int>(OmbrelReportChange::New)) continue;
+    row.Read(iReports, position, iOptions.Elements);
+    std::vector<int>& kept = newOnes[static_cast<std::size_t>(row.Severity)];
+    if (kept.size() < static_cast<std::size_t>(kSinceRows)) kept.push_back(position);
+  }
+  ioOut.Markup("<section id=\"ombrel-since\" aria-labelledby=\"h-since\"><h2 id=\"h-since\">");
+  ioOut.Text(Label("SinceLastRun"));
+  ioOut.Markup("</h2><div class=\"counts\">");
+  OpenCountTable(ioOut, Label("ColumnChange"));
+  for (int c = 3; c >= 1; --c) {
+    PutCountRow(ioOut, ChangeLabel(c), perChange[static_cast<std::size_t>(c)], iReports.Size(),
+                "change", Digits(c),
+                c == 3   ? "s3"
+                : c == 2 ? "s2"
+                         : "s0");
+  }
+  ioOut.Markup("<tr><th scope=\"row\">");
+  ioOut.Text(Label("ChangeGone"));
+  ioOut.Markup("</th><td class=\"n\" id=\"ombrel-gone\">");
+  ioOut.Number(baseline.Gone());
+  ioOut.Markup("</td><td></td></tr></tbody></table>");
+  ioOut.Markup("<table class=\"count\" id=\"ombrel-new\"><caption>");
+  ioOut.Text(Label("NewSinceLastRun"));
+  ioOut.Markup("</caption><thead><tr>");
+  for (std::string_view column :
+       {"ColumnPosition", "ColumnElement", "ColumnKind", "ColumnSeverity", "ColumnText"}) {
+    ioOut.Markup("<th scope=\"col\">");
+    ioOut.Text(Label(column));
+    ioOut.Markup("</th>");
+  }
+  ioOut.Markup("</tr></thead><tbody>");
+  int shown = 0;
+  for (int s = kOmbrelReportSeverityCount - 1; s >= 0 && shown < kSinceRows; --s) {
+    for (int position : newOnes[static_cast<std::size_t>(s)]) {
+      if (shown++ == kSinceRows) break;
+      row.Read(iReports, position, iOptions.Elements);
+      ioOut.Markup("<tr data-position=\"");
+      ioOut.Number(position);
+      ioOut.Markup("\" data-severity=\"");
+      ioOut.Number(s);
+      ioOut.Markup("\"><td class=\"n\">");
+      ioOut.Number(position);
+      ioOut.Markup("</td><td class=\"n\">");
+      ioOut.Number(row.Identifier);
+      ioOut.Markup("</td><td>");
+      ioOut.Text(row.Kind);
+      ioOut.Markup("</td><td class=\"sev sev");
+      ioOut.Number(s);
+      ioOut.Markup("\">");
+      ioOut.Text(SeverityLabel(s));
+      ioOut.Markup("</td><td>");
+      ioOut.Text(row.Text.View());
+      ioOut.Markup("</td></tr>");
+    }
+  }
+  ioOut.Markup("</tbody></table></div></section>");
+}
+
 // A filter's label around its list; iAll names the choice of every value,
 // which agrees with the filter's noun in languages that have genders.
 void PutOptions(Html& ioOut, std::string_view iId, std::string_view iLabel, std::string_view iAll) {
@@ -365,7 +445,7 @@ void PutOption(Html& ioOut, std::string_view iValue, std::string_view iText) {
 
 // The filters, hidden until the script shows them: without it they could
 // not work.
-void PutFilters(Html& ioOut, const Counts& iCounts) {
+void PutFilters(Html& ioOut, const Counts& iCounts, const OmbrelReportWriteOptions& iOptions) {
   ioOut.Markup("<div id=\"ombrel-filters\" class=\"filters\" role=\"search\" hidden>");
   PutOptions(ioOut, "f-severity", Label("ColumnSeverity"), "AllSeverities");
   for (int s = kOmbrelReportSeverityCount - 1; s >= 0; --s)
@@ -391,7 +471,13 @@ void PutFilters(Html& ioOut, const Counts& iCounts) {
       PutOption(ioOut, Digits(static_cast<int>(info.Id)), info.Name);
     }
   }
-  ioOut.Markup("</select></label><label>");
+  ioOut.Markup("</select></label>");
+  if (iOptions.Baseline != nullptr) {
+    PutOptions(ioOut, "f-change", Label("ColumnChange"), "AllChanges");
+    for (int c = 3; c >= 1; --c) PutOption(ioOut, Digits(c), ChangeLabel(c));
+    ioOut.Markup("</select></label>");
+  }
+  ioOut.Markup("<label>");
   ioOut.Text(Label("Search"));
   ioOut.Markup(
       "<input id=\"f-search\" type=\"search\" autocomplete=\"off\"></label>"
@@ -488,7 +574,7 @@ void PutTable(const ZORListPtrOmbrelGeomReport& iReports, const OmbrelReportWrit
   ioOut.Markup("<section aria-labelledby=\"h-reports\"><h2 id=\"h-reports\">");
   ioOut.Text(Label("Reports"));
   ioOut.Markup("</h2>");
-  PutFilters(ioOut, iCounts);
+  PutFilters(ioOut, iCounts, iOptions);
   const int staticRows = iReports.Size() < kStaticRows ? iReports.Size() : kStaticRows;
   ioOut.Markup("<p id=\"ombrel-shown\" role=\"status\" aria-live=\"polite\">");
   if (staticRows < iReports.Size()) {
@@ -645,6 +731,13 @@ void PutData(const ZORListPtrOmbrelGeomReport& iReports, const OmbrelReportWrite
     ioOut.Markup(",");
     ioOut.Json(row.Text.View());
     PutFindingData(ioOut, row.Findings);
+    if (iOptions.Baseline != nullptr) {
+      // The change has its place after the finding's three, which a report
+      // without findings leaves out.
+      if (row.Findings.empty()) ioOut.Markup(",null,null,null");
+      ioOut.Markup(",");
+      ioOut.Number(static_cast<int>(iOptions.Baseline->ChangeAt(position)));
+    }
     ioOut.Markup("]");
   }
   ioOut.Markup("]</script>");
@@ -715,6 +808,7 @@ void PutPage(const ZORListPtrOmbrelGeomReport& iReports, const OmbrelReportWrite
     ioOut.Markup("</ul>");
   }
   ioOut.Markup("</header><main>");
+  if (iOptions.Baseline != nullptr) PutSinceLastRun(iReports, iOptions, ioOut);
   PutCounts(ioOut, counts, RankFindings(iReports, iOptions, counts));
   PutTable(iReports, iOptions, counts, ioOut);
   ioOut.Markup("</main><script type=\"application/json\" id=\"ombrel-meta\">{\"shown\":");

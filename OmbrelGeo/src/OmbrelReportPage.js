@@ -25,7 +25,7 @@
   var rows = JSON.parse(doc.getElementById("ombrel-data").textContent);
   var total = rows.length;
   var ID = 0, KIND = 1, CLASS = 2, STATUS = 3, SEV = 4, PATH = 5, V4 = 6, GEO = 7, BODY = 8, TEXT = 9;
-  var FINDINGS = 10, MEASURED = 11, ALLOWED = 12;
+  var FINDINGS = 10, MEASURED = 11, ALLOWED = 12, CHANGE = 13;
   var filters = doc.getElementById("ombrel-filters");
   var box = doc.getElementById("ombrel-scroll");
   var body = doc.getElementById("ombrel-rows");
@@ -37,6 +37,8 @@
     "class": doc.getElementById("f-class"), pathology: doc.getElementById("f-pathology"),
     finding: doc.getElementById("f-finding")
   };
+  // A page compared with an earlier run has each report's change, and its filter.
+  if (doc.getElementById("f-change")) selects.change = doc.getElementById("f-change");
   var search = doc.getElementById("f-search");
   var numbers = new Intl.NumberFormat(doc.documentElement.lang || "en");
   var plurals = new Intl.PluralRules(doc.documentElement.lang || "en");
@@ -142,7 +144,7 @@
   // The findings of a report, as a list.
   function findingsOf(r) {
     var f = r[FINDINGS];
-    return f === undefined ? [] : typeof f === "number" ? [f] : f;
+    return f === undefined || f === null ? [] : typeof f === "number" ? [f] : f;
   }
   // A finding's value of a report, null where it has none.
   function valueOf(r, at) { return r.length > at ? r[at] : null; }
@@ -214,13 +216,14 @@
       (f["class"] === "" || String(r[CLASS]) === f["class"]) &&
       (f.pathology === "" || pathKey(r[PATH]) === f.pathology) &&
       (f.finding === "" || holds(r, Number(f.finding))) &&
+      (f.change === "" || String(r[CHANGE]) === f.change) &&
       (f.text === "" || folded[i].indexOf(f.text) >= 0);
   }
   function refilter() {
     var f = {
       severity: selects.severity.value === "" ? -1 : Number(selects.severity.value), status: selects.status.value,
       "class": selects["class"].value, pathology: selects.pathology.value, finding: selects.finding.value,
-      text: fold(search.value.trim())
+      change: selects.change ? selects.change.value : "", text: fold(search.value.trim())
     };
     if (f.text !== "" && folded === null) folded = rows.map(function (r) { return fold(r[TEXT]); });
     if (severities === null) {
@@ -228,9 +231,9 @@
       for (var s = 0; s < total; ++s) severities[s] = rows[s][SEV];
     }
     var all = f.severity === -1 && f.status === "" && f["class"] === "" && f.pathology === "" &&
-      f.finding === "" && f.text === "";
+      f.finding === "" && f.change === "" && f.text === "";
     var only = f.severity !== -1 && f.status === "" && f["class"] === "" && f.pathology === "" &&
-      f.finding === "" && f.text === "";
+      f.finding === "" && f.change === "" && f.text === "";
     count = 0;
     ordered = true;
     if (all) {

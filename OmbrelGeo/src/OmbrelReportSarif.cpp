@@ -112,6 +112,15 @@ void PutSarifResult(const Row& iRow, const OmbrelReportWriteOptions& iOptions, b
   ioOut.Put("\",\"ruleIndex\":");
   ioOut.Number(static_cast<int>(first.Id) - 1);
   if (pass) ioOut.Put(",\"kind\":\"pass\"");
+  if (iOptions.Baseline != nullptr) {
+    static constexpr std::string_view kStates[] = {"", "unchanged", "updated", "new"};
+    const auto change = static_cast<std::size_t>(iOptions.Baseline->ChangeAt(iRow.Position));
+    if (change > 0 && change < 4) {
+      ioOut.Put(",\"baselineState\":\"");
+      ioOut.Put(kStates[change]);
+      ioOut.Put('"');
+    }
+  }
   ioOut.Put(",\"level\":\"");
   ioOut.Put(LevelOf(iRow.Severity));
   ioOut.Put("\",\"message\":{\"id\":\"default\",\"arguments\":[");
@@ -181,6 +190,42 @@ void PutSarifResult(const Row& iRow, const OmbrelReportWriteOptions& iOptions, b
   ioOut.Put("]}}");
 }
 
-void PutSarifEnd(Output& ioOut) { ioOut.Put("]}]}\n"); }
+void PutSarifEnd(const OmbrelReportWriteOptions& iOptions, bool& ioFirst, Output& ioOut) {
+  const OmbrelReportBaseline* baseline = iOptions.Baseline;
+  const long long gone = baseline == nullptr ? 0 : baseline->GoneFindingCount();
+  for (long long g = 0; g < gone && ioOut.Good(); ++g) {
+    const OmbrelGoneFinding finding = baseline->GoneFindingAt(g);
+    const OmbrelFindingInfo* info = OmbrelFindFinding(finding.Id);
+    if (info == nullptr || finding.ArgumentCount != info->ArgumentCount) continue;
+    if (finding.Severity == OmbrelReportSeverity::None && !iOptions.SarifPasses) continue;
+    if (!ioFirst) ioOut.Put(',');
+    ioFirst = false;
+    ioOut.Put("{\"ruleId\":\"");
+    ioOut.Put(info->Name);
+    ioOut.Put("\",\"ruleIndex\":");
+    ioOut.Number(static_cast<int>(finding.Id) - 1);
+    if (finding.Severity == OmbrelReportSeverity::None) ioOut.Put(",\"kind\":\"pass\"");
+    ioOut.Put(",\"baselineState\":\"absent\",\"level\":\"");
+    ioOut.Put(LevelOf(finding.Severity));
+    ioOut.Put("\",\"message\":{\"id\":\"default\",\"arguments\":[");
+    for (int a = 0; a < finding.ArgumentCount; ++a) {
+      if (a > 0) ioOut.Put(',');
+      PutJsonString(ioOut,
+                    ombrel_report_finding::ShownNumber(finding.Id, a, finding.Arguments[a]).View());
+    }
+    ioOut.Put("]},\"locations\":[{\"physicalLocation\":{\"artifactLocation\":{\"uri\":");
+    PutUri(ioOut, iOptions.Model);
+    ioOut.Put("}},\"logicalLocations\":[{\"name\":");
+    char identifier[24];
+    std::snprintf(identifier, sizeof identifier, "%lld", finding.Element);
+    PutJsonString(ioOut, identifier);
+    ioOut.Put(",\"fullyQualifiedName\":");
+    PutJsonString(ioOut, std::string(finding.Kind) + " " + identifier);
+    ioOut.Put(",\"kind\":\"element\",\"properties\":{\"elementKind\":");
+    PutJsonString(ioOut, finding.Kind);
+    ioOut.Put("}}]}]}");
+  }
+  ioOut.Put("]}]}\n");
+}
 
 }  // namespace ombrel_report_feed

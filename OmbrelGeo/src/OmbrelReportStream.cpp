@@ -78,7 +78,7 @@ bool OmbrelReportStreamWriter::Finish() {
   if (state.Format == OmbrelReportFormat::JsonLines) {
     PutJsonSummary(state.Counts, state.Options, state.Out);
   } else if (state.Format == OmbrelReportFormat::Sarif) {
-    PutSarifEnd(state.Out);
+    PutSarifEnd(state.Options, state.FirstResult, state.Out);
   }
   return state.Out.Finish();
 }

@@ -6,6 +6,9 @@
 
 OmbrelReportSink::~OmbrelReportSink() = default;
 OmbrelReportElements::~OmbrelReportElements() = default;
+OmbrelReportBaseline::~OmbrelReportBaseline() = default;
+long long OmbrelReportBaseline::GoneFindingCount() const { return 0; }
+OmbrelGoneFinding OmbrelReportBaseline::GoneFindingAt(long long) const { return {}; }
 
 OmbrelReportSeverity OmbrelSeverityOf(ZORV5V4TransactionStatus iStatus, int iPathology) noexcept {
   switch (iStatus) {
@@ -115,7 +118,7 @@ void WriteSarif(const ZORListPtrOmbrelGeomReport& iReports,
     row.Read(iReports, position, iOptions.Elements);
     PutSarifResult(row, iOptions, first, ioOut);
   }
-  PutSarifEnd(ioOut);
+  PutSarifEnd(iOptions, first, ioOut);
 }
 
 }  // namespace

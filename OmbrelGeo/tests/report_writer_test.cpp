@@ -355,4 +355,96 @@ TEST(ReportStreamWriter, AThrowWhileOpeningLeaksNothing) {
   }
 }
 
+// A baseline that the host computed: the page's section counts its changes
+// and lists the new reports, errors first; SARIF's results carry their
+// state; the table's data carries each report's change for its filter.
+TEST(ReportBaseline, ThePageAndSarifTellEachReportsChange) {
+  ombrel_test::ScopedCatalogFolder folder(ombrel_test::kTestCatalogs);
+  OmbrelEdgeReport warned(nullptr, ZORV5V4PartiallyMigrated);
+  warned.ComputeTooLargeGapInfo(0.0013, 0.001);
+  OmbrelEdgeReport failed(nullptr, ZORV5V4Failed);
+  failed.ComputeTooLargeGapInfo(0.0021, 0.001);
+  OmbrelGeomReport small(nullptr, ZORV5V4NotMigrated);
+  small.IsATooSmallFace();
+  OmbrelGeomReport clean(nullptr, ZORV5V4Migrated);
+  ZORListPtrOmbrelGeomReport list;
+  for (OmbrelGeomReport* r : {static_cast<OmbrelGeomReport*>(&warned),
+                              static_cast<OmbrelGeomReport*>(&failed), &small, &clean}) {
+    list.Append(r);
+  }
+  class Changes : public OmbrelReportBaseline {
+   public:
+    OmbrelReportChange ChangeAt(int iPosition) const override {
+      static constexpr OmbrelReportChange kChanges[] = {
+          OmbrelReportChange::New, OmbrelReportChange::New, OmbrelReportChange::Updated,
+          OmbrelReportChange::Unchanged};
+      return kChanges[iPosition - 1];
+    }
+    long long Gone() const override { return 7; }
+    long long GoneFindingCount() const override { return 1; }
+    OmbrelGoneFinding GoneFindingAt(long long) const override {
+      static constexpr double kGap[] = {0.0042, 0.001};
+      return {OmbrelFindingId::ComputeTooLargeGapInfo,
+              2,
+              kGap,
+              OmbrelReportSeverity::Error,
+              77,
+              "edge"};
+    }
+  } changes;
+  OmbrelReportWriteOptions options;
+  options.Time = "2027-01-05T03:00:00Z";
+  options.Baseline = &changes;
+
+  StringSink sarif;
+  ASSERT_TRUE(OmbrelWriteReports(list, OmbrelReportFormat::Sarif, sarif, options));
+  std::vector<std::string> states;
+  for (std::size_t at = sarif.Text.find("\"baselineState\":\""); at != std::string::npos;
+       at = sarif.Text.find("\"baselineState\":\"", at + 1)) {
+    const std::size_t start = at + 17;
+    states.push_back(sarif.Text.substr(start, sarif.Text.find('"', start) - start));
+  }
+  // The clean report is no result; the finding gone is one at the end.
+  EXPECT_EQ(states, (std::vector<std::string>{"new", "new", "updated", "absent"})) << sarif.Text;
+  const std::size_t absent = sarif.Text.find("\"baselineState\":\"absent\"");
+  EXPECT_NE(sarif.Text.find("\"fullyQualifiedName\":\"edge 77\"", absent), std::string::npos);
+  EXPECT_NE(sarif.Text.find("\"arguments\":[\"0.0042\",\"0.001\"]", absent), std::string::npos)
+      << sarif.Text.substr(absent);
+
+  StringSink page;
+  ASSERT_TRUE(OmbrelWriteReports(list, OmbrelReportFormat::Html, page, options));
+  const std::string& html = page.Text;
+  const std::size_t section = html.find("<section id=\"ombrel-since\"");
+  ASSERT_NE(section, std::string::npos);
+  EXPECT_LT(section, html.find("<table class=\"reports\""));
+  const auto count = [&](int iChange) {
+    const std::string button = "data-filter=\"change\" data-value=\"" + std::to_string(iChange) +
+                               "\" aria-pressed=\"false\">";
+    const std::size_t at = html.find(button);
+    return at == std::string::npos ? -1 : std::stoi(html.substr(at + button.size()));
+  };
+  EXPECT_EQ(count(3), 2);
+  EXPECT_EQ(count(2), 1);
+  EXPECT_EQ(count(1), 1);
+  EXPECT_NE(html.find("id=\"ombrel-gone\">7<"), std::string::npos);
+  // The error (position 2) before the warning (position 1).
+  const std::size_t error = html.find("<tr data-position=\"2\" data-severity=\"3\">");
+  const std::size_t warning = html.find("<tr data-position=\"1\" data-severity=\"2\">");
+  ASSERT_NE(error, std::string::npos);
+  ASSERT_NE(warning, std::string::npos);
+  EXPECT_LT(error, warning);
+  EXPECT_EQ(html.find("<tr data-position=\"3\""), std::string::npos);
+  EXPECT_NE(html.find("<select id=\"f-change\">"), std::string::npos);
+  EXPECT_NE(html.find(",\"\",null,null,null,1]]</script>"), std::string::npos);  // clean, unchanged
+
+  options.Baseline = nullptr;
+  StringSink plain;
+  ASSERT_TRUE(OmbrelWriteReports(list, OmbrelReportFormat::Html, plain, options));
+  EXPECT_EQ(plain.Text.find("ombrel-since"), std::string::npos);
+  EXPECT_EQ(plain.Text.find("<select id=\"f-change\">"), std::string::npos);
+  StringSink plainSarif;
+  ASSERT_TRUE(OmbrelWriteReports(list, OmbrelReportFormat::Sarif, plainSarif, options));
+  EXPECT_EQ(plainSarif.Text.find("baselineState"), std::string::npos);
+}
+
 }  // namespace

@@ -130,6 +130,18 @@ void AddFolders(CLI::App& ioCommand, CatalogFolders& oFolders) {
       ->type_name("DIR");
 }
 
+// --baseline: an earlier run to compare with, as compare does.
+void AddBaseline(CLI::App& ioCommand, std::string& oBaseline) {
+  ioCommand
+      .add_option("--baseline", oBaseline,
+                  "an earlier run's JSON Lines feed (OLD.jsonl): the page gets a section since "
+                  "the last run (the reports new, updated and unchanged, the new ones listed "
+                  "errors first, and a filter of the table on them), and each SARIF result its "
+                  "baselineState (new, updated, unchanged); see compare")
+      ->check(ExistingPath(false))
+      ->type_name("OLD.jsonl");
+}
+
 // -o: the file that a command writes, by default the standard output.
 void AddOutputFile(CLI::App& ioCommand, std::string& oOutput) {
   ioCommand.add_option("-o,--output", oOutput, "the file to write (default: standard output)")
@@ -297,6 +309,7 @@ void AddDemo(CLI::App& ioApp, std::vector<Command>& ioCommands) {
                     "write the reports with findings to FILE as a SARIF 2.1.0 log, for code "
                     "scanning viewers: a rule per finding, a result per report")
         ->type_name("FILE");
+    AddBaseline(ioCommand, oDemo.Baseline);
   });
 }
 
@@ -330,12 +343,53 @@ void AddRender(CLI::App& ioApp, std::vector<Command>& ioCommands) {
         ->type_name("FILE");
     ioCommand.add_flag("--sarif-passes", oRender.SarifPasses,
                        "with --sarif, give reports of severity none too, as results of kind pass");
+    AddBaseline(ioCommand, oRender.Baseline);
     ioCommand.footer(
         "Without a file to write, each report's text goes to the standard output, one line each: "
         "position, element kind and identifier, then the text with its line ends and tabs "
         "written \\n, \\r and \\t. A report without findings keeps its text; the closing "
         "line on the standard error counts them. A feed that cannot be read is told as "
         "FILE:LINE: reason, with exit status 1, and no file is written.");
+  });
+}
+
+void AddCompare(CLI::App& ioApp, std::vector<Command>& ioCommands) {
+  CLI::App* command = ioApp.add_subcommand(
+      "compare",
+      "compare the JSON Lines feeds of two runs: each finding new, resolved, persisting or "
+      "changed, or on an element missing or added, worst first. A gate for CI: exit 1 when a "
+      "finding of the --fail-on severity or above is new, on an added element or reached by a "
+      "change, or when a feed is bad (FILE:LINE: reason, nothing written); else 0");
+  Register(ioCommands, command, RunCompare, [](CLI::App& ioCommand, CompareOptions& oCompare) {
+    ioCommand.add_option("OLD", oCompare.Old, "the feed of the earlier run (--jsonl of demo)")
+        ->required()
+        ->check(ExistingPath(false))
+        ->type_name("");
+    ioCommand.add_option("NEW", oCompare.New, "the feed of the later run")
+        ->required()
+        ->check(ExistingPath(false))
+        ->type_name("");
+    ioCommand
+        .add_option("--fail-on", oCompare.FailOn,
+                    "the lowest severity that fails (exit 1) when it is new, on an added "
+                    "element, or reached by a change: warning or error")
+        ->check(CLI::IsMember({"warning", "error"}))
+        ->type_name("SEVERITY")
+        ->capture_default_str();
+    ioCommand
+        .add_option("--jsonl", oCompare.JsonLines,
+                    "write the counts as one JSON object, then one per entry that is not "
+                    "persisting, to FILE")
+        ->check(kOutputFile)
+        ->type_name("FILE");
+    ioCommand
+        .add_option("--html", oCompare.Html,
+                    "write the comparison as a page to FILE: the gate's verdict, the counts and "
+                    "the entries, which filter and search, in one file that needs no network")
+        ->check(kOutputFile)
+        ->type_name("FILE");
+    AddLanguage(ioCommand, oCompare.Language);
+    AddFolders(ioCommand, oCompare.Folders);
   });
 }
 
@@ -413,7 +467,7 @@ void AddPseudo(CLI::App& ioApp, std::vector<Command>& ioCommands) {
   });
 }
 
-// "check, get, preview, demo, po and pseudo": the commands of the top level,
+// "check, get, preview, demo, compare, po and pseudo": the commands of the top level,
 // in the order of the help.
 std::string CommandNames(CLI::App& iApp) {
   std::vector<std::string> names;
@@ -438,7 +492,8 @@ void DefineCommandLine(CLI::App& ioApp, std::vector<Command>& ioCommands) {
   ioApp.footer(
       "Exit status: 0 on success, 1 when what was checked or asked for is wrong or missing, 2 on "
       "a usage error. Run 'ombrel-report COMMAND --help' for the options of a command.");
-  for (auto add : {AddCheck, AddGet, AddPreview, AddDemo, AddRender, AddPo, AddPseudo}) {
+  for (auto add :
+       {AddCheck, AddGet, AddPreview, AddDemo, AddRender, AddCompare, AddPo, AddPseudo}) {
     add(ioApp, ioCommands);
   }
 }

@@ -77,6 +77,9 @@ struct DemoOptions {
   bool CsvRaw = false;
   bool CsvByteOrderMark = false;
   std::string CsvSeparator = "comma";
+  // An earlier run's JSON Lines feed: the page gets a section "since the last
+  // run" and SARIF results their baselineState. Empty: none.
+  std::string Baseline;
   DemoProbe* Probe = nullptr;  // not owned; null: none
 };
 int RunDemo(const DemoOptions& iOptions, Streams& ioStreams);
@@ -92,8 +95,23 @@ struct RenderOptions {
   std::string JsonLines;
   std::string Sarif;
   bool SarifPasses = false;
+  std::string Baseline;  // as the demo's
 };
 int RunRender(const RenderOptions& iOptions, Streams& ioStreams);
+
+// Two runs' JSON Lines feeds compared; 1 when something got worse at
+// FailOn or above ("warning" or "error"), or when a feed is bad.
+struct CompareOptions {
+  std::string Old;
+  std::string New;
+  std::optional<std::string> Language;
+  CatalogFolders Folders;
+  std::string FailOn = "error";
+  // Files that get the comparison, each written whole or not at all.
+  std::string JsonLines;
+  std::string Html;
+};
+int RunCompare(const CompareOptions& iOptions, Streams& ioStreams);
 
 // Parses the command line (argv[0] is the program) and runs the subcommand.
 // --help prints to ioStreams.Out and gives 0; a usage error gives 2. Output

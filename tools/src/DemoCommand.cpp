@@ -8,6 +8,7 @@
 // rounded operations only.
 
 #include <algorithm>
+#include <array>
 #include <cassert>
 #include <cmath>
 #include <map>
@@ -24,7 +25,9 @@
 #include "ListSeparator.h"
 #include "OmbrelReportServices.h"
 #include "RequestedLanguage.h"
+#include "RunBaseline.h"
 #include "ZORMsgCatalog.h"
+#include "feed/FeedReader.h"
 
 namespace ombrel_report_tool {
 
@@ -855,10 +858,12 @@ class ModelElements : public OmbrelReportElements {
 // The files asked for, each whole or not at all; false, told on the error
 // stream, when one could not be written.
 bool WriteFeeds(const DemoOptions& iOptions, const Simulation& iRun, const Tally& iTally,
-                const DemoWords& iWords, Streams& ioStreams) {
+                const DemoWords& iWords, const OmbrelReportBaseline* iBaseline,
+                Streams& ioStreams) {
   const ModelElements elements(iRun);
   OmbrelReportWriteOptions options;
   options.Elements = &elements;
+  options.Baseline = iBaseline;
   options.Tool = "ombrel-report demo";
   options.Model = "demo seed " + std::to_string(iOptions.Seed) + ", " +
                   std::to_string(iOptions.Elements) + " elements";
@@ -892,6 +897,37 @@ bool WriteFeeds(const DemoOptions& iOptions, const Simulation& iRun, const Tally
     }
   }
   return written;
+}
+
+// The run's reports as the new side of a comparison with an earlier run, in
+// the order of the feeds, each at the line its feed would give it.
+void CompareWithRun(const Simulation& iRun, RunComparison& ioComparison) {
+  ZORListPtrZORGeometry geometries;
+  ZORUnicodeString message;
+  std::vector<ComparedFinding> findings;
+  for (int position = 1; position <= iRun.List.Size(); ++position) {
+    OmbrelGeomReport* report = iRun.List[position];
+    geometries.RemoveAll(ZORCollec::KeepAllocatedMemory);
+    ZORV5V4TransactionStatus status = ZORV5V4NotStarted;
+    int pathology = 0;
+    report->GetData(geometries, status, message, pathology);
+    findings.clear();
+    for (int f = 0; f < report->GetFindingCount(); ++f) {
+      const OmbrelFinding finding = report->GetFinding(f);
+      findings.push_back(
+          {static_cast<std::uint16_t>(finding.Id), finding.Arguments, finding.ArgumentCount});
+    }
+    ComparedReport compared;
+    compared.Line = position + 1;
+    compared.Kind = KindName(iRun.ElementAt(position).What);
+    compared.Element = static_cast<long long>(iRun.ElementOf(position)) + 1;
+    compared.Status = OmbrelStatusName(status);
+    compared.Severity = OmbrelSeverityOf(status, pathology);
+    compared.Findings = findings.data();
+    compared.FindingCount = findings.size();
+    ioComparison.AddNew(compared);
+  }
+  ioComparison.Finish();
 }
 
 // The last stage for readers: the summary tables.
@@ -963,7 +999,26 @@ int RunDemo(const DemoOptions& iOptions, Streams& ioStreams) {
   ReportLoadErrors(ioStreams);
   ReviewRequestedLanguage(chain, ioStreams);
 
+  // A bad baseline stops the run before it writes anything.
+  RunComparison comparison;
+  if (!iOptions.Baseline.empty()) {
+    try {
+      ComparedFeed feed;
+      int format = 0;
+      std::string formatFile;
+      ReadFeedSide(iOptions.Baseline, true, comparison, feed, format, formatFile);
+    } catch (const FeedError& e) {
+      ioStreams.Err << e.what() << '\n';
+      return 1;
+    } catch (const UnreadableFeed& e) {
+      ioStreams.Err << "ombrel-report: " << e.what() << '\n';
+      return 1;
+    }
+  }
+
   PhaseLines lines(out, words, !iOptions.Json);
+  // Reports per change since the baseline's run, by OmbrelReportChange.
+  std::array<long long, 4> sinceLastRun{};
   Tally tally;
   bool written = true;
   {
@@ -972,7 +1027,22 @@ int RunDemo(const DemoOptions& iOptions, Streams& ioStreams) {
     if (iOptions.Probe != nullptr) iOptions.Probe->ReportsMade(run.List);
     TallyReports(run, console, words, out, tally);
     lines.ReportsRead(tally.Reports, tally.WithText, tally.BodiesInError, tally.Bodies);
-    written = WriteFeeds(iOptions, run, tally, words, ioStreams);
+    std::unique_ptr<BaselineChanges> changes;
+    if (!iOptions.Baseline.empty()) {
+      try {
+        CompareWithRun(run, comparison);
+      } catch (const ComparisonError& e) {
+        // The run's own reports are one per element: only the baseline
+        // could be at fault, and it was read whole already.
+        ioStreams.Err << "ombrel-report: internal error: " << e.what() << '\n';
+        return 1;
+      }
+      changes = std::make_unique<BaselineChanges>(comparison);
+      for (int p = 1; p <= run.List.Size(); ++p) {
+        ++sinceLastRun[static_cast<std::size_t>(changes->ChangeAt(p))];
+      }
+    }
+    written = WriteFeeds(iOptions, run, tally, words, changes.get(), ioStreams);
     if (iOptions.Json) PrintJsonReports(run, out);
     if (!DeleteReportsAndCheckReferences(run, ioStreams.Err)) return 1;
   }
@@ -981,6 +1051,17 @@ int RunDemo(const DemoOptions& iOptions, Streams& ioStreams) {
     PrintJson(iOptions, chain, tally, out);
   } else {
     PrintText(console, words, tally, out);
+    if (!iOptions.Baseline.empty()) {
+      out << '\n'
+          << words.Text("SinceLastRun",
+                        {{"file", Printable(iOptions.Baseline)},
+                         {"new", std::to_string(sinceLastRun[3])},
+                         {"updated", std::to_string(sinceLastRun[2])},
+                         {"unchanged", std::to_string(sinceLastRun[1])},
+                         {"gone", std::to_string(comparison.Count(ChangeClass::Resolved) +
+                                                 comparison.Count(ChangeClass::Missing))}})
+          << '\n';
+    }
   }
   return written ? 0 : 1;
 }

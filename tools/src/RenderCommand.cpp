@@ -23,6 +23,7 @@
 #include "Console.h"
 #include "OmbrelReportServices.h"
 #include "RequestedLanguage.h"
+#include "RunBaseline.h"
 #include "feed/FeedReader.h"
 
 namespace ombrel_report_tool {
@@ -147,9 +148,32 @@ int RunRender(const RenderOptions& iOptions, Streams& ioStreams) {
   long long reports = 0;
   long long keptTexts = 0;
   long long pageGeometries = 0;
+  // The comparison reads both feeds whole first, so that a bad baseline
+  // stops the command before it writes anything.
+  RunComparison comparison;
+  std::unique_ptr<BaselineChanges> changes;
+  try {
+    if (!iOptions.Baseline.empty()) {
+      ComparedFeed old;
+      ComparedFeed now;
+      int format = 0;
+      std::string formatFile;
+      ReadFeedSide(iOptions.Baseline, true, comparison, old, format, formatFile);
+      ReadFeedSide(iOptions.Feed, false, comparison, now, format, formatFile);
+      comparison.Finish();
+      changes = std::make_unique<BaselineChanges>(comparison);
+    }
+  } catch (const FeedError& e) {
+    ioStreams.Err << e.what() << '\n';
+    return 1;
+  } catch (const UnreadableFeed& e) {
+    ioStreams.Err << "ombrel-report: " << e.what() << '\n';
+    return 1;
+  }
   try {
     FeedReader reader(input, iOptions.Feed, FeedObjects::Dropped);
     OmbrelReportWriteOptions options;
+    options.Baseline = changes.get();
     options.Tool = "ombrel-report render";
     options.Model = reader.Run().Model;
     options.SarifPasses = iOptions.SarifPasses;

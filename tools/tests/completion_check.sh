@@ -22,7 +22,8 @@ complete_line() {
 
 # line | the words offered, sorted
 cases=(
-  "ombrel-report |--help --version -h check demo get po preview pseudo render"
+  "ombrel-report |--help --version -h check compare demo get po preview pseudo render"
+  "ombrel-report compare old.jsonl new.jsonl --f|--fail-on"
   "ombrel-report p|po preview pseudo"
   "ombrel-report po |--help -h export import template"
   "ombrel-report po export --|--catalog-dir --help --lang --output"
