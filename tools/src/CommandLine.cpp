@@ -136,6 +136,24 @@ void AddOutputFile(CLI::App& ioCommand, std::string& oOutput) {
       ->type_name("FILE");
 }
 
+// The catalog of a po command: the report's, the page's or the demo's.
+void AddCatalog(CLI::App& ioCommand, std::string& oCatalog) {
+  ioCommand
+      .add_option("--catalog", oCatalog,
+                  "the catalog: OmbrelReport_msg (the report texts), OmbrelReportPage_msg (the "
+                  "report page's labels) or OmbrelReportDemo_msg (the demo's words)")
+      ->check(CLI::Validator(
+          [](std::string& ioValue) -> std::string {
+            return ioValue == "OmbrelReport_msg" || ioValue == "OmbrelReportPage_msg" ||
+                           ioValue == "OmbrelReportDemo_msg"
+                       ? std::string()
+                       : "must be OmbrelReport_msg, OmbrelReportPage_msg or OmbrelReportDemo_msg";
+          },
+          ""))
+      ->type_name("NAME")
+      ->capture_default_str();
+}
+
 // The words of the command line that name commands ("po export"), for the
 // pointer to their help.
 CLI::App* Subcommand(CLI::App& iApp, const char* iName) {
@@ -278,6 +296,7 @@ void AddPo(CLI::App& ioApp, std::vector<Command>& ioCommands) {
   Register(ioCommands, templateCommand, RunPoTemplate,
            [](CLI::App& ioCommand, PoTemplateOptions& oTemplate) {
              AddOutputFile(ioCommand, oTemplate.Output);
+             AddCatalog(ioCommand, oTemplate.Catalog);
              AddFolders(ioCommand, oTemplate.Folders);
            });
   CLI::App* exportCommand = po->add_subcommand(
@@ -290,6 +309,14 @@ void AddPo(CLI::App& ioApp, std::vector<Command>& ioCommands) {
                  ->check(kLanguage)
                  ->type_name("LANG");
              AddOutputFile(ioCommand, oExport.Output);
+             AddCatalog(ioCommand, oExport.Catalog);
+             ioCommand
+                 .add_option("--po-dir", oExport.PoFolder,
+                             "the folder of the kept PO files (DIR/CATALOG/LANG.po): a language "
+                             "that has one is exported from it, with its fuzzy entries, comments "
+                             "and obsolete entries")
+                 ->check(ExistingPath(true))
+                 ->type_name("DIR");
              AddFolders(ioCommand, oExport.Folders);
            });
   CLI::App* importCommand = po->add_subcommand(
@@ -318,7 +345,26 @@ void AddPo(CLI::App& ioApp, std::vector<Command>& ioCommands) {
              ioCommand.add_flag("--force", oImport.Force,
                                 "write the catalog even when the Language header, --lang and the "
                                 "folder of -o name different languages");
+             AddCatalog(ioCommand, oImport.Catalog);
              AddFolders(ioCommand, oImport.Folders);
+           });
+  CLI::App* updateCommand = po->add_subcommand(
+      "update",
+      "bring a PO file up to the current English, as msgmerge --previous does: new keys empty, "
+      "changed English fuzzy with the English translated, removed keys obsolete");
+  Register(ioCommands, updateCommand, RunPoUpdate,
+           [](CLI::App& ioCommand, PoUpdateOptions& oUpdate) {
+             ioCommand.add_option("FILE", oUpdate.File, "the PO file, updated in place")
+                 ->required()
+                 ->check(CLI::ExistingFile)
+                 ->type_name("");
+             ioCommand
+                 .add_option("-o,--output", oUpdate.Output,
+                             "write the updated file there instead; - for standard output")
+                 ->check(kOutputFile)
+                 ->type_name("FILE");
+             AddCatalog(ioCommand, oUpdate.Catalog);
+             AddFolders(ioCommand, oUpdate.Folders);
            });
 }
 

@@ -68,6 +68,14 @@ void OnTwoProblems(int iSeverity, po_message_t, const char* iFile1, std::size_t 
   Collect(iSeverity, iFile1, iLine1, iColumn1, text.c_str());
 }
 
+// The reader gives comment lines with their line ends; kept without the
+// last one, so that an absent comment and an empty one read alike.
+std::string CommentLines(const char* iComments) {
+  std::string lines = iComments != nullptr ? iComments : "";
+  if (!lines.empty() && lines.back() == '\n') lines.pop_back();
+  return lines;
+}
+
 bool IsDuplicateReport(const PoProblem& iProblem) {
   return iProblem.Message.rfind("duplicate message definition", 0) == 0;
 }
@@ -300,13 +308,15 @@ bool ReadPo(const std::string& iPath, PoDocument& oDocument, PoProblems& ioProbl
   bool headerSeen = false;
   for (po_message_t m = po_next_message(messages.get()); m != nullptr;
        m = po_next_message(messages.get())) {
-    if (po_message_is_obsolete(m) != 0) continue;
-    const std::size_t at = index++;
+    const bool obsolete = po_message_is_obsolete(m) != 0;
+    const std::size_t at = obsolete ? 0 : index++;
     const char* context = po_message_msgctxt(m);
     const char* id = po_message_msgid(m);
-    if (context == nullptr && *id == '\0' && !headerSeen) {
+    if (!obsolete && context == nullptr && *id == '\0' && !headerSeen) {
       headerSeen = true;
       oDocument.Header = po_message_msgstr(m);
+      oDocument.HeaderComments = CommentLines(po_message_comments(m));
+      oDocument.HeaderFuzzy = po_message_is_fuzzy(m) != 0;
       continue;
     }
     PoMessage message;
@@ -316,6 +326,18 @@ bool ReadPo(const std::string& iPath, PoDocument& oDocument, PoProblems& ioProbl
     message.Plural = po_message_msgid_plural(m) != nullptr;
     message.Str = message.Plural ? std::string() : po_message_msgstr(m);
     message.Fuzzy = po_message_is_fuzzy(m) != 0;
+    message.TranslatorComments = CommentLines(po_message_comments(m));
+    const char* previousContext = po_message_prev_msgctxt(m);
+    const char* previousId = po_message_prev_msgid(m);
+    message.HasPrevious = previousId != nullptr;
+    message.HasPreviousContext = previousContext != nullptr;
+    if (previousContext != nullptr) message.PreviousContext = previousContext;
+    if (previousId != nullptr) message.PreviousId = previousId;
+    message.Obsolete = obsolete;
+    if (obsolete) {
+      oDocument.Obsolete.push_back(std::move(message));
+      continue;
+    }
     found.push_back(std::move(message));
     positions.push_back(at);
   }

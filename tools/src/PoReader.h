@@ -21,6 +21,15 @@ struct PoMessage {
   std::string Str;
   bool Fuzzy = false;
   bool Plural = false;
+  // What the translator and msgmerge wrote around the texts, kept so that
+  // rewriting a file loses none of it: the "# " comments (lines joined by
+  // '\n'), and the "#|" texts that the English had when it was translated.
+  std::string TranslatorComments;
+  bool HasPrevious = false;
+  bool HasPreviousContext = false;
+  std::string PreviousContext;
+  std::string PreviousId;
+  bool Obsolete = false;  // a "#~" entry: a key that the English no longer has
 };
 
 struct PoProblem {
@@ -46,7 +55,10 @@ struct PoProblems {
 
 struct PoDocument {
   std::string Header;               // msgstr of the header entry; empty without one
+  std::string HeaderComments;       // its "# " comments, lines joined by '\n'
+  bool HeaderFuzzy = false;
   std::vector<PoMessage> Messages;  // the entries in file order, header and obsolete ones left out
+  std::vector<PoMessage> Obsolete;  // the "#~" entries, in file order
 };
 
 // Reads iPath. Returns false when the file has an error (ioProblems gets

@@ -13,14 +13,29 @@
 namespace ombrel_report_tool {
 
 struct PoEntry {
-  std::vector<std::string> TranslatorComments;  // "# ", for the header
+  std::vector<std::string> TranslatorComments;  // "# ", one line each
   std::vector<std::string> ExtractedComments;   // "#. ", one line each
+  std::vector<std::string> References;          // "#: ", a file each, with no line
   std::vector<std::string> Flags;               // "#, fuzzy, no-c-format"
   bool HasContext = false;
   std::string Context;
   std::string Id;
   std::string Str;
+  // The "#|" texts of a fuzzy entry: its English when it was translated.
+  bool HasPrevious = false;
+  bool HasPreviousContext = false;
+  std::string PreviousContext;
+  std::string PreviousId;
+  bool Obsolete = false;  // written "#~"
 };
+
+// A whole PO file, iEntries[0] being the header, laid out by gettext's own
+// writer (libgettextpo), so that msgmerge, msgcat and msgattrib, which lay
+// files out the same way, leave a file written here as it is. gettext knows
+// only its own flags (fuzzy, the formats); the others, which it would drop,
+// are set into its "#," lines afterwards. Throws std::runtime_error when
+// the writer fails (no temporary folder, no memory).
+std::string PoFileText(const std::vector<PoEntry>& iEntries);
 
 // iText as one or more PO strings after iKeyword ("msgid"), ending in '\n'.
 // Quotes, backslashes and control characters are escaped; other bytes, UTF-8

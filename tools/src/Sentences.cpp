@@ -127,7 +127,13 @@ void AddSentenceNotes(std::string_view iKey, const std::string& iLanguage,
                       std::vector<std::string>& ioComments, std::vector<std::string>& ioFlags) {
   const ZORSentenceSchema* schema = ZORSentence::FindSchema(iKey);
   if (schema == nullptr) return;
+  // Weblate's check of ICU patterns, told that a plural may move to
+  // another argument and that a language has its own categories: Polish
+  // must put the plural on the count it agrees with, whichever English
+  // chose, and has few and many where English has none; check and import
+  // hold every plural to the file's language's categories instead.
   ioFlags.push_back("icu-message-format");
+  ioFlags.push_back("icu-flags:-types:-submessage_selectors");
   ioComments.push_back(
       "A whole sentence in ICU MessageFormat, written instead of the pieces of its diagnosis. "
       "Keep each {argument} name; plural and number may be used on any of them.");
@@ -136,9 +142,19 @@ void AddSentenceNotes(std::string_view iKey, const std::string& iLanguage,
     ioComments.push_back("{" + std::string(note.Argument) + "}: " + std::string(note.Meaning) +
                          ", for example " + std::string(note.Example) + ".");
   }
-  const std::string language = iLanguage.empty() ? std::string("en") : iLanguage;
-  ioComments.push_back("Plural categories of " + language + ": " +
-                       Joined(ZORSentence::PluralCategories(language), ", ") +
+  ioComments.push_back(
+      "Write an apostrophe as \u2019, not ': ICU takes a ' before a brace for a quote, which "
+      "hides the number that follows; '' writes a straight one.");
+  // A template has no language: its comment must not name English's
+  // categories, which msgmerge would carry into every language's file.
+  if (iLanguage.empty()) {
+    ioComments.push_back(
+        "Plural categories: those of the file's language, every plural needs other "
+        "(ombrel-report po update names them here).");
+    return;
+  }
+  ioComments.push_back("Plural categories of " + iLanguage + ": " +
+                       Joined(ZORSentence::PluralCategories(iLanguage), ", ") +
                        " (every plural needs other).");
 }
 

@@ -49,11 +49,15 @@ TEST_F(SentenceCommandsTest, PoFilesFlagSentencesAndNameTheirArguments) {
       "#. {rate}: the success rate, a fraction of 1 (number, percent shows 84%), for example "
       "0.84.\n"
       "#. Plural categories of fr: one, many, other (every plural needs other).\n"
-      "#, icu-message-format\n"
+      "#: OmbrelGeo/src/OmbrelGeomReport.cpp\n"
+      "#, icu-message-format, icu-flags:-types:-submessage_selectors\n"
       "msgctxt \"OmbrelReportServices.Sentence.SetFaceRate\"\n";
   EXPECT_NE(o.Out.find(entry), std::string::npos) << o.Out;
+  // msgmerge carries the template's comments into every language's file:
+  // they must not name English's categories.
   const Outcome pot = RunTool({"po", "template", "-o", "-"});
-  EXPECT_NE(pot.Out.find("#. Plural categories of en: one, other"), std::string::npos);
+  EXPECT_EQ(pot.Out.find("#. Plural categories of en"), std::string::npos);
+  EXPECT_NE(pot.Out.find("#. Plural categories: those of the file's language"), std::string::npos);
   EXPECT_EQ(pot.Out.find("#, icu-message-format\nmsgctxt \"OmbrelReportServices.SuccessRate1\""),
             std::string::npos);
 }

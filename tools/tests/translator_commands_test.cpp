@@ -145,6 +145,7 @@ TEST_F(PoTest, TemplateCarriesKeysInEnglishOrderWithTheirContext) {
            "#. Reads: The gap between the two edges is 0.12\u27EA, more than the allowed "
            "\u27EB0.01\n"
            "#. Keep the \" \" at the end: a number or another text follows directly.\n"
+           "#: OmbrelGeo/src/OmbrelEdgeReport.cpp\n"
            "msgctxt \"OmbrelReportServices.TooLargeGap2\"\n"
            "msgid \", more than the allowed \"\n"
            "msgstr \"\"\n",
@@ -152,9 +153,11 @@ TEST_F(PoTest, TemplateCarriesKeysInEnglishOrderWithTheirContext) {
            // The rules between texts that the diagnoses rely on.
            "#. No other text may contain this one: IsATooSmallFaceInInternalEliminatedVolume "
            "replaces it wherever it stands in a report's text.\n"
+           "#: OmbrelGeo/src/OmbrelGeomReport.cpp\n"
            "msgctxt \"OmbrelReportServices.TooSmallFace\"\n",
            "#. Must not contain the text of OmbrelReportServices.TooSmallFace: this text takes "
            "its place, and a second call would put the sentence in twice.\n"
+           "#: OmbrelGeo/src/OmbrelGeomReport.cpp\n"
            "msgctxt \"OmbrelReportServices.IsATooSmallFaceInInternalEliminatedVolume\"\n",
            "\u27EA volume migrated, success rate \u27EB1\n",
            "\"Content-Type: text/plain; charset=UTF-8\\n\"\n",
