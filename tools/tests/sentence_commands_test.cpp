@@ -48,6 +48,8 @@ TEST_F(SentenceCommandsTest, PoFilesFlagSentencesAndNameTheirArguments) {
       "#. {total}: the faces in all (the first count), for example 25.\n"
       "#. {rate}: the success rate, a fraction of 1 (number, percent shows 84%), for example "
       "0.84.\n"
+      "#. Write an apostrophe as \u2019, not ': ICU takes a ' before a brace for a quote, which "
+      "hides the number that follows; '' writes a straight one.\n"
       "#. Plural categories of fr: one, many, other (every plural needs other).\n"
       "#: OmbrelGeo/src/OmbrelGeomReport.cpp\n"
       "#, icu-message-format, icu-flags:-types:-submessage_selectors\n"
