@@ -67,8 +67,16 @@ ScopedCatalogSettings::~ScopedCatalogSettings() {
 
 void ReportLoadErrors(Streams& ioStreams) {
   for (const ZORCatalogDiagnostic& error : ZORMsgCatalog::GetLoadErrors()) {
+    // A sentence with an error is left out alone: its pieces serve, and
+    // the rest of its file is used.
+    const bool sentence = error.Message.rfind("sentence '", 0) == 0 ||
+                          error.Message.rfind("unknown sentence key", 0) == 0;
     if (error.Severity == ZORCatalogSeverity::Warning) {
       ioStreams.Err << error.ToString() << "\n";
+    } else if (sentence) {
+      ioStreams.Err << error.ToString()
+                    << " (warning: this sentence is not used, its pieces serve; the rest of the "
+                       "file is used)\n";
     } else {
       ioStreams.Err << error.ToString() << " (warning: this file is not used)\n";
     }

@@ -20,6 +20,7 @@
 #include "LabelLimits.h"
 #include "LanguageTag.h"
 #include "LibraryKeys.h"
+#include "SentenceLint.h"
 #include "Sentences.h"
 #include "PluralForms.h"
 #include "PoReader.h"
@@ -28,6 +29,7 @@
 #include "TextBlanks.h"
 #include "TextRules.h"
 #include "TranslatorCommands.h"
+#include "ZORSentence.h"
 
 namespace fs = std::filesystem;
 
@@ -643,6 +645,18 @@ struct ImportedTexts {
   int Fuzzy = 0;
 };
 
+// The findings on one sentence of a PO file, at their lines and columns.
+void LintPoSentence(const PoMessage& iMessage, const std::string& iLanguage,
+                    PoProblems& ioProblems) {
+  if (!ZORSentence::IsSentenceKey(iMessage.Context) || iMessage.Str.empty()) return;
+  const std::string name = iMessage.Context.substr(iMessage.Context.rfind('.') + 1);
+  for (const SentenceFinding& f : LintSentence(iMessage.Context, iMessage.Str, iLanguage)) {
+    const std::pair<int, int> at = PoTextPosition(iMessage.StrPieces, f.Offset);
+    ioProblems.Add({at.first > 0 ? at.first : iMessage.Line, at.second, f.Error,
+                    "the sentence " + name + ": " + f.Message});
+  }
+}
+
 // A catalog over the size that the library reads would be refused by it:
 // told at the text that takes it over, which is most likely pasted wrong.
 void TellTooLarge(std::size_t iBytes, const std::string& iKey, const ImportedTexts& iImported,
@@ -659,7 +673,8 @@ void TellTooLarge(std::size_t iBytes, const std::string& iKey, const ImportedTex
 // English, then the rules between texts broken by the texts that the
 // library would find. False, told, when the texts outgrow a catalog.
 bool ReadPoEntries(const PoDocument& iPo, const std::vector<DocumentEntry>& iEnglish,
-                   std::size_t iMaxCatalogBytes, ImportedTexts& oImported, PoProblems& ioProblems) {
+                   const std::string& iLanguage, std::size_t iMaxCatalogBytes,
+                   ImportedTexts& oImported, PoProblems& ioProblems) {
   std::map<std::string, const DocumentEntry*> keys;
   for (const DocumentEntry& e : iEnglish) keys[e.Key] = &e;
   std::size_t textBytes = 0;
@@ -701,6 +716,7 @@ bool ReadPoEntries(const PoDocument& iPo, const std::vector<DocumentEntry>& iEng
     for (std::string& difference : BlankDifferences(m.Context, m.Str, key->second->Text)) {
       tell(false, std::move(difference));
     }
+    LintPoSentence(m, iLanguage, ioProblems);
     oImported.Texts[m.Context] = m.Str;
     oImported.Lines[m.Context] = m.Line;
     textBytes += m.Str.size();
@@ -744,7 +760,7 @@ int RunPoImport(const PoImportOptions& iOptions, Streams& ioStreams) {
     return RefuseImport(input.Shown, problems, " has errors", ioStreams);
   const ImportLanguage language = CheckPoHeader(po, iOptions, problems);
   ImportedTexts imported;
-  if (!ReadPoEntries(po, english, iOptions.MaxCatalogBytes, imported, problems) ||
+  if (!ReadPoEntries(po, english, language.Language, iOptions.MaxCatalogBytes, imported, problems) ||
       problems.HasErrors()) {
     return RefuseImport(input.Shown, problems, " has errors", ioStreams);
   }
@@ -816,6 +832,18 @@ int RunPoUpdate(const PoUpdateOptions& iOptions, Streams& ioStreams) {
   // written, which is the one the translator reads next.
   const std::string output = iOptions.Output.empty() ? iOptions.File : iOptions.Output;
   if (!WriteOutput(output, text, ioStreams)) return 1;
+  bool sentencesFail = false;
+  if (language && output != "-") {
+    PoDocument written;
+    PoProblems findings;
+    if (ReadPo(output, written, findings)) {
+      for (const PoMessage& m : written.Messages) {
+        if (!m.Fuzzy) LintPoSentence(m, *language, findings);
+      }
+    }
+    sentencesFail = findings.HasErrors();
+    TellProblems(output, findings, ioStreams);
+  }
   int fuzzy = 0;
   int untranslated = 0;
   for (const DocumentEntry& e : english) {
@@ -830,8 +858,10 @@ int RunPoUpdate(const PoUpdateOptions& iOptions, Streams& ioStreams) {
   ioStreams.Err << "ombrel-report: " << (output == "-" ? std::string("<stdout>") : output) << ": "
                 << english.size() - static_cast<std::size_t>(fuzzy + untranslated) << " translated, "
                 << fuzzy << " fuzzy, " << untranslated << " untranslated, "
-                << translations.Gone.size() << " obsolete\n";
-  return 0;
+                << translations.Gone.size() << " obsolete"
+                << (sentencesFail ? "; its sentences have errors, which import refuses" : "")
+                << '\n';
+  return sentencesFail ? 1 : 0;
 }
 
 }  // namespace ombrel_report_tool

@@ -105,6 +105,7 @@ bool StartsWithKeyword(std::string_view iLine, std::string_view iKeyword) {
 struct Scan {
   bool ByteOrderMark = false;
   std::vector<int> EntryLines;
+  std::vector<std::vector<PoTextPiece>> StrPieces;  // of each entry of EntryLines
   std::vector<PoProblem> Problems;
   std::size_t Untold = 0;
 
@@ -186,6 +187,17 @@ Scan ScanLines(const std::string& iPath) {
   std::string contextText;
   std::string idText;
   bool idOpen = false;  // a msgid is being read
+  std::vector<PoTextPiece>* pieces = nullptr;  // of the msgstr being read
+  auto addPiece = [&](const std::string& iLine) {
+    const std::size_t open = iLine.find('"');
+    const std::size_t close = iLine.rfind('"');
+    if (pieces == nullptr || open == std::string::npos || close <= open) return;
+    int column = 1;
+    for (std::size_t i = 0; i <= open; ++i) {
+      if ((static_cast<unsigned char>(iLine[i]) & 0xC0) != 0x80) ++column;
+    }
+    pieces->push_back({number, column, iLine.substr(open + 1, close - open - 1)});
+  };
   auto finishId = [&]() {
     if (!idOpen) return;
     idOpen = false;
@@ -211,6 +223,7 @@ Scan ScanLines(const std::string& iPath) {
     while (!text.empty() && (text.front() == ' ' || text.front() == '\t')) text.remove_prefix(1);
     if (!text.empty() && text.front() == '#') {
       reading = nullptr;
+      pieces = nullptr;
       continue;
     }
     if (StartsWithKeyword(text, "msgctxt")) {
@@ -221,6 +234,8 @@ Scan ScanLines(const std::string& iPath) {
     } else if (StartsWithKeyword(text, "msgid")) {
       finishId();
       scan.EntryLines.push_back(context != 0 ? context : number);
+      scan.StrPieces.emplace_back();
+      pieces = nullptr;
       idText.clear();
       idOpen = true;
       reading = &idText;
@@ -228,6 +243,12 @@ Scan ScanLines(const std::string& iPath) {
       // msgstr, msgid_plural: the msgid is whole.
       finishId();
       reading = nullptr;
+      pieces = StartsWithKeyword(text, "msgstr") && !scan.StrPieces.empty()
+                   ? &scan.StrPieces.back()
+                   : nullptr;
+      addPiece(line);
+    } else if (!text.empty()) {
+      addPiece(line);
     }
     ReadQuoted(line, number, scan, reading);
   }
@@ -345,10 +366,50 @@ bool ReadPo(const std::string& iPath, PoDocument& oDocument, PoProblems& ioProbl
   // the entries then go without their lines rather than with wrong ones.
   const bool linesAgree = lines.size() == index;
   if (linesAgree) {
-    for (std::size_t i = 0; i < found.size(); ++i) found[i].Line = lines[positions[i]];
+    for (std::size_t i = 0; i < found.size(); ++i) {
+      found[i].Line = lines[positions[i]];
+      found[i].StrPieces = scan.StrPieces[positions[i]];
+    }
   }
   oDocument.Messages = std::move(found);
   return true;
+}
+
+std::pair<int, int> PoTextPosition(const std::vector<PoTextPiece>& iPieces, std::size_t iOffset) {
+  std::pair<int, int> at{0, 0};
+  std::size_t decoded = 0;
+  for (const PoTextPiece& piece : iPieces) {
+    int column = piece.Column;
+    const std::string& raw = piece.Raw;
+    for (std::size_t i = 0; i < raw.size();) {
+      if (decoded >= iOffset) return {piece.Line, column};
+      if (raw[i] == '\\' && i + 1 < raw.size()) {
+        std::size_t length = 2;
+        if (raw[i + 1] >= '0' && raw[i + 1] <= '7') {
+          while (length < 4 && i + length < raw.size() && raw[i + length] >= '0' &&
+                 raw[i + length] <= '7') {
+            ++length;
+          }
+        } else if (raw[i + 1] == 'x') {
+          while (i + length < raw.size() && HexDigit(raw[i + length]) >= 0) ++length;
+        }
+        i += length;
+        column += static_cast<int>(length);
+        decoded += 1;
+        continue;
+      }
+      // One character: its bytes decode to themselves.
+      std::size_t length = 1;
+      while (i + length < raw.size() && (static_cast<unsigned char>(raw[i + length]) & 0xC0) == 0x80) {
+        ++length;
+      }
+      i += length;
+      decoded += length;
+      ++column;
+    }
+    at = {piece.Line, column};
+  }
+  return at;
 }
 
 std::string PoHeaderField(const std::string& iHeader, const char* iField) {

@@ -13,6 +13,13 @@
 
 namespace ombrel_report_tool {
 
+// One quoted string of a PO text as the file writes it, escapes and all.
+struct PoTextPiece {
+  int Line = 0;
+  int Column = 0;  // of its first character inside the quotes, in characters
+  std::string Raw;
+};
+
 struct PoMessage {
   int Line = 0;  // of msgctxt, else of msgid; 0 when it cannot be told
   bool HasContext = false;
@@ -30,7 +37,14 @@ struct PoMessage {
   std::string PreviousContext;
   std::string PreviousId;
   bool Obsolete = false;  // a "#~" entry: a key that the English no longer has
+  // Where the msgstr stands, to tell a fault of the translation at its
+  // place; empty when the lines cannot be told (as Line).
+  std::vector<PoTextPiece> StrPieces;
 };
+
+// The line and column of byte iOffset of a text decoded from iPieces; the
+// end of the text for an offset beyond it, {0, 0} without pieces.
+std::pair<int, int> PoTextPosition(const std::vector<PoTextPiece>& iPieces, std::size_t iOffset);
 
 struct PoProblem {
   int Line = 0;  // 0: no place in the file

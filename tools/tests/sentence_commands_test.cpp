@@ -18,7 +18,8 @@ TEST_F(SentenceCommandsTest, CheckFindsSyntaxArgumentsAndPluralCategories) {
   };
   const std::vector<Case> cases = {
       {"OmbrelReportServices.Sentence.SetGravityGap = \"moved {gap\";",
-       ":1:54: error: sentence 'OmbrelReportServices.Sentence.SetGravityGap': unmatched braces"},
+       ":1:54: error: sentence 'OmbrelReportServices.Sentence.SetGravityGap': a brace is never "
+       "closed, or closes none"},
       {"OmbrelReportServices.Sentence.SetGravityGap = \"moved {distance}\";",
        ":1:55: error: sentence 'OmbrelReportServices.Sentence.SetGravityGap': unknown argument "
        "'distance'; this sentence has gap"},
