@@ -317,7 +317,9 @@ void CheckFile(const std::string& iFile, const CheckOptions& iOptions, Findings&
   CheckRules(iFile, entries, reference, ioFindings);
   CheckEntries(iFile, entries, reference, ioFindings);
   for (const ZORCatalogDiagnostic& e : CheckSentences(iFile, entries)) {
-    ioFindings.Add({e.File, e.Line, e.Column, Severity::Error, e.Message});
+    ioFindings.Add({e.File, e.Line, e.Column,
+                    e.Severity == ZORCatalogSeverity::Warning ? Severity::Warning : Severity::Error,
+                    e.Message});
   }
 }
 

@@ -13,10 +13,10 @@ struct Limit {
 // severities, statuses and pathologies stand in the narrow count tables and
 // in the filters' menus; the verdict stands beside the counts.
 constexpr Limit kPage[] = {
-    {"Column", 24}, {"Severity", 24}, {"Status", 32},  {"Pathology", 32}, {"Verdict", 40},
-    {"Shot", 40},   {"Yes", 12},      {"No", 12},      {"All", 24},       {"By", 40},
-    {"Migrated", 24}, {"Rate", 24},   {"ShowAll", 24}, {"Search", 40},    {"Counts", 40},
-    {"Reports", 40},  {"Details", 40}, {"SuccessRates", 40}, {"AllReports", 32}, {"Title", 60},
+    {"Column", 24},   {"Severity", 24}, {"Status", 32},       {"Pathology", 32},  {"Verdict", 40},
+    {"Shot", 40},     {"Yes", 12},      {"No", 12},           {"All", 24},        {"By", 40},
+    {"Migrated", 24}, {"Rate", 24},     {"ShowAll", 24},      {"Search", 40},     {"Counts", 40},
+    {"Reports", 40},  {"Details", 40},  {"SuccessRates", 40}, {"AllReports", 32}, {"Title", 60},
 };
 
 }  // namespace

@@ -20,11 +20,11 @@
 #include "LabelLimits.h"
 #include "LanguageTag.h"
 #include "LibraryKeys.h"
-#include "SentenceLint.h"
-#include "Sentences.h"
 #include "PluralForms.h"
 #include "PoReader.h"
 #include "PoWriter.h"
+#include "SentenceLint.h"
+#include "Sentences.h"
 #include "TemporaryFolder.h"
 #include "TextBlanks.h"
 #include "TextRules.h"
@@ -125,11 +125,15 @@ std::vector<std::string> CatalogReferences(std::string_view iCatalog, std::strin
   if (iCatalog == "OmbrelReportPage_msg") return {"OmbrelGeo/src/OmbrelReportPage.cpp"};
   if (iCatalog == "OmbrelReportDemo_msg") return {"tools/src/DemoWords.cpp"};
   static constexpr std::pair<std::string_view, std::string_view> kSentences[] = {
-      {"SetFaceRate", "OmbrelGeomReport"},         {"SetVolumeRate", "OmbrelGeomReport"},
+      {"SetFaceRate", "OmbrelGeomReport"},
+      {"SetVolumeRate", "OmbrelGeomReport"},
       {"SetNumberOfSimplifiedFaces", "OmbrelGeomReport"},
-      {"ComputeTooLargeGapInfo", "OmbrelEdgeReport"}, {"SmallElement", "OmbrelEdgeReport"},
-      {"SmallInvalidElement", "OmbrelEdgeReport"}, {"TooLargeElement", "OmbrelEdgeReport"},
-      {"SetGravityGap", "OmbrelBodyReport"},       {"SetVolumeRatio", "OmbrelBodyReport"},
+      {"ComputeTooLargeGapInfo", "OmbrelEdgeReport"},
+      {"SmallElement", "OmbrelEdgeReport"},
+      {"SmallInvalidElement", "OmbrelEdgeReport"},
+      {"TooLargeElement", "OmbrelEdgeReport"},
+      {"SetGravityGap", "OmbrelBodyReport"},
+      {"SetVolumeRatio", "OmbrelBodyReport"},
       {"IsATooSmallElement", "OmbrelSurfaceReport"}};
   const std::string_view marker = "Sentence.";
   const std::size_t at = iKey.find(marker);
@@ -760,7 +764,8 @@ int RunPoImport(const PoImportOptions& iOptions, Streams& ioStreams) {
     return RefuseImport(input.Shown, problems, " has errors", ioStreams);
   const ImportLanguage language = CheckPoHeader(po, iOptions, problems);
   ImportedTexts imported;
-  if (!ReadPoEntries(po, english, language.Language, iOptions.MaxCatalogBytes, imported, problems) ||
+  if (!ReadPoEntries(po, english, language.Language, iOptions.MaxCatalogBytes, imported,
+                     problems) ||
       problems.HasErrors()) {
     return RefuseImport(input.Shown, problems, " has errors", ioStreams);
   }
@@ -785,8 +790,9 @@ int RunPoImport(const PoImportOptions& iOptions, Streams& ioStreams) {
       TellTooLarge(catalog.size(), largest->first, imported, iOptions.MaxCatalogBytes, problems);
     } else {
       problems.Add({1, 0, true,
-                    "the catalog would be " + std::to_string(catalog.size()) + " bytes, more than the " +
-                        std::to_string(iOptions.MaxCatalogBytes) + " that a catalog may hold"});
+                    "the catalog would be " + std::to_string(catalog.size()) +
+                        " bytes, more than the " + std::to_string(iOptions.MaxCatalogBytes) +
+                        " that a catalog may hold"});
     }
     return RefuseImport(input.Shown, problems, " has errors", ioStreams);
   }
@@ -825,9 +831,9 @@ int RunPoUpdate(const PoUpdateOptions& iOptions, Streams& ioStreams) {
                       "are not named"});
   }
   const Translations translations = FromPo(po, english);
-  const std::string text = PoFile(KeptHeader(translations, language.value_or(std::string())),
-                                  english, iOptions.Folders, iOptions.Catalog, translations,
-                                  language.value_or(std::string()));
+  const std::string text =
+      PoFile(KeptHeader(translations, language.value_or(std::string())), english, iOptions.Folders,
+             iOptions.Catalog, translations, language.value_or(std::string()));
   // The sentences as they stand after the merge, at the lines of the file
   // written, which is the one the translator reads next.
   const std::string output = iOptions.Output.empty() ? iOptions.File : iOptions.Output;
@@ -856,8 +862,8 @@ int RunPoUpdate(const PoUpdateOptions& iOptions, Streams& ioStreams) {
   }
   TellProblems(iOptions.File, problems, ioStreams);
   ioStreams.Err << "ombrel-report: " << (output == "-" ? std::string("<stdout>") : output) << ": "
-                << english.size() - static_cast<std::size_t>(fuzzy + untranslated) << " translated, "
-                << fuzzy << " fuzzy, " << untranslated << " untranslated, "
+                << english.size() - static_cast<std::size_t>(fuzzy + untranslated)
+                << " translated, " << fuzzy << " fuzzy, " << untranslated << " untranslated, "
                 << translations.Gone.size() << " obsolete"
                 << (sentencesFail ? "; its sentences have errors, which import refuses" : "")
                 << '\n';

@@ -186,7 +186,7 @@ Scan ScanLines(const std::string& iPath) {
   std::string* reading = nullptr;  // the quoted text that continuation lines extend
   std::string contextText;
   std::string idText;
-  bool idOpen = false;  // a msgid is being read
+  bool idOpen = false;                         // a msgid is being read
   std::vector<PoTextPiece>* pieces = nullptr;  // of the msgstr being read
   auto addPiece = [&](const std::string& iLine) {
     const std::size_t open = iLine.find('"');
@@ -243,9 +243,8 @@ Scan ScanLines(const std::string& iPath) {
       // msgstr, msgid_plural: the msgid is whole.
       finishId();
       reading = nullptr;
-      pieces = StartsWithKeyword(text, "msgstr") && !scan.StrPieces.empty()
-                   ? &scan.StrPieces.back()
-                   : nullptr;
+      pieces = StartsWithKeyword(text, "msgstr") && !scan.StrPieces.empty() ? &scan.StrPieces.back()
+                                                                            : nullptr;
       addPiece(line);
     } else if (!text.empty()) {
       addPiece(line);
@@ -400,7 +399,8 @@ std::pair<int, int> PoTextPosition(const std::vector<PoTextPiece>& iPieces, std:
       }
       // One character: its bytes decode to themselves.
       std::size_t length = 1;
-      while (i + length < raw.size() && (static_cast<unsigned char>(raw[i + length]) & 0xC0) == 0x80) {
+      while (i + length < raw.size() &&
+             (static_cast<unsigned char>(raw[i + length]) & 0xC0) == 0x80) {
         ++length;
       }
       i += length;

@@ -68,8 +68,8 @@ struct PoProblems {
 };
 
 struct PoDocument {
-  std::string Header;               // msgstr of the header entry; empty without one
-  std::string HeaderComments;       // its "# " comments, lines joined by '\n'
+  std::string Header;          // msgstr of the header entry; empty without one
+  std::string HeaderComments;  // its "# " comments, lines joined by '\n'
   bool HeaderFuzzy = false;
   std::vector<PoMessage> Messages;  // the entries in file order, header and obsolete ones left out
   std::vector<PoMessage> Obsolete;  // the "#~" entries, in file order

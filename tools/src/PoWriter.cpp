@@ -152,8 +152,8 @@ std::string WithFlags(const std::string& iBlock, const std::string& iFlags) {
     if (!done && line.rfind("#,", 0) == 0) {
       line += ", " + iFlags;
       done = true;
-    } else if (!done && (line.rfind("#|", 0) == 0 || line.rfind("#~", 0) == 0 ||
-                         line.empty() || line[0] != '#')) {
+    } else if (!done && (line.rfind("#|", 0) == 0 || line.rfind("#~", 0) == 0 || line.empty() ||
+                         line[0] != '#')) {
       out += "#, " + iFlags + '\n';
       done = true;
     }
@@ -199,7 +199,8 @@ std::string PoFileText(const std::vector<PoEntry>& iEntries) {
       if (e.HasContext) po_message_set_msgctxt(m, e.Context.c_str());
       po_message_set_msgid(m, e.Id.c_str());
       po_message_set_msgstr(m, e.Str.c_str());
-      if (!e.TranslatorComments.empty()) po_message_set_comments(m, Lines(e.TranslatorComments).c_str());
+      if (!e.TranslatorComments.empty())
+        po_message_set_comments(m, Lines(e.TranslatorComments).c_str());
       if (!e.ExtractedComments.empty()) {
         po_message_set_extracted_comments(m, Lines(e.ExtractedComments).c_str());
       }

@@ -23,7 +23,9 @@ class Walk {
  public:
   Walk(std::string_view iPattern, const std::string& iLanguage,
        std::vector<SentenceFinding>& oFindings)
-      : _Text(iPattern), _Language(iLanguage), _Findings(oFindings),
+      : _Text(iPattern),
+        _Language(iLanguage),
+        _Findings(oFindings),
         _Categories(ZORSentence::PluralCategories(iLanguage)) {}
 
   // False when the braces do not pair: nothing more can be told then.
@@ -43,14 +45,16 @@ class Walk {
               {i, true,
                "this ' starts an ICU quote, so the " + Quoted(i + 1) +
                    " after it is shown as it is written and its number is lost: write the "
-                   "apostrophe as \u2019 (d\u2019{gap}) or as '' (d''{gap})"});
+                   "apostrophe as \u2019 (d\u2019{gap}) or as '' (d''{gap})",
+               SentenceFinding::Kind::Quote});
         }
         continue;
       }
       if (c == '{') open.push_back(i);
       if (c == '}') {
         if (open.empty()) {
-          _Findings.push_back({i, true, "this } closes no brace: remove it, or open its { before"});
+          _Findings.push_back({i, true, "this } closes no brace: remove it, or open its { before",
+                               SentenceFinding::Kind::Braces});
           return false;
         }
         open.pop_back();
@@ -59,7 +63,8 @@ class Walk {
     for (const std::size_t at : open) {
       _Findings.push_back({at, true,
                            "the brace opened here is never closed: add its } where its " +
-                               std::string(IsArgumentStart(at) ? "argument" : "text") + " ends"});
+                               std::string(IsArgumentStart(at) ? "argument" : "text") + " ends",
+                           SentenceFinding::Kind::Braces});
     }
     return open.empty();
   }
@@ -76,7 +81,8 @@ class Walk {
   bool IsArgumentStart(std::size_t iAt) const {
     std::size_t i = iAt + 1;
     while (i < _Text.size() && IsBlank(_Text[i])) ++i;
-    return i < _Text.size() && (std::isalnum(static_cast<unsigned char>(_Text[i])) != 0 || _Text[i] == '_');
+    return i < _Text.size() &&
+           (std::isalnum(static_cast<unsigned char>(_Text[i])) != 0 || _Text[i] == '_');
   }
 
   // The end of the brace opened at iOpen (the offset of its '}').
@@ -147,14 +153,16 @@ class Walk {
     if (!known) {
       _Findings.push_back({iAt, true,
                            "'" + std::string(iSelector) + "' is not a plural category; " + name +
-                               " has " + categories + " (or =N for one number)"});
+                               " has " + categories + " (or =N for one number)",
+                           SentenceFinding::Kind::Category});
       return;
     }
     if (std::find(_Categories.begin(), _Categories.end(), iSelector) == _Categories.end()) {
       _Findings.push_back({iAt, false,
                            name + " never uses the category '" + std::string(iSelector) +
                                "': this branch is never shown (" + name + " has " + categories +
-                               ")"});
+                               ")",
+                           SentenceFinding::Kind::Category});
     }
   }
 
@@ -197,13 +205,13 @@ std::vector<SentenceFinding> LintSentence(std::string_view iKey, std::string_vie
       findings.push_back({0, true,
                           "{" + std::string(argument) +
                               "} is left out, so its number is never shown: put {" +
-                              std::string(argument) + "} where it reads"});
+                              std::string(argument) + "} where it reads",
+                          SentenceFinding::Kind::LeftOut});
     }
   }
-  std::stable_sort(findings.begin(), findings.end(),
-                   [](const SentenceFinding& a, const SentenceFinding& b) {
-                     return a.Offset < b.Offset;
-                   });
+  std::stable_sort(
+      findings.begin(), findings.end(),
+      [](const SentenceFinding& a, const SentenceFinding& b) { return a.Offset < b.Offset; });
   return findings;
 }
 

@@ -19,9 +19,13 @@
 namespace ombrel_report_tool {
 
 struct SentenceFinding {
+  // Those that the library finds too when it loads the sentence (Library,
+  // Braces), and those that it loads without a word.
+  enum class Kind { Library, Braces, Quote, Category, LeftOut };
   std::size_t Offset = 0;  // in bytes of the pattern
   bool Error = true;       // else a warning
   std::string Message;
+  Kind What = Kind::Library;
 };
 
 // The findings of sentence key iKey's pattern in language iLanguage ("pl",

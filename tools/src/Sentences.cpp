@@ -7,6 +7,7 @@
 
 #include "Console.h"
 #include "LibraryKeys.h"
+#include "SentenceLint.h"
 #include "ZORMsgCatalog.h"
 #include "ZORSentence.h"
 
@@ -42,6 +43,78 @@ constexpr ArgumentNote kNotes[] = {
     {"IsATooSmallElement", "size", "the size of the surface", "0.5"},
 };
 
+// The line and column of byte iOffset of the text of the entry whose key
+// stands at iLine:iColumn of a catalog file: its quoted pieces decoded as
+// the catalog reader decodes them, comments between them skipped.
+std::pair<int, int> CatalogTextPosition(std::string_view iContent, int iLine, int iColumn,
+                                        std::size_t iOffset) {
+  std::size_t pos = 0;
+  int line = 1;
+  while (line < iLine && pos < iContent.size()) {
+    if (iContent[pos++] == '\n') ++line;
+  }
+  int column = 1;
+  const auto step = [&](std::size_t iBytes) {
+    for (std::size_t i = 0; i < iBytes && pos < iContent.size(); ++i, ++pos) {
+      if (iContent[pos] == '\n') {
+        ++line;
+        column = 1;
+      } else if ((static_cast<unsigned char>(iContent[pos]) & 0xC0) != 0x80) {
+        ++column;
+      }
+    }
+  };
+  if (pos < 3 && iContent.substr(0, 3) == "\xEF\xBB\xBF") pos = 3;
+  while (column < iColumn && pos < iContent.size()) step(1);
+  std::size_t decoded = 0;
+  bool inside = false;
+  while (pos < iContent.size()) {
+    const char c = iContent[pos];
+    if (!inside) {
+      if (c == ';') break;
+      if (c == '/' && pos + 1 < iContent.size() && iContent[pos + 1] == '/') {
+        while (pos < iContent.size() && iContent[pos] != '\n') step(1);
+        continue;
+      }
+      inside = c == '"';
+      step(1);
+      continue;
+    }
+    if (c == '"') {
+      inside = false;
+      step(1);
+      continue;
+    }
+    if (decoded >= iOffset) return {line, column};
+    if (c == '\\' && pos + 1 < iContent.size() && iContent[pos + 1] == 'u') {
+      unsigned code = 0;
+      for (std::size_t i = 2; i < 6 && pos + i < iContent.size(); ++i) {
+        const char h = iContent[pos + i];
+        code = code * 16 + static_cast<unsigned>(h >= 'a'   ? h - 'a' + 10
+                                                 : h >= 'A' ? h - 'A' + 10
+                                                            : h - '0');
+      }
+      // A surrogate pair's high half: four bytes, told at the pair.
+      decoded += code < 0x80 ? 1 : code < 0x800 ? 2 : (code >= 0xD800 && code < 0xDC00) ? 4 : 3;
+      step(code >= 0xD800 && code < 0xDC00 ? 12 : 6);
+      continue;
+    }
+    if (c == '\\') {
+      decoded += 1;
+      step(2);
+      continue;
+    }
+    std::size_t length = 1;
+    while (pos + length < iContent.size() &&
+           (static_cast<unsigned char>(iContent[pos + length]) & 0xC0) == 0x80) {
+      ++length;
+    }
+    decoded += length;
+    step(length);
+  }
+  return {line, column};
+}
+
 std::string_view NameOf(std::string_view iKey) {
   const std::size_t mark = iKey.rfind('.');
   return mark == std::string_view::npos ? iKey : iKey.substr(mark + 1);
@@ -70,9 +143,9 @@ std::string PiecesText(const ZORMsgCatalog& iCatalog, std::string_view iName,
   const auto value = [&](std::size_t i) { return i < iValues.size() ? iValues[i] : 0.0; };
   if (iName == "SetFaceRate" || iName == "SetVolumeRate") {
     if (static_cast<int>(value(1)) == 0) return std::string();
-    const char* closing = iName == "SetFaceRate"      ? "SuccessFaceRate2"
+    const char* closing = iName == "SetFaceRate"           ? "SuccessFaceRate2"
                           : static_cast<int>(value(1)) > 1 ? "SuccessVolumeRate2"
-                                                             : "SuccessVolumeRate3";
+                                                           : "SuccessVolumeRate3";
     return D(value(0)) + Piece(iCatalog, "SuccessRate1") + D(value(1)) + Piece(iCatalog, closing) +
            G(value(2));
   }
@@ -169,6 +242,28 @@ std::vector<ZORCatalogDiagnostic> CheckSentences(const std::string& iFile,
   std::ostringstream content;
   content << in.rdbuf();
   ZORSentence::CheckEntries(content.str(), iFile, iEntries, true, findings);
+  // What a load lets pass without a word, at its place in the file.
+  const std::string language(ZORSentence::LanguageOfFile(iFile));
+  for (const ZORCatalogEntry& e : iEntries) {
+    if (!ZORSentence::IsSentenceKey(e.Key)) continue;
+    for (const SentenceFinding& f : LintSentence(e.Key, e.Text, language)) {
+      if (f.What == SentenceFinding::Kind::Library || f.What == SentenceFinding::Kind::Braces) {
+        continue;
+      }
+      const std::pair<int, int> at = CatalogTextPosition(content.str(), e.Line, e.Column, f.Offset);
+      ZORCatalogDiagnostic d;
+      d.File = iFile;
+      d.Line = at.first;
+      d.Column = at.second;
+      d.Message = "sentence '" + e.Key + "': " + f.Message;
+      d.Severity = f.Error ? ZORCatalogSeverity::Error : ZORCatalogSeverity::Warning;
+      findings.push_back(std::move(d));
+    }
+  }
+  std::stable_sort(findings.begin(), findings.end(),
+                   [](const ZORCatalogDiagnostic& a, const ZORCatalogDiagnostic& b) {
+                     return a.Line != b.Line ? a.Line < b.Line : a.Column < b.Column;
+                   });
   return findings;
 }
 
