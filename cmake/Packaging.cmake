@@ -29,7 +29,9 @@ install(DIRECTORY ${PROJECT_SOURCE_DIR}/platform/include/ ${PROJECT_SOURCE_DIR}/
   DESTINATION ${OMBREL_INCLUDE_INSTALL_DIR} COMPONENT Development
   FILES_MATCHING PATTERN "*.h")
 
-install(DIRECTORY ${PROJECT_SOURCE_DIR}/OmbrelGeo/catalog/
+# The build's catalogs: the English of the sources and those that the build
+# made from the translators' PO files.
+install(DIRECTORY ${OMBREL_CATALOG_BUILD_DIR}/
   DESTINATION ${OMBREL_CATALOG_INSTALL_DIR} COMPONENT Runtime
   FILES_MATCHING PATTERN "*.catalog")
 
