@@ -131,7 +131,7 @@ TEST(ShippedSentences, French) {
       SENTENCE(Geom, " 1\u202F000\u202F001 faces simplifiées",
                r.SetNumberOfSimplifiedFaces(1000001)),
       SENTENCE(Edge,
-               "L’écart entre les deux arêtes est de 0,12, soit plus que la tolérance de 0,05",
+               "L’écart entre les deux arêtes est de 0,12 et dépasse la tolérance de 0,05",
                r.ComputeTooLargeGapInfo(0.12, 0.05)),
       SENTENCE(Edge, "L’arête est trop petite\u00A0: sa longueur est de 0,5",
                r.SmallElement(0.5)),
@@ -161,7 +161,8 @@ TEST(ShippedSentences, German) {
       SENTENCE(Geom, " 1 Fläche vereinfacht", r.SetNumberOfSimplifiedFaces(1)),
       SENTENCE(Geom, " 7 Flächen vereinfacht", r.SetNumberOfSimplifiedFaces(7)),
       SENTENCE(Edge,
-               "Der Abstand zwischen den beiden Kanten beträgt 0,12, mehr als die zulässigen 0,05",
+               "Der Abstand zwischen den beiden Kanten beträgt 0,12 und überschreitet den zulässigen Wert "
+               "von 0,05",
                r.ComputeTooLargeGapInfo(0.12, 0.05)),
       SENTENCE(Edge, "Die Kante ist zu klein; ihre Länge beträgt 1.234,5", r.SmallElement(1234.5)),
       SENTENCE(Edge, "Die Kante ist klein und ungültig; ihre Länge beträgt 0,25",
@@ -170,7 +171,7 @@ TEST(ShippedSentences, German) {
       SENTENCE(Body, "Verschiebung des Körperschwerpunkts: 0,002", r.SetGravityGap(0.002)),
       SENTENCE(Body, "Verhältnis des migrierten Körpervolumens zum ursprünglichen Volumen: 1,5",
                r.SetVolumeRatio(1.5)),
-      SENTENCE(Surface, "Die Oberfläche ist zu klein; ihre Größe beträgt 0,5",
+      SENTENCE(Surface, "Die Trägerfläche ist zu klein; ihre Größe beträgt 0,5",
                r.IsATooSmallElement(0.5)),
   });
 }
@@ -249,11 +250,11 @@ TEST(PiecesAlone, ComposeAsWithoutSentences) {
   ExpectTexts({
       SENTENCE(Geom, "12 sur 15 faces migrées, taux de réussite 0.8", r.SetFaceRate(0.8, 15, 12)),
       SENTENCE(Geom, "1 sur 1 volume migré, taux de réussite 1", r.SetVolumeRate(1.0, 1, 1)),
-      SENTENCE(Geom, " Faces simplifiées : 3", r.SetNumberOfSimplifiedFaces(3)),
+      SENTENCE(Geom, " Faces simplifiées\u00A0: 3", r.SetNumberOfSimplifiedFaces(3)),
       SENTENCE(Edge,
                "L’écart entre les deux arêtes est de 0.12, soit plus que la tolérance de 1e-05",
                r.ComputeTooLargeGapInfo(0.12, 0.00001)),
-      SENTENCE(Edge, "L’arête est trop grande : elle ne tient pas dans [-0 .. 0 ]",
+      SENTENCE(Edge, "L’arête est trop grande\u00A0: elle ne tient pas dans [-0 .. 0 ]",
                r.TooLargeElement(0.0)),
       SENTENCE(Body, "Le centre de gravité du corps s’est déplacé de 0.333333",
                r.SetGravityGap(1.0 / 3)),

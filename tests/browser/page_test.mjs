@@ -197,7 +197,7 @@ try {
     assert.equal(await fr.page.$eval("html", (h) => h.lang), "fr");
     assert.equal(await fr.page.$eval("h1", (h) => h.textContent), "Rapport de migration");
     const visible = await fr.page.evaluate(() => document.body.innerText);
-    for (const label of ["Verdict :", "Par gravité", "Taux de réussite", "Rapports", "Chercher dans les textes",
+    for (const label of ["Verdict\u00A0:", "Par gravité", "Taux de réussite", "Rapports", "Chercher dans les textes",
       "Gravité", "Corps en erreur", "rapports affichés sur"]) {
       assert.ok(visible.includes(label), label);
     }

@@ -366,7 +366,7 @@ TEST_F(DemoTest, ATranslatedRunReadsInItsLanguageThroughout) {
     const char* ModelRead;
     const char* Rates;
   } cases[] = {
-      {"fr", "Lecture de la géométrie V5 : 20 éléments, ", "Taux de réussite"},
+      {"fr", "Lecture de la géométrie V5\u00A0: 20 éléments, ", "Taux de réussite"},
       {"de", "V5-Geometrie wird gelesen: 20 Elemente, ", "Erfolgsquoten"},
   };
   for (const auto& c : cases) {

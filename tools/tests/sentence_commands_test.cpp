@@ -74,9 +74,9 @@ TEST_F(SentenceCommandsTest, PreviewReachesEveryCategoryBesideThePieces) {
            std::string("    1 face simplifiée\n"),
            std::string("    2 faces simplifiées\n"),
            std::string("    1\u202F000\u202F000 de faces simplifiées\n"
-                       "    pieces:  Faces simplifiées : 1000000\n"),
+                       "    pieces:  Faces simplifiées\u00A0: 1000000\n"),
            std::string("    La surface est trop petite\u00A0: sa taille est de 1,5\n"
-                       "    pieces: La surface est trop petite : sa taille est de 1.5\n"),
+                       "    pieces: La surface est trop petite\u00A0: sa taille est de 1.5\n"),
        }) {
     EXPECT_NE(o.Out.find(shown), std::string::npos) << shown << "\n" << o.Out;
   }
