@@ -230,13 +230,18 @@ class ScratchCatalogs {
 
 // A shipped catalog up to its sentences: the 51 keys alone.
 std::string PiecesOf(const char* iLanguage) {
-  std::ifstream file(std::string(OMBREL_SHIPPED_CATALOG_DIR) + "/" + iLanguage +
-                         "/OmbrelReport_msg.catalog",
-                     std::ios::binary | std::ios::ate);
-  std::string content(static_cast<std::size_t>(std::max<std::streamoff>(file.tellg(), 0)), '\0');
-  file.seekg(0);
-  file.read(content.data(), static_cast<std::streamsize>(content.size()));
-  return content.substr(0, content.find("// Sentences:"));
+  std::vector<ZORCatalogEntry> entries;
+  std::vector<ZORCatalogDiagnostic> errors;
+  ZORCatalogFile::Read(std::string(OMBREL_SHIPPED_CATALOG_DIR) + "/" + iLanguage +
+                           "/OmbrelReport_msg.catalog",
+                       entries, errors);
+  std::string pieces;
+  for (const ZORCatalogEntry& e : entries) {
+    if (!ZORSentence::IsSentenceKey(e.Key)) {
+      pieces += e.Key + " = " + ZORCatalogFile::Quote(e.Text) + ";\n";
+    }
+  }
+  return pieces;
 }
 
 // With the 51 keys alone, the diagnoses compose their pieces as they always
@@ -306,7 +311,9 @@ TEST(SentenceChoice, ARefusedSentenceIsALoadErrorAndThePiecesServe) {
   for (const ZORCatalogDiagnostic& error : ZORMsgCatalog::GetLoadErrors()) {
     errors.push_back(error.ToString());
   }
-  const int last = 90;  // the lines of the English pieces, the blank one after them included
+  // The lines of the English pieces, each on a line of its own.
+  const std::string pieces = PiecesOf("en");
+  const int last = static_cast<int>(std::count(pieces.begin(), pieces.end(), '\n'));
   const std::vector<std::string> expected = {
       path + ":" + std::to_string(last + 2) +
           ":19: sentence 'OmbrelReportServices.Sentence.SetGravityGap': unknown argument "

@@ -11,6 +11,8 @@
 #include "Diagnoses.h"
 #include "LibraryKeys.h"
 #include "Preview.h"
+#include "ZORCatalogFile.h"
+#include "ZORSentence.h"
 #include "tool_test_support.h"
 
 namespace ombrel_report_tool {
@@ -259,8 +261,16 @@ TEST_F(PreviewTest, KeysInContextCutTheTextsThatPreviewShows) {
   // pieces are the text of the case, and every key has a place.
   // The pieces alone: sentences, where the catalogs have them, are no cut.
   for (const char* language : {"fr", "en"}) {
-    const std::string content = ReadFile(SourceCatalog(language));
-    WriteCatalog(language, content.substr(0, content.find("// Sentences:")));
+    std::vector<ZORCatalogEntry> entries;
+    std::vector<ZORCatalogDiagnostic> errors;
+    ASSERT_TRUE(ZORCatalogFile::Read(SourceCatalog(language).string(), entries, errors));
+    std::string pieces;
+    for (const ZORCatalogEntry& e : entries) {
+      if (!ZORSentence::IsSentenceKey(e.Key)) {
+        pieces += e.Key + " = " + ZORCatalogFile::Quote(e.Text) + ";\n";
+      }
+    }
+    WriteCatalog(language, pieces);
   }
   const ScopedCatalogSettings settings(std::string("fr"), {Folder()});
   std::map<std::string, std::string> shown;
