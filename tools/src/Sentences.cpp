@@ -1,6 +1,12 @@
 #include "Sentences.h"
 
+#include <unicode/locid.h>
+#include <unicode/plurrule.h>
+#include <unicode/unistr.h>
+
 #include <algorithm>
+#include <cstdlib>
+#include <memory>
 #include <cstdio>
 #include <fstream>
 #include <sstream>
@@ -168,25 +174,101 @@ std::string PiecesText(const ZORMsgCatalog& iCatalog, std::string_view iName,
   return Piece(iCatalog, piece) + G(value(0));
 }
 
-// The values of one preview line for sample iSample: every count takes the
-// sample (whole samples only), the rate the share they give, and a range
-// runs from minus the sample to it. False when the sample does not suit.
-bool SampleValues(const ZORSentenceSchema& iSchema, double iSample, std::vector<double>& oValues) {
+// A number that reaches one plural category of a language.
+struct CategorySample {
+  std::string Category;
+  double Value;
+};
+
+// CLDR's own samples of each category of the language, through ICU: the
+// first whole one of each from 1 up and the first above 20 (where Polish's
+// 22 and 25 part), or its first sample when it has no whole one; then 1.5
+// for the fractions. In the order of the categories.
+std::vector<CategorySample> CategorySamples(const std::string& iLanguage) {
+  std::vector<CategorySample> samples;
+  UErrorCode status = U_ZERO_ERROR;
+  const std::unique_ptr<icu::PluralRules> rules(
+      icu::PluralRules::forLocale(icu::Locale(iLanguage.c_str()), status));
+  if (U_FAILURE(status) || !rules) return {{"other", 1}, {"other", 1.5}};
+  for (const std::string& category : ZORSentence::PluralCategories(iLanguage)) {
+    double values[64];
+    status = U_ZERO_ERROR;
+    const int32_t count = rules->getSamples(icu::UnicodeString::fromUTF8(category), values, 64, status);
+    if (U_FAILURE(status) || count <= 0) continue;
+    bool small = false;
+    bool large = false;
+    for (int32_t i = 0; i < count; ++i) {
+      const double v = values[i];
+      if (v != static_cast<double>(static_cast<long long>(v))) continue;
+      if (!small && v >= 1 && v <= 20) {
+        samples.push_back({category, v});
+        small = true;
+      } else if (!large && v > 20) {
+        samples.push_back({category, v});
+        large = true;
+      }
+    }
+    if (!small && !large) {
+      // Whole samples below 1 only (0), or none at all.
+      bool any = false;
+      for (int32_t i = 0; i < count && !any; ++i) {
+        if (values[i] == static_cast<double>(static_cast<long long>(values[i]))) {
+          samples.push_back({category, values[i]});
+          any = true;
+        }
+      }
+    }
+  }
+  icu::UnicodeString fraction = rules->select(1.5);
+  std::string name;
+  fraction.toUTF8String(name);
+  samples.push_back({name, 1.5});
+  return samples;
+}
+
+// The example value of an argument, from its note.
+double ExampleOf(std::string_view iName, std::string_view iArgument) {
+  for (const ArgumentNote& note : kNotes) {
+    if (note.Key == iName && note.Argument == iArgument) {
+      return std::strtod(std::string(note.Example).c_str(), nullptr);
+    }
+  }
+  return 1;
+}
+
+// The values of one preview line: iArgument takes iSample, every other
+// argument its example, the counts kept apart ("1 of 25", "30 of 30") and
+// the rate their share. False when the sample does not suit the argument
+// (a fraction for a count).
+bool SampleValues(const ZORSentenceSchema& iSchema, std::string_view iArgument, double iSample,
+                  std::vector<double>& oValues) {
+  const auto isCount = [&](std::string_view iName) {
+    return std::find(iSchema.Counts.begin(), iSchema.Counts.end(), iName) != iSchema.Counts.end();
+  };
   const bool whole = iSample == static_cast<double>(static_cast<long long>(iSample));
+  if (isCount(iArgument) && !whole) return false;
+  const std::string_view name = NameOf(iSchema.Key);
   oValues.clear();
-  for (const std::string_view name : iSchema.Arguments) {
-    const bool count =
-        std::find(iSchema.Counts.begin(), iSchema.Counts.end(), name) != iSchema.Counts.end();
-    if (count && !whole) return false;
-    if (name == "rate") {
-      oValues.push_back(iSample == 0 ? 0.0 : 1.0);
-    } else if (name == "total") {
-      // A total of 0 writes nothing at all.
-      oValues.push_back(iSample == 0 ? 1.0 : iSample);
-    } else if (name == "low") {
-      oValues.push_back(-iSample);
+  double migrated = ExampleOf(name, "migrated");
+  double total = ExampleOf(name, "total");
+  if (iArgument == "migrated") {
+    migrated = iSample;
+    total = std::max(total, iSample);
+  } else if (iArgument == "total") {
+    total = std::max(iSample, 1.0);  // a total of 0 writes nothing at all
+    migrated = std::min(migrated, total);
+  }
+  for (const std::string_view a : iSchema.Arguments) {
+    if (a == "migrated") {
+      oValues.push_back(migrated);
+    } else if (a == "total") {
+      oValues.push_back(total);
+    } else if (a == "rate") {
+      oValues.push_back(migrated / total);
+    } else if (a == iArgument) {
+      oValues.push_back(a == "low" ? -iSample : iSample);
     } else {
-      oValues.push_back(iSample);
+      oValues.push_back(ExampleOf(name, a));
     }
   }
   return true;
@@ -288,29 +370,40 @@ void PreviewSentences(const ZORMsgCatalog& iCatalog, Streams& ioStreams) {
                              std::string(schema->Key) + " (" + language + ": " +
                                  Joined(categories, ", ") + ")")
                   << '\n';
+    const std::vector<CategorySample> samples = CategorySamples(language);
     std::vector<double> values;
-    for (const double sample : ZORSentence::PluralSamples(language)) {
-      if (!SampleValues(*schema, sample, values)) continue;
-      std::vector<ZORSentenceArgument> arguments;
-      std::string label;
-      std::size_t i = 0;
-      for (const std::string_view name : schema->Arguments) {
-        arguments.emplace_back(name, values[i]);
-        char value[32];
-        std::snprintf(value, sizeof value, "%.10g", values[i]);
-        label += (label.empty() ? "" : ", ") + std::string(name) + "=" + value;
-        ++i;
+    bool failed = false;
+    // Each number that a plural may choose by, at each category's samples;
+    // the rate follows the counts.
+    for (const std::string_view argument : schema->Arguments) {
+      if (argument == "rate" || failed) continue;
+      for (const CategorySample& sample : samples) {
+        if (!SampleValues(*schema, argument, sample.Value, values)) continue;
+        std::vector<ZORSentenceArgument> arguments;
+        std::string label;
+        std::size_t i = 0;
+        for (const std::string_view name : schema->Arguments) {
+          arguments.emplace_back(name, values[i]);
+          char value[32];
+          std::snprintf(value, sizeof value, "%.10g", values[i]);
+          label += (label.empty() ? "" : ", ") + std::string(name) + "=" + value;
+          ++i;
+        }
+        char shown[32];
+        std::snprintf(shown, sizeof shown, "%.10g", sample.Value);
+        label = "{" + std::string(argument) + "} " + sample.Category + " " + shown + ": " + label;
+        std::string text;
+        ZORSentenceProblem problem;
+        if (!ZORSentence::Render(schema->Key, pattern, language, arguments, text, problem)) {
+          ioStreams.Out << "    " << Painted(console, Paint::Red, problem.Message) << '\n';
+          failed = true;
+          break;
+        }
+        ioStreams.Out << "    " << Painted(console, Paint::Dim, label) << '\n'
+                      << "    " << text << '\n'
+                      << "    " << Painted(console, Paint::Dim, "pieces: ")
+                      << PiecesText(iCatalog, NameOf(schema->Key), values) << '\n';
       }
-      std::string text;
-      ZORSentenceProblem problem;
-      if (!ZORSentence::Render(schema->Key, pattern, language, arguments, text, problem)) {
-        ioStreams.Out << "    " << Painted(console, Paint::Red, problem.Message) << '\n';
-        break;
-      }
-      ioStreams.Out << "    " << Painted(console, Paint::Dim, label) << '\n'
-                    << "    " << text << '\n'
-                    << "    " << Painted(console, Paint::Dim, "pieces: ")
-                    << PiecesText(iCatalog, NameOf(schema->Key), values) << '\n';
     }
   }
 }

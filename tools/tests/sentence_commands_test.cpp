@@ -65,18 +65,22 @@ TEST_F(SentenceCommandsTest, PoFilesFlagSentencesAndNameTheirArguments) {
             std::string::npos);
 }
 
-TEST_F(SentenceCommandsTest, PreviewReachesEveryCategoryBesideThePieces) {
+TEST_F(SentenceCommandsTest, PreviewNamesTheCategoryOfEachSampleBesideThePieces) {
   const Outcome o = RunTool({"preview", "--lang", "fr"});
   ASSERT_EQ(o.Status, 0) << o.Err;
   for (const std::string& shown : {
-           // one (0 and 1), other (2), many (a million), and a fraction
-           std::string("    0 face simplifiée\n"),
-           std::string("    1 face simplifiée\n"),
-           std::string("    2 faces simplifiées\n"),
-           std::string("    1\u202F000\u202F000 de faces simplifiées\n"
+           // CLDR's samples of one, many and other, each line naming its own.
+           std::string("    {faces} one 1: faces=1\n     1 face simplifiée\n"),
+           std::string("    {faces} many 1000000: faces=1000000\n"
+                       "     1\u202F000\u202F000 de faces simplifiées\n"
                        "    pieces:  Faces simplifiées\u00A0: 1000000\n"),
-           std::string("    La surface est trop petite\u00A0: sa taille est de 1,5\n"
+           std::string("    {faces} other 2: faces=2\n     2 faces simplifiées\n"),
+           std::string("    {size} one 1.5: size=1.5\n"
+                       "    La surface est trop petite\u00A0: sa taille est de 1,5\n"
                        "    pieces: La surface est trop petite\u00A0: sa taille est de 1.5\n"),
+           // The counts differ, so that a plural on the wrong one shows.
+           std::string("    {migrated} one 1: migrated=1, total=25, rate=0.04\n"
+                       "    1 face migrée sur 25, taux de réussite 4\u00A0%\n"),
        }) {
     EXPECT_NE(o.Out.find(shown), std::string::npos) << shown << "\n" << o.Out;
   }
