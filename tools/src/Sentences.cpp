@@ -5,10 +5,10 @@
 #include <unicode/unistr.h>
 
 #include <algorithm>
-#include <cstdlib>
-#include <memory>
 #include <cstdio>
+#include <cstdlib>
 #include <fstream>
+#include <memory>
 #include <sstream>
 
 #include "Console.h"
@@ -193,7 +193,8 @@ std::vector<CategorySample> CategorySamples(const std::string& iLanguage) {
   for (const std::string& category : ZORSentence::PluralCategories(iLanguage)) {
     double values[64];
     status = U_ZERO_ERROR;
-    const int32_t count = rules->getSamples(icu::UnicodeString::fromUTF8(category), values, 64, status);
+    const int32_t count =
+        rules->getSamples(icu::UnicodeString::fromUTF8(category), values, 64, status);
     if (U_FAILURE(status) || count <= 0) continue;
     bool small = false;
     bool large = false;
@@ -423,7 +424,12 @@ std::string ChangeSentenceTexts(std::string_view iPattern,
     const char c = iPattern[i];
     const bool inMessage = inArgument.empty() || !inArgument.back();
     if (inMessage) {
-      if (c == '\'') {
+      // ICU quotes only from a ' before a syntax character (or a second
+      // '): any other apostrophe is text, as in "body's".
+      const char next = i + 1 < iPattern.size() ? iPattern[i + 1] : '\0';
+      const bool quotes = next == '{' || next == '}' || next == '|' || next == '\'' ||
+                          (next == '#' && !inArgument.empty());
+      if (c == '\'' && quotes) {
         // A quoted run of syntax characters stays whole; "''" is one quote.
         const std::size_t end = iPattern.find('\'', i + 1);
         flush();

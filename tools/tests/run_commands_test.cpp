@@ -2,9 +2,9 @@
 // context, and a demo run that programs can read back.
 
 #include <algorithm>
+#include <cmath>
 #include <filesystem>
 #include <nlohmann/json.hpp>
-#include <cmath>
 #include <regex>
 #include <set>
 
@@ -340,11 +340,12 @@ TEST_F(DemoTest, JsonReadsBackAndAgreesWithTheSummaries) {
   EXPECT_EQ(summary.at("per_pathology").get<Counts>(), perPathology);
   EXPECT_EQ(summary.at("face_rate").at("total"), faces);
   EXPECT_EQ(summary.at("face_rate").at("migrated"), facesMigrated);
-  EXPECT_EQ(summary.at("face_rate").at("text").get<std::string>(),
-            std::to_string(facesMigrated) + " of " + std::to_string(faces) +
-                " faces migrated, success rate " +
-                std::to_string(std::lround(summary.at("face_rate").at("rate").get<double>() * 100)) +
-                "%");
+  EXPECT_EQ(
+      summary.at("face_rate").at("text").get<std::string>(),
+      std::to_string(facesMigrated) + " of " + std::to_string(faces) +
+          " faces migrated, success rate " +
+          std::to_string(std::lround(summary.at("face_rate").at("rate").get<double>() * 100)) +
+          "%");
 
   // The table that a reader sees counts the same reports.
   const Outcome table = RunTool({"demo", "--seed", "3", "--elements", "400"});
@@ -386,9 +387,10 @@ TEST_F(DemoTest, ATranslatedRunReadsInItsLanguageThroughout) {
     ASSERT_GE(lines.size(), 5u) << c.Language;
     EXPECT_EQ(lines[1].rfind(c.ModelRead, 0), 0u) << c.Language << " << " << lines[1];
     EXPECT_NE(o.Out.find(c.Rates), std::string::npos) << c.Language << " << " << o.Out;
-    for (const char* english : {"Simulated", "elements", "bodies", "with a", "Reports per", "Most frequent",
-                                "Success rates", "faces:", "none", "all "}) {
-      EXPECT_EQ(o.Out.find(english), std::string::npos) << c.Language << " << " << english << '\n' << o.Out;
+    for (const char* english : {"Simulated", "elements", "bodies", "with a", "Reports per",
+                                "Most frequent", "Success rates", "faces:", "none", "all "}) {
+      EXPECT_EQ(o.Out.find(english), std::string::npos) << c.Language << " << " << english << '\n'
+                                                        << o.Out;
     }
   }
 }
@@ -399,8 +401,8 @@ TEST_F(DemoTest, TheFeedFilesHoldEveryReportOfTheRun) {
   const std::string html = Folder() + "/report.html";
   const std::string csv = Folder() + "/report.csv";
   const std::string jsonl = Folder() + "/report.jsonl";
-  const Outcome files = RunTool({"demo", "--seed", "5", "--elements", "300", "--html", html, "--csv",
-                                 csv, "--jsonl", jsonl});
+  const Outcome files = RunTool(
+      {"demo", "--seed", "5", "--elements", "300", "--html", html, "--csv", csv, "--jsonl", jsonl});
   ASSERT_EQ(files.Status, 0) << files.Err;
   const Outcome json = RunTool({"demo", "--seed", "5", "--elements", "300", "--json"});
   // The summary on the terminal stays what it is without the files.
@@ -447,8 +449,8 @@ TEST_F(DemoTest, AFeedThatCannotBeWrittenFailsTheRunAndLeavesNoTrace) {
     std::string Error;
   } cases[] = {
       {folder, "ombrel-report: cannot write " + folder + ": it is a folder\n"},
-      {Folder() + "/no/such/report.html",
-       "ombrel-report: cannot write " + Folder() + "/no/such/report.html: No such file or directory\n"},
+      {Folder() + "/no/such/report.html", "ombrel-report: cannot write " + Folder() +
+                                              "/no/such/report.html: No such file or directory\n"},
   };
   for (const auto& c : cases) {
     const Outcome o = RunTool({"demo", "--elements", "50", "--html", c.Target, "--csv", csv});

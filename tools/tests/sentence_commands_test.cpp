@@ -89,8 +89,18 @@ TEST_F(SentenceCommandsTest, PreviewNamesTheCategoryOfEachSampleBesideThePieces)
 TEST_F(SentenceCommandsTest, PseudoKeepsThePatternSyntax) {
   ASSERT_EQ(RunTool({"pseudo", "-o", Folder()}).Status, 0);
   const std::string content = ReadFile(Folder() + "/en_XA/OmbrelReport_msg.catalog");
-  EXPECT_NE(content.find("\"\u27E6{migrated} \u00F6\u0192 {total, plural, one {# \u0192\u00E0\u00E7\u00E9} "
-                         "other {# \u0192\u00E0\u00E7\u00E9\u0161}} "),
+  EXPECT_NE(content.find(
+                "\"\u27E6{migrated} \u00F6\u0192 {total, plural, one {# \u0192\u00E0\u00E7\u00E9} "
+                "other {# \u0192\u00E0\u00E7\u00E9\u0161}} "),
+            std::string::npos)
+      << content;
+  // A third longer in its texts alone (" of ", " face", " faces", " migrated,
+  // success rate ": 39 characters, 13 more), not in its syntax.
+  EXPECT_NE(content.find("{rate, number, percent}" + std::string(13, '~') + "\u27E7\""),
+            std::string::npos)
+      << content;
+  // An apostrophe that quotes nothing is text, accented on both sides.
+  EXPECT_NE(content.find("\u0180\u00F6\u00F0\u00FD'\u0161 \u1E7D\u00F6\u013C\u00FB\u0271\u00E9"),
             std::string::npos)
       << content;
   const Outcome o = RunTool({"check", "--strict", Folder() + "/en_XA/OmbrelReport_msg.catalog"});
