@@ -6,6 +6,7 @@
 #include <map>
 
 #include "Commands.h"
+#include "Glossary.h"
 #include "LibraryKeys.h"
 #include "Sentences.h"
 #include "Statistics.h"
@@ -13,6 +14,7 @@
 #include "TextRules.h"
 #include "ZORCatalogFile.h"
 #include "ZORMsgCatalog.h"
+#include "ZORSentence.h"
 
 namespace fs = std::filesystem;
 
@@ -134,14 +136,14 @@ std::string ReferenceFor(const fs::path& iFile, const std::string& iGiven) {
     if (fs::is_regular_file(sibling, ignored)) return sibling.string();
   }
   for (const std::string& folder : ZORMsgCatalog::GetSearchPath()) {
-    const fs::path shipped = fs::path(folder) / "en" / (std::string(kCatalogName) + ".catalog");
+    const fs::path shipped = fs::path(folder) / "en" / file.filename();
     if (fs::is_regular_file(shipped, ignored)) return shipped.string();
   }
   return std::string();
 }
 
 // The report page's and the demo's own catalogs ship in the same folders but
-// hold other keys; their tests check them.
+// hold other keys: theirs are those of their English.
 bool IsPageOrDemoCatalog(const fs::path& iFile) {
   const fs::path name = iFile.filename();
   return name == "OmbrelReportPage_msg.catalog" || name == "OmbrelReportDemo_msg.catalog";
@@ -180,8 +182,7 @@ std::vector<std::string> CollectFiles(const CheckOptions& iOptions, Findings& io
       for (fs::recursive_directory_iterator it(path, error), end; !error && it != end;
            it.increment(error)) {
         std::error_code ignored;
-        if (it->path().extension() == ".catalog" && it->is_regular_file(ignored) &&
-            !IsPageOrDemoCatalog(it->path())) {
+        if (it->path().extension() == ".catalog" && it->is_regular_file(ignored)) {
           found.push_back(it->path().string());
         }
       }
@@ -261,6 +262,7 @@ void CheckRules(const std::string& iFile, const std::vector<ZORCatalogEntry>& iE
 // text, and blanks, newlines and tabs that differ from English.
 void CheckEntries(const std::string& iFile, const std::vector<ZORCatalogEntry>& iEntries,
                   const std::map<std::string, std::string>& iReference, Findings& ioFindings) {
+  const bool ownKeys = IsPageOrDemoCatalog(iFile);
   // A file of many unknown keys is no misspelling: suggestions stop there.
   constexpr int kMaxSuggestions = 100;
   int unknown = 0;
@@ -271,7 +273,13 @@ void CheckEntries(const std::string& iFile, const std::vector<ZORCatalogEntry>& 
     // The format allows no control character in a key; escaped, a message
     // stays safe to print whatever the parser lets through.
     const std::string key = Printable(entry.Key);
-    if (!IsLibraryKey(entry.Key)) {
+    if (ownKeys) {
+      if (!iReference.empty() && iReference.count(entry.Key) == 0) {
+        warn("key " + key + " is not in the English catalog " + fs::path(iFile).stem().string() +
+             ": nothing looks it up");
+        continue;
+      }
+    } else if (!IsLibraryKey(entry.Key)) {
       warn("key " + key + " is not used by the library" +
            (++unknown <= kMaxSuggestions ? Suggestion(entry.Key) : std::string()));
       continue;
@@ -284,6 +292,27 @@ void CheckEntries(const std::string& iFile, const std::vector<ZORCatalogEntry>& 
     if (englishText == iReference.end()) continue;
     for (std::string& difference : BlankDifferences(key, entry.Text, englishText->second)) {
       warn(std::move(difference));
+    }
+  }
+}
+
+// The glossary's terms that a translation leaves out where its English has
+// them: one word for one thing across the catalogs.
+void CheckTerms(const std::string& iFile, const std::vector<ZORCatalogEntry>& iEntries,
+                const std::map<std::string, std::string>& iReference,
+                const std::vector<GlossaryTerm>& iTerms, Findings& ioFindings) {
+  if (iTerms.empty()) return;
+  for (const ZORCatalogEntry& entry : iEntries) {
+    const auto english = iReference.find(entry.Key);
+    if (english == iReference.end()) continue;
+    const bool sentence = ZORSentence::IsSentenceKey(entry.Key);
+    const std::string englishWords = sentence ? SentenceTexts(english->second) : english->second;
+    const std::string words = sentence ? SentenceTexts(entry.Text) : entry.Text;
+    for (const GlossaryTerm* term : MissingTerms(iTerms, englishWords, words)) {
+      ioFindings.Add({iFile, entry.Line, entry.Column, Severity::Warning,
+                      "the English text of " + Printable(entry.Key) + " speaks of '" +
+                          term->Source + "', and this one lacks its agreed translation '" +
+                          term->Target + "' (the glossary)"});
     }
   }
 }
@@ -307,7 +336,7 @@ void CheckFile(const std::string& iFile, const CheckOptions& iOptions, Findings&
       english ? std::map<std::string, std::string>() : ReadReference(iFile, iOptions, ioFindings);
   // A translation may leave keys out: English serves them. Only English
   // must hold every key.
-  if (english) {
+  if (english && !IsPageOrDemoCatalog(iFile)) {
     for (const std::string& key : MissingKeys(entries)) {
       ioFindings.Add({iFile, 1, 1, Severity::Error,
                       "key " + key + " is missing: its diagnoses write no text for it"});
@@ -316,6 +345,7 @@ void CheckFile(const std::string& iFile, const CheckOptions& iOptions, Findings&
   if (iOptions.Statistics) AddStatistics(language, entries, reference, ioStatistics);
   CheckRules(iFile, entries, reference, ioFindings);
   CheckEntries(iFile, entries, reference, ioFindings);
+  CheckTerms(iFile, entries, reference, ReadGlossary(iOptions.Glossary, language), ioFindings);
   for (const ZORCatalogDiagnostic& e : CheckSentences(iFile, entries)) {
     ioFindings.Add({e.File, e.Line, e.Column,
                     e.Severity == ZORCatalogSeverity::Warning ? Severity::Warning : Severity::Error,

@@ -224,6 +224,12 @@ void AddCheck(CLI::App& ioApp, std::vector<Command>& ioCommands) {
                     "translation's folder, else the shipped one)")
         ->check(ExistingPath(false))
         ->type_name("FILE");
+    ioCommand
+        .add_option("--glossary", oCheck.Glossary,
+                    "a folder of term lists, LANG.csv (such as po/glossary): warn where an English "
+                    "text holds a term and the translation lacks its agreed word")
+        ->check(ExistingPath(true))
+        ->type_name("DIR");
   });
 }
 

@@ -409,6 +409,16 @@ void PreviewSentences(const ZORMsgCatalog& iCatalog, Streams& ioStreams) {
   }
 }
 
+std::string SentenceTexts(std::string_view iPattern) {
+  std::string seen;
+  ChangeSentenceTexts(iPattern, [&seen](std::string_view iText) {
+    seen.append(iText);
+    seen += ' ';
+    return std::string(iText);
+  });
+  return seen;
+}
+
 std::string ChangeSentenceTexts(std::string_view iPattern,
                                 const std::function<std::string(std::string_view)>& iChange) {
   // A stack of what each open brace opened: an argument (its name, type,

@@ -44,6 +44,10 @@ void PreviewSentences(const ZORMsgCatalog& iCatalog, Streams& ioStreams);
 std::string ChangeSentenceTexts(std::string_view iPattern,
                                 const std::function<std::string(std::string_view)>& iChange);
 
+// The words that a reader sees of a pattern: its literal texts, each
+// followed by a space, the syntax and argument names left out.
+std::string SentenceTexts(std::string_view iPattern);
+
 }  // namespace ombrel_report_tool
 
 #endif

@@ -129,17 +129,25 @@ using CheckTest = ToolTest;
 
 TEST_F(CheckTest, ShippedCatalogsPassStrictly) {
   // However many languages ship: a new one must not break this.
+  // The report's catalogs, which check reads by default, and all three
+  // catalogs of each language, each against its own English keys and the
+  // glossary's terms, in a folder.
   int shipped = 0;
+  int all = 0;
   for (const auto& language : std::filesystem::directory_iterator(OMBREL_SOURCE_CATALOG_DIR)) {
     shipped += std::filesystem::exists(language.path() / "OmbrelReport_msg.catalog") ? 1 : 0;
+    for (const auto& file : std::filesystem::directory_iterator(language.path())) {
+      all += file.path().extension() == ".catalog" ? 1 : 0;
+    }
   }
   ASSERT_GE(shipped, 3);
-  for (const std::vector<std::string>& args :
-       {std::vector<std::string>{"check", "--strict"},
-        std::vector<std::string>{"check", "--strict", OMBREL_SOURCE_CATALOG_DIR}}) {
+  const std::vector<std::pair<std::vector<std::string>, int>> runs = {
+      {{"check", "--strict"}, shipped},
+      {{"check", "--strict", "--glossary", OMBREL_GLOSSARY_DIR, OMBREL_SOURCE_CATALOG_DIR}, all}};
+  for (const auto& [args, count] : runs) {
     const Outcome o = RunTool(args);
     EXPECT_EQ(o.Status, 0) << args.back() << '\n' << o.Out;
-    EXPECT_EQ(Lines(o.Out), std::vector<std::string>{"checked " + std::to_string(shipped) +
+    EXPECT_EQ(Lines(o.Out), std::vector<std::string>{"checked " + std::to_string(count) +
                                                      " catalog files: 0 errors, 0 warnings"})
         << args.back();
   }
@@ -481,6 +489,58 @@ TEST_F(GetTest, ABrokenCatalogIsToldAndIsNotUsed) {
   // The French of the folder that holds a French file is that file's or
   // none: English serves, not the shipped French further down the path.
   EXPECT_NE(o.Out.find("from the en catalog"), std::string::npos) << o.Out;
+}
+
+}  // namespace
+}  // namespace ombrel_report_tool
+
+namespace ombrel_report_tool {
+namespace {
+
+namespace fs = std::filesystem;
+
+TEST_F(CheckTest, TheGlossaryWarnsWhereAnAgreedTermIsMissing) {
+  fs::create_directories(Folder() + "/glossary");
+  std::ofstream(Folder() + "/glossary/fr.csv")
+      << "\"source\",\"target\"\n\"edge\",\"arête\"\n\"wire\",\"fil\"\n";
+  struct Case {
+    const char* Entry;
+    bool Warned;
+  };
+  const std::vector<Case> cases = {
+      {"OmbrelReportServices.InvalidEdge = \"Le bord n’est pas valide.\";", true},
+      {"OmbrelReportServices.InvalidEdge = \"L’ARÊTE n’est pas valide.\";", false},
+      // Inflected: the agreed word starts the translated one.
+      {"OmbrelReportServices.WireMadeOfSmallEdges = \"Le fil est fait de petites arêtes.\";",
+       false},
+      {"OmbrelReportServices.WireMadeOfSmallEdges = \"Le câble est fait de petites arêtes.\";",
+       true},
+  };
+  for (const Case& c : cases) {
+    const std::string file = WriteCatalog("fr", std::string(c.Entry) + "\n");
+    const Outcome o = RunTool({"check", "--glossary", Folder() + "/glossary", "--reference",
+                               SourceCatalog("en").string(), file});
+    const bool warned =
+        o.Out.find(file + ":1:1: warning: the English text of") != std::string::npos &&
+        o.Out.find("lacks its agreed translation") != std::string::npos;
+    EXPECT_EQ(warned, c.Warned) << c.Entry << "\n" << o.Out;
+  }
+}
+
+TEST_F(CheckTest, PageAndDemoCatalogsAreCheckedAgainstTheirOwnKeys) {
+  const fs::path english =
+      fs::path(OMBREL_SOURCE_CATALOG_DIR) / "en" / "OmbrelReportPage_msg.catalog";
+  const fs::path file = fs::path(Folder()) / "fr" / "OmbrelReportPage_msg.catalog";
+  fs::create_directories(file.parent_path());
+  std::ofstream(file) << "OmbrelReportPage.Title = \"Rapport de migration\";\n"
+                         "OmbrelReportPage.Titel = \"Rapport\";\n";
+  const Outcome o = RunTool({"check", "--reference", english.string(), file.string()});
+  EXPECT_EQ(Lines(o.Out),
+            (std::vector<std::string>{
+                file.string() + ":2:1: warning: key OmbrelReportPage.Titel is not in the English "
+                                "catalog OmbrelReportPage_msg: nothing looks it up",
+                "checked 1 catalog file: 0 errors, 1 warning"}))
+      << o.Out;
 }
 
 }  // namespace

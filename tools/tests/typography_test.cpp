@@ -19,14 +19,7 @@ namespace fs = std::filesystem;
 // The words of a text that a reader sees: a sentence's literal texts, its
 // syntax and argument names left out.
 std::string ReadText(const ZORCatalogEntry& iEntry) {
-  if (!ZORSentence::IsSentenceKey(iEntry.Key)) return iEntry.Text;
-  std::string seen;
-  ChangeSentenceTexts(iEntry.Text, [&seen](std::string_view iText) {
-    seen.append(iText);
-    seen += ' ';
-    return std::string(iText);
-  });
-  return seen;
+  return ZORSentence::IsSentenceKey(iEntry.Key) ? SentenceTexts(iEntry.Text) : iEntry.Text;
 }
 
 // What is wrong at each mark of iText, empty when nothing is.
