@@ -11,14 +11,9 @@
 #include <string>
 #include <vector>
 
-namespace ombrel_report_tool {
+#include "PoLineScanner.h"
 
-// One quoted string of a PO text as the file writes it, escapes and all.
-struct PoTextPiece {
-  int Line = 0;
-  int Column = 0;  // of its first character inside the quotes, in characters
-  std::string Raw;
-};
+namespace ombrel_report_tool {
 
 struct PoMessage {
   int Line = 0;  // of msgctxt, else of msgid; 0 when it cannot be told
@@ -42,21 +37,8 @@ struct PoMessage {
   std::vector<PoTextPiece> StrPieces;
 };
 
-// The line and column of byte iOffset of a text decoded from iPieces; the
-// end of the text for an offset beyond it, {0, 0} without pieces.
-std::pair<int, int> PoTextPosition(const std::vector<PoTextPiece>& iPieces, std::size_t iOffset);
-
-struct PoProblem {
-  int Line = 0;  // 0: no place in the file
-  int Column = 0;
-  bool Error = true;  // else a warning
-  std::string Message;
-};
-
-// Problems in file order, at most kMaxTold of them; the rest only counted,
-// so that a file of a million bad entries is told in a hundred lines.
 struct PoProblems {
-  static constexpr std::size_t kMaxTold = 100;
+  static constexpr std::size_t kMaxTold = kMaxPoProblemsTold;
 
   std::vector<PoProblem> Told;
   std::size_t UntoldErrors = 0;
