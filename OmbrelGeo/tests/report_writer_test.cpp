@@ -92,7 +92,8 @@ TEST(ReportVerdict, ErrorsFailWarningsWarnAndNothingPasses) {
     int Errors;
     int Warnings;
     const char* Verdict;
-  } cases[] = {{0, 0, "passed"}, {0, 3, "passed with warnings"}, {1, 0, "failed"}, {2, 5, "failed"}};
+  } cases[] = {
+      {0, 0, "passed"}, {0, 3, "passed with warnings"}, {1, 0, "failed"}, {2, 5, "failed"}};
   for (const auto& c : cases) {
     EXPECT_STREQ(OmbrelVerdictName(OmbrelVerdictOf(c.Errors, c.Warnings)), c.Verdict)
         << c.Errors << " errors, " << c.Warnings << " warnings";
@@ -124,13 +125,15 @@ TEST(ReportWriter, AnEmptyListGivesAHeaderAndASummary) {
   const struct {
     OmbrelReportFormat Format;
     std::string Starts;
-  } cases[] = {{OmbrelReportFormat::JsonLines, "{\"summary\":{\"reports\":0,\"verdict\":\"passed\""},
-               {OmbrelReportFormat::Csv, "position,element_id,"},
-               {OmbrelReportFormat::Html, "<!DOCTYPE html>"}};
+  } cases[] = {
+      {OmbrelReportFormat::JsonLines, "{\"summary\":{\"reports\":0,\"verdict\":\"passed\""},
+      {OmbrelReportFormat::Csv, "position,element_id,"},
+      {OmbrelReportFormat::Html, "<!DOCTYPE html>"}};
   for (const auto& c : cases) {
     StringSink sink;
     EXPECT_TRUE(OmbrelWriteReports(empty, c.Format, sink, {})) << c.Starts;
-    EXPECT_EQ(sink.Text.compare(0, c.Starts.size(), c.Starts), 0) << c.Starts << " << " << sink.Text;
+    EXPECT_EQ(sink.Text.compare(0, c.Starts.size(), c.Starts), 0)
+        << c.Starts << " << " << sink.Text;
   }
 }
 
@@ -138,8 +141,8 @@ TEST(ReportWriter, AnEmptyListGivesAHeaderAndASummary) {
 // the script that holds them.
 TEST(ReportPage, IsInTheLanguageOfTheChainAndKeepsTextsInsideTheirElements) {
   IsolatedCatalogSettings settings;
-  IsolatedCatalogSettings::Set("ZOR_CATALOG_PATH",
-                               std::string(OMBREL_TEST_DATA_DIR "/feeds:") + OMBREL_SHIPPED_CATALOG_DIR);
+  IsolatedCatalogSettings::Set(
+      "ZOR_CATALOG_PATH", std::string(OMBREL_TEST_DATA_DIR "/feeds:") + OMBREL_SHIPPED_CATALOG_DIR);
   const struct {
     const char* Language;
     const char* Lang;
@@ -160,7 +163,8 @@ TEST(ReportPage, IsInTheLanguageOfTheChainAndKeepsTextsInsideTheirElements) {
     StringSink sink;
     ASSERT_TRUE(OmbrelWriteReports(reports.List, OmbrelReportFormat::Html, sink, {})) << c.Language;
     const std::string& page = sink.Text;
-    EXPECT_NE(page.find(std::string("<html lang=\"") + c.Lang + "\">"), std::string::npos) << c.Language;
+    EXPECT_NE(page.find(std::string("<html lang=\"") + c.Lang + "\">"), std::string::npos)
+        << c.Language;
     EXPECT_NE(page.find(std::string("<h1>") + c.Title + "</h1>"), std::string::npos) << c.Language;
     EXPECT_NE(page.find(std::string("<strong>") + c.Verdict + "</strong>"), std::string::npos)
         << c.Language;
@@ -168,7 +172,8 @@ TEST(ReportPage, IsInTheLanguageOfTheChainAndKeepsTextsInsideTheirElements) {
     EXPECT_EQ(page.find("</script><b>"), std::string::npos) << c.Language;
     EXPECT_NE(page.find("&lt;/script&gt;&lt;b&gt;bold&lt;/b&gt; &amp; more"), std::string::npos)
         << c.Language;
-    EXPECT_NE(page.find("\\u003c/script\\u003e\\u003cb\\u003ebold"), std::string::npos) << c.Language;
+    EXPECT_NE(page.find("\\u003c/script\\u003e\\u003cb\\u003ebold"), std::string::npos)
+        << c.Language;
     // Nothing outside the page: no address of any kind.
     for (const char* address : {"http:", "https:", "//", "src=", "url("}) {
       const std::size_t at = page.find(address);
@@ -192,13 +197,23 @@ TEST(ReportPage, EveryShippedLanguageHasEveryLabelOfThePageAndTheDemo) {
     for (const ZORCatalogEntry& entry : entries) texts[entry.Key] = entry.Text;
     return texts;
   };
-  // The "{name}" in a text, in order of their names.
+  // The "{name}" of the arguments of a text, in order of their names; the
+  // messages of an ICU plural ("{n, plural, one {# body} ...}") are none.
   const auto placeholders = [](const std::string& iText) {
     std::vector<std::string> found;
-    for (std::size_t open = iText.find('{'); open != std::string::npos;
-         open = iText.find('{', open + 1)) {
-      const std::size_t close = iText.find('}', open);
-      if (close != std::string::npos) found.push_back(iText.substr(open, close - open + 1));
+    std::vector<bool> argument;  // what each open brace opened: an argument, or a message
+    for (std::size_t i = 0; i < iText.size(); ++i) {
+      if (iText[i] == '}' && !argument.empty()) argument.pop_back();
+      if (iText[i] != '{') continue;
+      if (argument.empty() || !argument.back()) {
+        const std::size_t end = iText.find_first_of(",}", i);
+        std::string name = iText.substr(i + 1, end == std::string::npos ? 0 : end - i - 1);
+        name.erase(std::remove(name.begin(), name.end(), ' '), name.end());
+        found.push_back("{" + name + "}");
+        argument.push_back(true);
+      } else {
+        argument.push_back(false);
+      }
     }
     std::sort(found.begin(), found.end());
     return found;

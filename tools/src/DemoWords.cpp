@@ -1,6 +1,10 @@
 #include "DemoWords.h"
 
-#include "PluralForms.h"
+#include <unicode/fmtable.h>
+#include <unicode/locid.h>
+#include <unicode/msgfmt.h>
+#include <unicode/unistr.h>
+
 #include "ZORMsgCatalog.h"
 
 namespace ombrel_report_tool {
@@ -13,12 +17,7 @@ std::string Key(std::string_view iName) { return "OmbrelReportDemo." + std::stri
 
 }  // namespace
 
-DemoWords::DemoWords() {
-  ZORMsgCatalog catalog;
-  if (catalog.LoadMsgCatalog(ZORString(std::string(kCatalog).c_str()), nullptr) == 0) return;
-  const std::string language = catalog.GetProviderLanguage(ZORString(Key("Bodies").c_str()));
-  _OneForZero = PluralFormsFor(language).find("(n > 1)") != std::string::npos;
-}
+DemoWords::DemoWords() = default;
 
 std::string DemoWords::Text(std::string_view iName, Values iValues) const {
   const ZORMsg message = ZORMsgCatalog::FindMsg(kCatalog, Key(iName));
@@ -38,9 +37,28 @@ std::string DemoWords::PageLabel(std::string_view iName) const {
 }
 
 std::string DemoWords::Count(std::string_view iName, long long iCount) const {
-  const bool one = iCount == 1 || (iCount == 0 && _OneForZero);
-  return Text(one ? std::string(iName) + "One" : std::string(iName),
-              {{"n", std::to_string(iCount)}});
+  const ZORMsg message = ZORMsgCatalog::FindMsg(kCatalog, Key(iName));
+  const std::string pattern(message.IsEmpty() != 0 ? std::string_view() : message.GetText());
+  // The rules of the language whose catalog gave the pattern: a Polish file
+  // that lacks a count leaves it to English, in English's forms.
+  ZORMsgCatalog catalog;
+  std::string language = "en";
+  if (catalog.LoadMsgCatalog(ZORString(std::string(kCatalog).c_str()), nullptr) != 0) {
+    const std::string provider = catalog.GetProviderLanguage(ZORString(Key(iName).c_str()));
+    if (!provider.empty()) language = provider;
+  }
+  UErrorCode status = U_ZERO_ERROR;
+  const icu::MessageFormat format(icu::UnicodeString::fromUTF8(pattern),
+                                  icu::Locale(language.c_str()), status);
+  const icu::UnicodeString names[] = {u"n"};
+  const icu::Formattable values[] = {icu::Formattable(static_cast<int64_t>(iCount))};
+  icu::UnicodeString text;
+  if (U_SUCCESS(status)) format.format(names, values, 1, text, status);
+  if (pattern.empty() || U_FAILURE(status))
+    return std::string(iName) + " " + std::to_string(iCount);
+  std::string out;
+  text.toUTF8String(out);
+  return out;
 }
 
 }  // namespace ombrel_report_tool

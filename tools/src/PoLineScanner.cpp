@@ -162,7 +162,6 @@ PoLineScan ScanPoLines(std::istream& iIn) {
   return scan;
 }
 
-
 std::pair<int, int> PoTextPosition(const std::vector<PoTextPiece>& iPieces, std::size_t iOffset) {
   std::pair<int, int> at{0, 0};
   std::size_t decoded = 0;

@@ -8,6 +8,7 @@
 #include <regex>
 #include <set>
 
+#include "DemoWords.h"
 #include "Diagnoses.h"
 #include "LibraryKeys.h"
 #include "Preview.h"
@@ -474,6 +475,31 @@ TEST_F(DemoTest, AModelOfOneElementRuns) {
   ASSERT_EQ(lines.size(), 2u);
   EXPECT_EQ(nlohmann::json::parse(lines[0]).at("class"), "OmbrelBodyReport");
   EXPECT_EQ(nlohmann::json::parse(lines[1]).at("summary").at("face_rate").at("text"), "");
+}
+
+}  // namespace
+}  // namespace ombrel_report_tool
+
+namespace ombrel_report_tool {
+namespace {
+
+// A count says its language's plural forms, with its grouping of digits.
+TEST_F(DemoTest, CountsSayTheirLanguagesPluralForms) {
+  std::filesystem::create_directories(Folder() + "/pl");
+  std::ofstream(Folder() + "/pl/OmbrelReportDemo_msg.catalog")
+      << "OmbrelReportDemo.Reports = \"{n, plural, one {# raport} few {# raporty} many {# "
+         "raport\u00F3w} "
+         "other {# raportu}}\";\n";
+  const ScopedCatalogSettings settings(std::string("pl"), {Folder()});
+  const DemoWords words;
+  const struct {
+    long long Count;
+    std::string Said;
+  } cases[] = {{1, "1 raport"},    {2, "2 raporty"},         {5, "5 raport\u00F3w"},
+               {22, "22 raporty"}, {25, "25 raport\u00F3w"}, {12345, "12\u00A0345 raport\u00F3w"}};
+  for (const auto& c : cases) EXPECT_EQ(words.Count("Reports", c.Count), c.Said) << c.Count;
+  // A key that no catalog holds shows as its name.
+  EXPECT_EQ(words.Count("Nothing", 3), "Nothing 3");
 }
 
 }  // namespace
