@@ -200,3 +200,56 @@ TEST_F(PoKeepingTest, BrokenPolishSentencesAreToldAtTheirPoLineAndColumn) {
 
 }  // namespace
 }  // namespace ombrel_report_tool
+
+namespace ombrel_report_tool {
+namespace {
+
+// A Polish translation of every sentence: it imports with no warning, and
+// the sentences say Polish's plural forms at CLDR's samples.
+TEST_F(PoKeepingTest, APolishTranslationOfEverySentenceSaysItsPlurals) {
+  const Outcome exported = RunTool({"po", "export", "--lang", "pl"});
+  ASSERT_EQ(exported.Status, 0) << exported.Err;
+  const std::vector<std::pair<const char*, const char*>> sentences = {
+      {"SetFaceRate",
+       "{migrated, plural, one {# ściana zmigrowana} few {# ściany zmigrowane} many {# ścian "
+       "zmigrowanych} other {# ściany zmigrowanej}} z {total}, wskaźnik powodzenia {rate, number, "
+       "percent}"},
+      {"SetVolumeRate",
+       "{migrated, plural, one {# bryła zmigrowana} few {# bryły zmigrowane} many {# brył "
+       "zmigrowanych} other {# bryły zmigrowanej}} z {total}, wskaźnik powodzenia {rate, number, "
+       "percent}"},
+      {"SetNumberOfSimplifiedFaces",
+       " {faces, plural, one {# ściana uproszczona} few {# ściany uproszczone} many {# ścian "
+       "uproszczonych} other {# ściany uproszczonej}}"},
+      {"ComputeTooLargeGapInfo",
+       "Odstęp między dwiema krawędziami wynosi {gap} i przekracza dopuszczalne {allowed}"},
+      {"SmallElement", "Krawędź jest za mała: jej długość wynosi {length}"},
+      {"SmallInvalidElement", "Krawędź jest mała i nieprawidłowa: jej długość wynosi {length}"},
+      {"TooLargeElement", "Krawędź jest za duża: nie mieści się w [{low}; {high}]"},
+      {"SetGravityGap", "Środek ciężkości bryły przesunął się o {gap}"},
+      {"SetVolumeRatio",
+       "Stosunek objętości zmigrowanej bryły do objętości pierwotnej wynosi {ratio}"},
+      {"IsATooSmallElement", "Powierzchnia jest za mała: jej rozmiar wynosi {size}"},
+  };
+  std::string po = exported.Out;
+  for (const auto& [name, text] : sentences) {
+    po = WithTranslation(po, std::string("OmbrelReportServices.Sentence.") + name, text);
+  }
+  std::ofstream(Folder() + "/pl.po", std::ios::binary) << po;
+  const Outcome imported = RunTool({"po", "import", "--strict", Folder() + "/pl.po", "-o",
+                                    Folder() + "/pl/OmbrelReport_msg.catalog"});
+  ASSERT_EQ(imported.Status, 0) << imported.Err;
+  EXPECT_NE(imported.Err.find("10 of 61 texts written"), std::string::npos) << imported.Err;
+  const Outcome preview = RunTool({"preview", "--lang", "pl", "--catalog-dir", Folder()});
+  ASSERT_EQ(preview.Status, 0) << preview.Err;
+  for (const char* said :
+       {"\n    1 ściana zmigrowana z 25,", "\n    2 ściany zmigrowane z 25,",
+        "\n    22 ściany zmigrowane z 25,", "\n    5 ścian zmigrowanych z 25,",
+        "\n     1 ściana uproszczona\n", "\n     22 ściany uproszczone\n",
+        "\n     5 ścian uproszczonych\n", "Środek ciężkości bryły przesunął się o 1,5\n"}) {
+    EXPECT_NE(preview.Out.find(said), std::string::npos) << said << "\n" << preview.Out;
+  }
+}
+
+}  // namespace
+}  // namespace ombrel_report_tool
