@@ -12,11 +12,13 @@
 #include <cstring>
 #include <filesystem>
 #include <memory>
+#include <sstream>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "OmbrelGeomReport.h"
+#include "PoLineScanner.h"
 #include "ZORCatalogFile.h"
 #include "ZORGeometry.h"
 #include "ZORListPtrOmbrelGeomReport.h"
@@ -437,6 +439,26 @@ void MemoryAfterUnlistedLanguages(benchmark::State& state) {
   }
 }
 
+// The scan of a PO file of N entries, each a translator's comment, a
+// fuzzy mark with its previous text and a msgstr of three lines: what every
+// po command reads beside gettext's reader.
+void GrowthScanPo(benchmark::State& state) {
+  const long entries = state.range(0);
+  std::string po = "msgid \"\"\nmsgstr \"\"\n\"Language: pl\\n\"\n";
+  for (long i = 0; i < entries; ++i) {
+    const std::string key = "OmbrelReportServices.Key" + std::to_string(i);
+    po += "\n# note\n#, fuzzy\n#| msgid \"old\"\nmsgctxt \"" + key +
+          "\"\nmsgid \"The edge is too small: its length is \"\nmsgstr \"\"\n"
+          "\"Krawędź jest za mała: \"\n\"jej długość wynosi {length}\"\n";
+  }
+  for (auto _ : state) {
+    std::istringstream in(po);
+    const ombrel_report_tool::PoLineScan scan = ombrel_report_tool::ScanPoLines(in);
+    benchmark::DoNotOptimize(scan.EntryLines.data());
+  }
+  state.counters["bytes"] = static_cast<double>(po.size());
+}
+
 void Sized(benchmark::internal::Benchmark* iRow, const std::vector<long>& iSizes) {
   for (const long size : iSizes) iRow->Arg(size);
   iRow->Unit(benchmark::kMillisecond);
@@ -487,6 +509,7 @@ void RegisterGrowthRows() {
   Repeated(RegisterBenchmark("growth/report_list", GrowthReportList), kBulkSizes);
   Repeated(RegisterBenchmark("growth/parse_catalog", GrowthOrdinaryCatalog), kCatalogSizes);
   Repeated(RegisterBenchmark("growth/parse_flooded_catalog", GrowthFloodedCatalog), kCatalogSizes);
+  Repeated(RegisterBenchmark("growth/scan_po_file", GrowthScanPo), kCatalogSizes);
   // Every reset may keep what it retires until that is fixed: a few
   // iterations only, whatever the minimum time.
   auto cache = [](benchmark::internal::Benchmark* iRow, const std::vector<long>& iSizes) {
@@ -535,6 +558,7 @@ std::vector<Goal> GrowthGoals(const GoalReporter& iReport) {
       {"a report list of N", "growth/report_list", kBulkSizes},
       {"parsing a catalog of N keys", "growth/parse_catalog", kCatalogSizes},
       {"parsing a flooded catalog of N keys", "growth/parse_flooded_catalog", kCatalogSizes},
+      {"scanning a PO file of N entries", "growth/scan_po_file", kCatalogSizes},
       {"N distinct languages to LoadMsgCatalog", "growth/distinct_languages", kLanguageSizes},
       {"N ResetCache + reload", "growth/resets", kResetSizes},
   };

@@ -21,6 +21,7 @@
 #include "LanguageTag.h"
 #include "LibraryKeys.h"
 #include "PluralForms.h"
+#include "PoFileWriter.h"
 #include "PoReader.h"
 #include "PoWriter.h"
 #include "SentenceLint.h"

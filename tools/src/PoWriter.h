@@ -29,14 +29,6 @@ struct PoEntry {
   bool Obsolete = false;  // written "#~"
 };
 
-// A whole PO file, iEntries[0] being the header, laid out by gettext's own
-// writer (libgettextpo), so that msgmerge, msgcat and msgattrib, which lay
-// files out the same way, leave a file written here as it is. gettext knows
-// only its own flags (fuzzy, the formats); the others, which it would drop,
-// are set into its "#," lines afterwards. Throws std::runtime_error when
-// the writer fails (no temporary folder, no memory).
-std::string PoFileText(const std::vector<PoEntry>& iEntries);
-
 // iText as one or more PO strings after iKeyword ("msgid"), ending in '\n'.
 // Quotes, backslashes and control characters are escaped; other bytes, UTF-8
 // included, stay as they are.
