@@ -11,10 +11,6 @@ set(OMBREL_INCLUDE_INSTALL_DIR ${CMAKE_INSTALL_INCLUDEDIR}/OmbrelReportServices)
 set(OMBREL_CMAKE_INSTALL_DIR ${CMAKE_INSTALL_LIBDIR}/cmake/OmbrelReportServices)
 set(OMBREL_PKGCONFIG_INSTALL_DIR ${CMAKE_INSTALL_LIBDIR}/pkgconfig)
 
-# Each shared library finds the other beside it, whoever loads it; programs
-# find the library folder from CMAKE_INSTALL_RPATH.
-set_target_properties(OmbrelPlatform OmbrelReportServices PROPERTIES INSTALL_RPATH "$ORIGIN")
-
 install(TARGETS OmbrelPlatform OmbrelReportServices
   EXPORT OmbrelReportServicesTargets
   LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR} COMPONENT Runtime
@@ -28,11 +24,13 @@ install(TARGETS OmbrelPlatform OmbrelReportServices
 install(DIRECTORY ${PROJECT_SOURCE_DIR}/platform/include/ ${PROJECT_SOURCE_DIR}/OmbrelGeo/include/
   DESTINATION ${OMBREL_INCLUDE_INSTALL_DIR} COMPONENT Development
   FILES_MATCHING PATTERN "*.h")
+install(FILES ${ZOR_GENERATED_INCLUDE_DIR}/ZORBuildSettings.h
+  DESTINATION ${OMBREL_INCLUDE_INSTALL_DIR} COMPONENT Development)
 
-# The build's catalogs: the English of the sources and those that the build
-# made from the translators' PO files.
+# The catalogs as the build has them, whether copied from the sources or
+# made by the build: what the build tree's programs read is what installs.
 install(DIRECTORY ${OMBREL_CATALOG_BUILD_DIR}/
-  DESTINATION ${OMBREL_CATALOG_INSTALL_DIR} COMPONENT Runtime
+  DESTINATION ${OMBREL_CATALOG_INSTALL_DIR} COMPONENT Catalogs
   FILES_MATCHING PATTERN "*.catalog")
 
 install(EXPORT OmbrelReportServicesTargets
@@ -61,22 +59,38 @@ install(FILES
   ${OMBREL_PACKAGE_BUILD_DIR}/OmbrelReportServicesConfigVersion.cmake
   DESTINATION ${OMBREL_CMAKE_INSTALL_DIR} COMPONENT Development)
 
-# The pkg-config file finds the prefix from its own folder, so that an
-# installed tree can be moved (or installed with --prefix) and stay usable.
-if(IS_ABSOLUTE "${CMAKE_INSTALL_LIBDIR}" OR IS_ABSOLUTE "${CMAKE_INSTALL_INCLUDEDIR}")
-  set(OMBREL_PC_PREFIX "${CMAKE_INSTALL_PREFIX}")
-else()
-  file(RELATIVE_PATH OMBREL_PC_TO_PREFIX
-       ${CMAKE_INSTALL_PREFIX}/${OMBREL_PKGCONFIG_INSTALL_DIR} ${CMAKE_INSTALL_PREFIX})
-  string(REGEX REPLACE "/$" "" OMBREL_PC_TO_PREFIX "${OMBREL_PC_TO_PREFIX}")
-  set(OMBREL_PC_PREFIX "\${pcfiledir}/${OMBREL_PC_TO_PREFIX}")
-endif()
+# The pkg-config file: installed into /usr, it names plain system paths,
+# which pkg-config leaves out of its flags (a -L of the system's library
+# folder would come before the host's own); installed anywhere else, it
+# finds the prefix from its own folder, so that the tree can be moved. The
+# prefix is known only when installing (cmake --install --prefix), so both
+# are written now and one is chosen then.
+file(RELATIVE_PATH OMBREL_PC_TO_PREFIX
+     /prefix/${OMBREL_PKGCONFIG_INSTALL_DIR} /prefix)
+string(REGEX REPLACE "/$" "" OMBREL_PC_TO_PREFIX "${OMBREL_PC_TO_PREFIX}")
 # What a static link needs beyond the two libraries (pkg-config --static):
 # ICU by its library names, so that a shared install asks for no ICU package.
 list(TRANSFORM CMAKE_DL_LIBS PREPEND -l OUTPUT_VARIABLE OMBREL_PC_LIBS_PRIVATE)
 list(PREPEND OMBREL_PC_LIBS_PRIVATE -licui18n -licuuc -licudata)
 string(REPLACE ";" " " OMBREL_PC_LIBS_PRIVATE "${OMBREL_PC_LIBS_PRIVATE}")
+if(IS_ABSOLUTE "${CMAKE_INSTALL_LIBDIR}" OR IS_ABSOLUTE "${CMAKE_INSTALL_INCLUDEDIR}"
+   OR IS_ABSOLUTE "${OMBREL_CATALOG_INSTALL_DIR}")
+  # Folders given whole cannot follow a moved tree.
+  set(OMBREL_PC_PREFIX "${CMAKE_INSTALL_PREFIX}")
+else()
+  set(OMBREL_PC_PREFIX "\${pcfiledir}/${OMBREL_PC_TO_PREFIX}")
+endif()
 configure_file(${CMAKE_CURRENT_LIST_DIR}/OmbrelReportServices.pc.in
-               ${OMBREL_PACKAGE_BUILD_DIR}/OmbrelReportServices.pc @ONLY)
-install(FILES ${OMBREL_PACKAGE_BUILD_DIR}/OmbrelReportServices.pc
-  DESTINATION ${OMBREL_PKGCONFIG_INSTALL_DIR} COMPONENT Development)
+               ${OMBREL_PACKAGE_BUILD_DIR}/relocatable/OmbrelReportServices.pc @ONLY)
+set(OMBREL_PC_PREFIX /usr)
+configure_file(${CMAKE_CURRENT_LIST_DIR}/OmbrelReportServices.pc.in
+               ${OMBREL_PACKAGE_BUILD_DIR}/system/OmbrelReportServices.pc @ONLY)
+install(CODE "
+  if(CMAKE_INSTALL_PREFIX STREQUAL \"/usr\")
+    set(ombrel_pc_kind system)
+  else()
+    set(ombrel_pc_kind relocatable)
+  endif()
+  file(INSTALL DESTINATION \"\${CMAKE_INSTALL_PREFIX}/${OMBREL_PKGCONFIG_INSTALL_DIR}\" TYPE FILE
+       FILES \"${OMBREL_PACKAGE_BUILD_DIR}/\${ombrel_pc_kind}/OmbrelReportServices.pc\")"
+  COMPONENT Development)

@@ -326,15 +326,15 @@ TEST_F(RecordTest, UpdateStatusAndV4DataChangeOnlyTheirField) {
 }
 
 // The error raised for a missing source names its identifier and where it
-// was raised.
+// was raised: the file by its path within the project, never by the build
+// machine's folders.
 TEST_F(RecordTest, NullSourceThrowsMissingDataError) {
   try {
     OmbrelGeomReport copy(static_cast<OmbrelGeomReport*>(nullptr));
     ADD_FAILURE() << "no error for a null source";
   } catch (const OmbrelGeometryInternalError& error) {
     EXPECT_EQ(error.GetId(), 0x20001u);
-    EXPECT_NE(std::string(error.GetFile()).find("OmbrelGeomReport.cpp"), std::string::npos)
-        << error.GetFile();
+    EXPECT_STREQ(error.GetFile(), "OmbrelGeo/src/OmbrelGeomReport.cpp");
     EXPECT_GT(error.GetLine(), 0);
     EXPECT_NE(std::string(error.what()).find("0x20001"), std::string::npos) << error.what();
   }

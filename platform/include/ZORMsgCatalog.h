@@ -8,7 +8,8 @@
 //      empty;
 //   3. the shipped folders (GetShippedFolders()): for the shared library,
 //      ../share/OmbrelReportServices/catalog from the library's real file,
-//      its symbolic links resolved, then from the path the loader gave it;
+//      its symbolic links resolved (not from the path the loader gave it,
+//      which may lead out of the installation: /lib -> usr/lib);
 //      for the static library, the same from the program's folder, then,
 //      built inside another project, that project's build tree for the
 //      programs that lie in it. Both end with the folder the build installs

@@ -4,7 +4,11 @@
 // cascade of errors or a program that aborts at its first failure:
 //   - C++17 or later: the headers use std::string_view and inline variables;
 //   - exceptions: every failure (memory, a bad argument, an internal error)
-//     is thrown, and without exceptions it would end the program.
+//     is thrown, and without exceptions it would end the program;
+//   - the C++ standard library that the libraries were built with
+//     (ZORBuildSettings.h): the interface passes std::string and
+//     std::vector, which libstdc++ and libc++ lay out and name differently,
+//     so a program of the other would not link.
 #ifndef ZORRequirements_h
 #define ZORRequirements_h
 
@@ -20,6 +24,21 @@
 #include "ZORRequirements: see the error above"
 #elif !defined(__cpp_exceptions) && !defined(__EXCEPTIONS) && !defined(_CPPUNWIND)
 #error "OmbrelReportServices throws its failures as C++ exceptions: compile without -fno-exceptions"
+#include "ZORRequirements: see the error above"
+#endif
+
+// Any header of the standard library says which one it is.
+#include <cstddef>
+
+#include "ZORBuildSettings.h"
+
+#if ZOR_BUILT_WITH_LIBCXX && !defined(_LIBCPP_VERSION)
+#error \
+    "OmbrelReportServices was built with libc++ and this file with another C++ standard library: compile with -stdlib=libc++, or build OmbrelReportServices from source with this file's library (add_subdirectory or FetchContent)"
+#include "ZORRequirements: see the error above"
+#elif !ZOR_BUILT_WITH_LIBCXX && defined(_LIBCPP_VERSION)
+#error \
+    "OmbrelReportServices was built with libstdc++ and this file with libc++: build OmbrelReportServices from source with -stdlib=libc++ (add_subdirectory or FetchContent), or compile without -stdlib=libc++"
 #include "ZORRequirements: see the error above"
 #endif
 

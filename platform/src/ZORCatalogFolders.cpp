@@ -60,9 +60,18 @@ std::string FromFolderOf(std::string_view iFile, std::string_view iRelative) {
   return NormalizePath(folder);
 }
 
+bool SameFolder(const std::string& iOne, const std::string& iOther) {
+  if (iOne == iOther) return true;
+  struct stat one {};
+  struct stat other {};
+  return ::stat(iOne.c_str(), &one) == 0 && ::stat(iOther.c_str(), &other) == 0 &&
+         one.st_dev == other.st_dev && one.st_ino == other.st_ino;
+}
+
 void AddOnce(std::string iFolder, std::vector<std::string>& ioFolders) {
   if (iFolder.empty()) return;
-  if (std::find(ioFolders.begin(), ioFolders.end(), iFolder) == ioFolders.end()) {
+  const auto same = [&](const std::string& iKnown) { return SameFolder(iKnown, iFolder); };
+  if (std::none_of(ioFolders.begin(), ioFolders.end(), same)) {
     ioFolders.push_back(std::move(iFolder));
   }
 }
@@ -105,9 +114,7 @@ std::vector<std::string> ShippedFolders() {
   // stand on its search path; the catalogs lie beside the real file.
   Dl_info info{};
   if (dladdr(&kLibraryAnchor, &info) != 0 && info.dli_fname != nullptr) {
-    const std::string library(info.dli_fname);
-    AddOnce(FolderFromRealFile(library, ZOR_CATALOG_RELATIVE_DIR), folders);
-    AddOnce(FromFolderOf(library, ZOR_CATALOG_RELATIVE_DIR), folders);
+    AddOnce(FolderFromRealFile(info.dli_fname, ZOR_CATALOG_RELATIVE_DIR), folders);
   }
 #endif
   AddOnce(NormalizePath(ZOR_CATALOG_INSTALLED_DIR), folders);

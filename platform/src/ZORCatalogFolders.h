@@ -15,10 +15,12 @@
 namespace zor_catalog {
 
 // The shipped catalog folders, in search order, absolute, normalized and
-// without repeats. The shared library looks from the file that holds it,
-// first with every symbolic link resolved (the loader may have reached it
-// through a link such as /lib -> usr/lib), then as the loader names it,
-// then in the folder that the build installs to. The static library looks
+// without repeats (two spellings of one existing folder are one folder).
+// The shared library looks from the file that holds it, with every symbolic
+// link resolved, then in the folder that the build installs to. The path
+// by which the loader reached the file gives no folder of its own: through
+// a link such as /lib -> usr/lib it names the same file, and the folder
+// beside it (/share) lies outside the installation. The static library looks
 // beside the program, then, built inside another project and linked into a
 // program of that project's build tree, in that tree, then in the folder
 // that the build installs to. Folders that do not exist are kept: a missing

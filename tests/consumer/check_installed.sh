@@ -42,6 +42,11 @@ printf '%s\n' "$by_cmake"
 pc=$(find "$prefix" -name OmbrelReportServices.pc -print -quit)
 [ -n "$pc" ] || { echo "consumer: no OmbrelReportServices.pc under $prefix" >&2; exit 1; }
 [ -n "$system" ] || export PKG_CONFIG_PATH=$(dirname "$pc")
+# A system package's file names /usr itself; unpacked into a scratch root,
+# pkg-config finds the tree under that root, as for a cross build's.
+if [ -z "$system" ] && [ "$(sed -n 's/^prefix=//p' "$pc")" = /usr ] && [[ "$prefix" == */usr ]]; then
+  export PKG_CONFIG_SYSROOT_DIR=${prefix%/usr}
+fi
 libdir=$(cd "$(pkg-config --variable=libdir OmbrelReportServices)" && pwd)
 if [ -e "$libdir/libOmbrelReportServices.so" ]; then
   echo "== pkg-config OmbrelReportServices against $prefix"

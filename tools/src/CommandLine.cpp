@@ -6,6 +6,7 @@
 #include <memory>
 #include <sstream>
 
+#include "BashCompletion.h"
 #include "Commands.h"
 #include "LibraryKeys.h"
 #include "OptionRules.h"
@@ -414,19 +415,25 @@ std::string CommandNames(CLI::App& iApp) {
   return Joined(names, ", ") + " and " + last;
 }
 
-int ParseAndRun(int iArgc, const char* const* iArgv, Streams& ioStreams) {
-  CLI::App app(
+// The whole command line of the tool: its commands, their options and runs.
+void DefineCommandLine(CLI::App& ioApp, std::vector<Command>& ioCommands) {
+  ioApp.description(
       "Checks, queries and previews the message catalogs of OmbrelReportServices, carries them "
       "to and from translators' PO files, and runs a simulated migration that shows the report "
-      "library at work.",
-      "ombrel-report");
-  app.set_version_flag("--version", "ombrel-report " OMBREL_REPORT_TOOL_VERSION);
-  app.require_subcommand(1);
-  app.footer(
+      "library at work.");
+  ioApp.name("ombrel-report");
+  ioApp.set_version_flag("--version", "ombrel-report " OMBREL_REPORT_TOOL_VERSION);
+  ioApp.require_subcommand(1);
+  ioApp.footer(
       "Exit status: 0 on success, 1 when what was checked or asked for is wrong or missing, 2 on "
       "a usage error. Run 'ombrel-report COMMAND --help' for the options of a command.");
+  for (auto add : {AddCheck, AddGet, AddPreview, AddDemo, AddPo, AddPseudo}) add(ioApp, ioCommands);
+}
+
+int ParseAndRun(int iArgc, const char* const* iArgv, Streams& ioStreams) {
+  CLI::App app;
   std::vector<Command> commands;
-  for (auto add : {AddCheck, AddGet, AddPreview, AddDemo, AddPo, AddPseudo}) add(app, commands);
+  DefineCommandLine(app, commands);
 
   // The library would only say that a command is required.
   if (iArgc <= 1) {
@@ -465,6 +472,13 @@ int ParseAndRun(int iArgc, const char* const* iArgv, Streams& ioStreams) {
 
 int RunCommandLine(int iArgc, const char* const* iArgv, Streams& ioStreams) {
   return FinishOutput(ParseAndRun(iArgc, iArgv, ioStreams), ioStreams);
+}
+
+void WriteBashCompletion(std::ostream& ioOut) {
+  CLI::App app;
+  std::vector<Command> commands;
+  DefineCommandLine(app, commands);
+  WriteBashCompletionOf(app, ioOut);
 }
 
 }  // namespace ombrel_report_tool

@@ -80,6 +80,10 @@ int RunDemo(const DemoOptions& iOptions, Streams& ioStreams);
 // that could not be written gives 1, as FinishOutput tells it.
 int RunCommandLine(int iArgc, const char* const* iArgv, Streams& ioStreams);
 
+// Writes the bash completion of the command line that RunCommandLine
+// parses: its commands and options, as the build installs it.
+void WriteBashCompletion(std::ostream& ioOut);
+
 // What every command ends with: ioStreams.Out flushed and checked. When a
 // write to it failed, "ombrel-report: write error: REASON" goes to
 // ioStreams.Err and the status is 1; else it stays iStatus. The reason is the

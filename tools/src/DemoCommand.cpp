@@ -873,6 +873,9 @@ bool WriteFeeds(const DemoOptions& iOptions, const Simulation& iRun, const Tally
     options.Notes.push_back(iWords.Text("Volumes") + " " + iTally.Volumes.Text);
   }
   bool written = true;
+  // A feed written to a descriptor of the process's own (/dev/stdout) goes
+  // straight to it: what was printed before goes first.
+  ioStreams.Out.flush();
   for (const auto& [path, format] :
        {std::pair<const std::string&, OmbrelReportFormat>{iOptions.Html, OmbrelReportFormat::Html},
         {iOptions.Csv, OmbrelReportFormat::Csv},

@@ -54,6 +54,9 @@ bool WriteOutput(const std::string& iPath, const std::string& iContent, Streams&
       return false;
     }
   }
+  // A descriptor of the process's own (/dev/stdout) is written to as it
+  // stands: what was printed before goes first.
+  ioStreams.Out.flush();
   std::string error;
   if (WriteFileAtomically(iPath, iContent, error)) return true;
   ioStreams.Err << "ombrel-report: " << error << '\n';

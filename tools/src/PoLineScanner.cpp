@@ -24,7 +24,8 @@ int HexDigit(char c) {
 
 // Appends the quoted texts of iLine to oText (when not null) with their
 // escapes decoded as gettext decodes them, and tells each NUL character that
-// they hold, raw or as an escape (\0, \000, \x0), at its column.
+// they hold, raw or as an escape whose byte is zero (\0, \400, \x0, \x100),
+// at its column.
 void ReadQuoted(std::string_view iLine, int iNumber, PoLineScan& ioScan, std::string* oText) {
   auto tell = [&](std::size_t iAt, const char* iWhat) {
     ioScan.Add(
@@ -49,9 +50,11 @@ void ReadQuoted(std::string_view iLine, int iNumber, PoLineScan& ioScan, std::st
       const char next = iLine[++i];
       unsigned value = 0;
       if (next >= '0' && next <= '7') {
+        // Three digits reach 0777, of which gettext keeps the last byte:
+        // \400 is a NUL as much as \0 is.
         for (std::size_t digits = 0;
              digits < 3 && i < iLine.size() && iLine[i] >= '0' && iLine[i] <= '7'; ++i, ++digits) {
-          value = value * 8 + static_cast<unsigned>(iLine[i] - '0');
+          value = (value * 8 + static_cast<unsigned>(iLine[i] - '0')) & 0xFF;
         }
         --i;
       } else if (next == 'x' && i + 1 < iLine.size() && HexDigit(iLine[i + 1]) >= 0) {
@@ -66,7 +69,7 @@ void ReadQuoted(std::string_view iLine, int iNumber, PoLineScan& ioScan, std::st
         continue;
       }
       if (value == 0) tell(escape, "a NUL character");
-      put(static_cast<char>(value & 0xFF));
+      put(static_cast<char>(value));
     }
   }
 }

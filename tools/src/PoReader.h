@@ -61,8 +61,9 @@ struct PoDocument {
 // it; oDocument is then empty); warnings alone do not fail it. Beside what
 // gettext's reader rejects, these are errors: a byte-order mark at the start
 // (which gettext's tools do not read), a NUL character in a text, raw or
-// escaped (a catalog text cannot hold one, and gettext would cut the text
-// there without a word), and two entries of one msgctxt (one key) or, without
+// escaped (any escape whose byte is zero once gettext keeps its last byte,
+// \400 and \x100 too: a catalog text cannot hold one, and gettext would cut
+// the text there without a word), and two entries of one msgctxt (one key) or, without
 // msgctxt, of one msgid, told at the second with the line of the first.
 bool ReadPo(const std::string& iPath, PoDocument& oDocument, PoProblems& ioProblems);
 

@@ -1,14 +1,17 @@
-// What -o does to whatever stands at the path: a file is replaced whole, a
-// link is followed and stays a link, a device, FIFO or socket is written to
-// and stays the same node, a folder is refused. Every node is made in the
-// test's own folder (or, for /dev/null, in a mount namespace of the test's
-// own): the machine's devices are never the target.
+// What -o does to whatever stands at the path: a file is replaced whole and
+// keeps its owner, mode, ACL and extended attributes, a link is followed and
+// stays a link, a file of several names is refused, a device, FIFO or socket
+// is written to and stays the same node, a descriptor of the process's own
+// is written through, a folder is refused. Every node is made in the test's
+// own folder (or, for /dev/null, in a mount namespace of the test's own):
+// the machine's devices are never the target.
 
 #include <fcntl.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
 #include <sys/un.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 
 #include <cstring>
@@ -258,6 +261,167 @@ TEST_F(FileWritesTest, AReplacedFileKeepsItsOwnerAndMode) {
   EXPECT_EQ(status.st_gid, 5678u);
   EXPECT_EQ(status.st_mode & 07777, 0640u);
   EXPECT_EQ(ReadFile(target), "new");
+}
+
+// The real program, its standard output redirected by the shell as users
+// do: the file the shell opened is the one written, at its offset and
+// appending where it appends, never a new file put in its place.
+TEST_F(FileWritesTest, TheProcesssOwnDescriptorsAreWrittenThroughAsTheyStand) {
+  const std::string expected = Template();
+  const std::string tool = std::string("'") + OMBREL_TOOL_PROGRAM + "'";
+  const std::string log = At("log.txt");
+  const struct {
+    std::string Command;  // run with the file holding "first\n"
+    std::string Content;  // that the file holds afterwards
+  } cases[] = {
+      {tool + " po template -o /dev/stdout >> '" + log + "'", "first\n" + expected},
+      {tool + " po template -o /dev/fd/1 >> '" + log + "'", "first\n" + expected},
+      {tool + " po template -o /proc/self/fd/1 >> '" + log + "'", "first\n" + expected},
+      {tool + " po template -o /dev/fd/3 3>> '" + log + "'", "first\n" + expected},
+      {tool + " po template -o /dev/stdout > '" + log + "'", expected},
+      {tool + " po export --lang fr -o /dev/stdout >> '" + log + "'",
+       "first\n" + RunTool({"po", "export", "--lang", "fr"}).Out},
+  };
+  for (const auto& c : cases) {
+    std::ofstream(log) << "first\n";
+    const Node before = NodeAt(log);
+    const Outcome o = Shell(c.Command);
+    EXPECT_EQ(o.Status, 0) << c.Command << '\n' << o.Out;
+    EXPECT_EQ(NodeAt(log), before) << c.Command;
+    EXPECT_EQ(ReadFile(log), c.Content) << c.Command;
+  }
+
+  // The feed goes where the shell appends, between the lines printed before
+  // and the summary printed after it.
+  std::ofstream(log) << "first\n";
+  const Node before = NodeAt(log);
+  const Outcome demo = Shell(tool + " demo --jsonl /dev/stdout >> '" + log + "'");
+  EXPECT_EQ(demo.Status, 0) << demo.Out;
+  EXPECT_EQ(NodeAt(log), before);
+  const std::string text = ReadFile(log);
+  const std::size_t heading = text.find("Simulated migration");
+  const std::size_t feed = text.find("{\"position\":1,");
+  const std::size_t summary = text.find("Success rates");
+  EXPECT_EQ(text.rfind("first\n", 0), 0u) << text.substr(0, 200);
+  EXPECT_LT(heading, feed) << text.substr(0, 200);
+  EXPECT_LT(feed, summary) << text.substr(0, 200);
+  EXPECT_NE(summary, std::string::npos);
+}
+
+TEST_F(FileWritesTest, ADescriptorThatCannotBeWrittenIsTold) {
+  std::ofstream(At("input")) << "in";
+  const std::string tool = std::string("'") + OMBREL_TOOL_PROGRAM + "'";
+  const struct {
+    std::string Command;
+    std::string Told;
+  } cases[] = {
+      {tool + " po template -o /dev/fd/9 9>&-",
+       "ombrel-report: cannot write /dev/fd/9: Bad file descriptor"},
+      {tool + " po template -o /dev/fd/0 < '" + At("input") + "'",
+       "ombrel-report: cannot write /dev/fd/0: the descriptor is open for reading only"},
+  };
+  for (const auto& c : cases) {
+    const Outcome o = Shell("(" + c.Command + " 2>&1 >/dev/null)");
+    EXPECT_EQ(o.Status, 1) << c.Command;
+    EXPECT_EQ(o.Out, c.Told + "\n") << c.Command;
+  }
+  EXPECT_EQ(ReadFile(At("input")), "in");
+}
+
+// Replaced, a file of two names would keep the old text under the other
+// one; written in place, a failure part way would leave half a file under
+// both. Refused, both stay whole, and the message says how to write in
+// place on purpose.
+TEST_F(FileWritesTest, AFileOfSeveralNamesIsRefusedAndLeftWhole) {
+  std::ofstream(At("one.po")) << "old";
+  ASSERT_EQ(::link(At("one.po").c_str(), At("two.po").c_str()), 0);
+  fs::create_symlink("two.po", At("to-two"));
+  for (const std::string& path : {At("one.po"), At("to-two")}) {
+    const Outcome o = RunTool({"po", "template", "-o", path});
+    EXPECT_EQ(o.Status, 1) << path;
+    EXPECT_EQ(o.Err, "ombrel-report: cannot write " + path +
+                         ": it is one file of 2 names (hard links), which a replacement would "
+                         "part; to write it in place under every name, write to the standard "
+                         "output (-o - or /dev/stdout) and redirect it to the file\n")
+        << path;
+  }
+  EXPECT_EQ(NodeAt(At("one.po")), NodeAt(At("two.po")));
+  EXPECT_EQ(ReadFile(At("two.po")), "old");
+  EXPECT_EQ(Leftovers(Folder(), {"one.po", "two.po", "to-two"}), std::vector<std::string>{});
+  // The way the message gives.
+  const Outcome o =
+      Shell(std::string("'") + OMBREL_TOOL_PROGRAM + "' po template -o - > '" + At("one.po") + "'");
+  EXPECT_EQ(o.Status, 0) << o.Out;
+  EXPECT_EQ(ReadFile(At("two.po")), Template());
+}
+
+// Without the links of /proc to its descriptors (hidden here, in a mount
+// namespace of the test's own, by a folder mounted over them) the temporary
+// file cannot get its name late: it is named from the start, and still
+// renamed over the target and gone afterwards.
+TEST_F(FileWritesTest, WithoutProcTheTemporaryFileIsNamedAndStillLeavesNothing) {
+  if (::geteuid() != 0) GTEST_SKIP() << "not root: no mount namespace can be made";
+  if (std::system("unshare --mount true 2>/dev/null") != 0) {
+    GTEST_SKIP() << "unshare --mount is not allowed here";
+  }
+  const std::string target = At("kept.po");
+  std::ofstream(target) << "old";
+  ASSERT_EQ(::chmod(target.c_str(), 0604), 0);
+  const Outcome o = Shell(
+      "unshare --mount sh -c 'mount -t tmpfs tmpfs /proc/$$/fd && test ! -e "
+      "/proc/$$/fd/0 && exec \"$0\" po template -o \"$1\"' '" +
+      std::string(OMBREL_TOOL_PROGRAM) + "' '" + target + "'");
+  EXPECT_EQ(o.Status, 0) << o.Out;
+  EXPECT_EQ(ReadFile(target), Template());
+  struct stat status {};
+  ASSERT_EQ(::stat(target.c_str(), &status), 0);
+  EXPECT_EQ(status.st_mode & 07777, 0604u);
+  EXPECT_EQ(Leftovers(Folder(), {"kept.po"}), std::vector<std::string>{});
+}
+
+// The ACL as getfacl prints it, without the header of names.
+std::string AclOf(const std::string& iPath) {
+  return Shell("getfacl --omit-header --absolute-names '" + iPath + "'").Out;
+}
+
+TEST_F(FileWritesTest, AReplacedFileKeepsItsAclAndExtendedAttributes) {
+  if (Shell("command -v setfacl getfacl").Status != 0) GTEST_SKIP() << "no setfacl (Debian's acl)";
+  const std::string target = At("shared.po");
+  std::ofstream(target) << "old";
+  ASSERT_EQ(::chmod(target.c_str(), 0640), 0);
+  const Outcome set = Shell("setfacl -m u:nobody:rw '" + target + "'");
+  if (set.Status != 0) GTEST_SKIP() << "this file system keeps no ACL: " << set.Out;
+  const std::string note = "the translators' copy";
+  ASSERT_EQ(::setxattr(target.c_str(), "user.note", note.data(), note.size(), 0), 0)
+      << std::strerror(errno);
+  const std::string acl = AclOf(target);
+  ASSERT_NE(acl.find("user:nobody:rw-"), std::string::npos) << acl;
+  ASSERT_NE(acl.find("group::r--"), std::string::npos) << acl;
+
+  const Outcome o = RunTool({"po", "template", "-o", target});
+  ASSERT_EQ(o.Status, 0) << o.Err;
+  EXPECT_EQ(ReadFile(target), Template());
+  EXPECT_EQ(AclOf(target), acl);
+  struct stat status {};
+  ASSERT_EQ(::stat(target.c_str(), &status), 0);
+  EXPECT_EQ(status.st_mode & 07777, 0660u);  // the group bits show the ACL's mask
+  char kept[64] = {};
+  EXPECT_EQ(::getxattr(target.c_str(), "user.note", kept, sizeof kept),
+            static_cast<ssize_t>(note.size()));
+  EXPECT_EQ(std::string(kept), note);
+
+  // In a folder whose default ACL a new file takes, a file that had no ACL
+  // of its own still has none once replaced.
+  fs::create_directories(At("team"));
+  const std::string plain = At("team/plain.po");
+  std::ofstream(plain) << "old";
+  ASSERT_EQ(::chmod(plain.c_str(), 0644), 0);
+  ASSERT_EQ(Shell("setfacl -d -m u:nobody:rwx '" + At("team") + "'").Status, 0);
+  const std::string before = AclOf(plain);
+  ASSERT_EQ(RunTool({"po", "template", "-o", plain}).Status, 0);
+  EXPECT_EQ(AclOf(plain), before);
+  ASSERT_EQ(::stat(plain.c_str(), &status), 0);
+  EXPECT_EQ(status.st_mode & 07777, 0644u);
 }
 
 }  // namespace

@@ -367,6 +367,55 @@ TEST_F(PoTest, ImportErrorsAreToldAtTheirLineAndNothingIsWritten) {
   }
 }
 
+// gettext keeps the last byte of an escape's value, so an escape that looks
+// harmless can be a NUL that cuts the text there. gettext's own reader is the
+// judge: msgexec hands over each text as it read it, and the import must
+// refuse exactly where that text ends early, and else read the same bytes.
+TEST_F(PoTest, EveryEscapeThatGettextReadsAsANulIsRefusedAndTheOthersReadAsGettextReadsThem) {
+  if (!HaveGettextTools()) GTEST_SKIP() << "the gettext tools are not installed";
+  const struct {
+    std::string Escape;  // between "A" and "Z" in the text
+    bool Nul;            // what gettext does with it, checked below against gettext itself
+  } cases[] = {
+      {"\\0", true},      {"\\000", true},
+      {"\\400", true},    {"\\4000", true},
+      {"\\x0", true},     {"\\x00", true},
+      {"\\x100", true},   {"\\x1000", true},
+      {"\\xfff00", true}, {"\\x10000000000000000000", true},
+      {"\\1000", false},  // \100 and a digit
+      {"\\0400", false},  // \040 and a digit
+      {"\\401", false},   {"\\577", false},
+      {"\\x101", false},  {"\\x000000000000000000041", false},
+      {"\\1", false},
+  };
+  const std::string po = Folder() + "/in.po";
+  const std::string catalog = Folder() + "/fr.catalog";
+  const std::string key = "OmbrelReportServices.IsInError";
+  for (const auto& c : cases) {
+    std::ofstream(po, std::ios::binary)
+        << PoWith("fr", kGoodEntry + PoEntryOf("IsInError", "x", "A" + c.Escape + "Z"));
+    // msgexec hands over texts only under a UTF-8 locale.
+    const Outcome gettext =
+        Shell("(LC_ALL=C.UTF-8 msgexec -i '" + po +
+              "' sh -c 'if test \"$MSGEXEC_MSGCTXT\" = " + key + "; then cat; fi') 2>/dev/null");
+    ASSERT_EQ(gettext.Status, 0) << c.Escape << '\n' << gettext.Out;
+    EXPECT_EQ(gettext.Out == "A", c.Nul) << c.Escape << " gettext read " << gettext.Out;
+
+    fs::remove(catalog);
+    const Outcome o = RunTool({"po", "import", po, "-o", catalog});
+    if (gettext.Out == "A") {
+      EXPECT_EQ(o.Status, 1) << c.Escape;
+      EXPECT_NE(o.Err.find(po + ":12:10: error: a NUL character"), std::string::npos)
+          << c.Escape << '\n'
+          << o.Err;
+      EXPECT_FALSE(fs::exists(catalog)) << c.Escape;
+    } else {
+      ASSERT_EQ(o.Status, 0) << c.Escape << '\n' << o.Err;
+      EXPECT_EQ(TextsOf(catalog)[key], gettext.Out) << c.Escape;
+    }
+  }
+}
+
 TEST_F(PoTest, ManyErrorsAreToldUpToABoundAndCounted) {
   std::string entries;
   for (int i = 0; i < 250; ++i) entries += PoEntryOf("NoSuchKey" + std::to_string(i), "x", "y");
