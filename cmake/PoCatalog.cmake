@@ -115,6 +115,17 @@ function(ombrel_po_catalog po_file catalog_file)
     endif()
   endforeach()
   _ombrel_po_restore("${entries}" entries)
+  # The spaces that a reader of the catalog cannot see, as their escapes, as
+  # the tool writes them: a no-break space before a French colon shows.
+  foreach(mark IN ITEMS "194 160:u00A0" "226 128 175:u202F" "226 128 137:u2009"
+                        "226 128 139:u200B")
+    string(REPLACE ":" ";" mark "${mark}")
+    list(GET mark 0 bytes)
+    list(GET mark 1 escape)
+    string(REPLACE " " ";" bytes "${bytes}")
+    string(ASCII ${bytes} raw)
+    string(REPLACE "${raw}" "\\${escape}" entries "${entries}")
+  endforeach()
   string(CONCAT content "// ${catalog}: the texts in ${language}, made by the build from\n"
          "// po/${catalog}/${language}.po, which translators edit: edit that file, not this\n"
          "// one. A key that is left out takes its English text.\n\n" "${entries}")
