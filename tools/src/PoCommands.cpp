@@ -718,8 +718,9 @@ bool ReadPoEntries(const PoDocument& iPo, const std::vector<DocumentEntry>& iEng
     }
     if (m.Id != key->second->Text) {
       tell(false, "the English text of " + m.Context +
-                      " has changed since this was translated; imported all the same (msgmerge "
-                      "with a new template marks such entries fuzzy)");
+                      " has changed since this was translated; imported all the same "
+                      "(ombrel-report po update marks such entries fuzzy, with the English "
+                      "they were translated from)");
     }
     for (std::string& difference : BlankDifferences(m.Context, m.Str, key->second->Text)) {
       tell(false, std::move(difference));
