@@ -33,6 +33,17 @@ TEST_F(SentenceCommandsTest, CheckFindsSyntaxArgumentsAndPluralCategories) {
       {"OmbrelReportServices.Sentence.SetGravityGap = \"{gap, number, ::precision-bogus}\";",
        ":1:64: error: sentence 'OmbrelReportServices.Sentence.SetGravityGap': argument 'gap': "
        "not a number skeleton"},
+      // What a load lets pass, and loses a number or a branch by.
+      {"OmbrelReportServices.Sentence.SetGravityGap = \"déplacé d'{gap}\";",
+       ":1:57: error: sentence 'OmbrelReportServices.Sentence.SetGravityGap': this ' starts an "
+       "ICU quote, so the {gap} after it is shown as it is written"},
+      {"OmbrelReportServices.Sentence.SmallElement = \"L’arête est trop petite\";",
+       ":1:47: error: sentence 'OmbrelReportServices.Sentence.SmallElement': {length} is left "
+       "out, so its number is never shown"},
+      {"OmbrelReportServices.Sentence.SetNumberOfSimplifiedFaces = "
+       "\" {faces, plural, one {# face} mnay {# de faces} other {# faces}}\";",
+       ":1:91: error: sentence 'OmbrelReportServices.Sentence.SetNumberOfSimplifiedFaces': 'mnay' "
+       "is not a plural category; French has one, many, other"},
   };
   for (const Case& c : cases) {
     const std::string file = WriteCatalog("fr", std::string(c.Line) + "\n");
