@@ -5,8 +5,8 @@
 
 #include "ZORCatalogDisk.h"
 #include "ZORCatalogParser.h"
-#include "ZORControlEscape.h"
 #include "ZORCatalogTable.h"
+#include "ZORControlEscape.h"
 
 std::string ZORCatalogDiagnostic::ToString() const {
   const std::string message =

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "ZORCatalogFile.h"
 #include "tool_test_support.h"
 
 namespace ombrel_report_tool {
@@ -249,6 +250,46 @@ TEST_F(PoKeepingTest, APolishTranslationOfEverySentenceSaysItsPlurals) {
         "\n     5 ścian uproszczonych\n", "Środek ciężkości bryły przesunął się o 1,5\n"}) {
     EXPECT_NE(preview.Out.find(said), std::string::npos) << said << "\n" << preview.Out;
   }
+}
+
+}  // namespace
+}  // namespace ombrel_report_tool
+
+namespace ombrel_report_tool {
+namespace {
+
+// The page's and the demo's catalogs go through PO files as the report's
+// does, their labels with the room that the page gives them.
+TEST_F(PoKeepingTest, PageAndDemoCatalogsComeBackFromTheirPoFiles) {
+  for (const char* catalog : {"OmbrelReportPage_msg", "OmbrelReportDemo_msg"}) {
+    const std::string po = Folder() + "/" + catalog + ".po";
+    ASSERT_EQ(RunTool({"po", "export", "--catalog", catalog, "--lang", "fr", "-o", po}).Status, 0);
+    const std::string out = Folder() + "/back/fr/" + catalog + ".catalog";
+    const Outcome imported =
+        RunTool({"po", "import", "--strict", "--catalog", catalog, po, "-o", out});
+    ASSERT_EQ(imported.Status, 0) << imported.Err;
+    std::vector<ZORCatalogEntry> shipped;
+    std::vector<ZORCatalogEntry> back;
+    std::vector<ZORCatalogDiagnostic> errors;
+    ASSERT_TRUE(ZORCatalogFile::Read(
+        (fs::path(OMBREL_SOURCE_CATALOG_DIR) / "fr" / (std::string(catalog) + ".catalog")).string(),
+        shipped, errors));
+    ASSERT_TRUE(ZORCatalogFile::Read(out, back, errors));
+    ASSERT_EQ(back.size(), shipped.size()) << catalog;
+    for (std::size_t i = 0; i < back.size(); ++i) {
+      EXPECT_EQ(back[i].Key, shipped[i].Key);
+      EXPECT_EQ(back[i].Text, shipped[i].Text) << back[i].Key;
+    }
+  }
+  const Outcome page =
+      RunTool({"po", "export", "--catalog", "OmbrelReportPage_msg", "--lang", "fr"});
+  EXPECT_NE(page.Out.find("#: OmbrelGeo/src/OmbrelReportPage.cpp\n#, max-length:24\n"
+                          "msgctxt \"OmbrelReportPage.ColumnStatus\""),
+            std::string::npos);
+  // A hint wraps: no limit.
+  EXPECT_NE(page.Out.find("#: OmbrelGeo/src/OmbrelReportPage.cpp\n"
+                          "msgctxt \"OmbrelReportPage.TableHint\""),
+            std::string::npos);
 }
 
 }  // namespace
