@@ -333,6 +333,18 @@ std::vector<ZORCatalogDiagnostic> CheckSentences(const std::string& iFile,
       if (f.What == SentenceFinding::Kind::Library || f.What == SentenceFinding::Kind::Braces) {
         continue;
       }
+      // A misspelt category is why the plural lacks the one it meant: the
+      // library's "lacks" of the same sentence would only repeat it.
+      if (f.What == SentenceFinding::Kind::Category && f.Error) {
+        const std::string lacking = "sentence '" + e.Key + "': ";
+        findings.erase(std::remove_if(findings.begin(), findings.end(),
+                                      [&](const ZORCatalogDiagnostic& d) {
+                                        return d.Message.rfind(lacking, 0) == 0 &&
+                                               d.Message.find("lacks the categories") !=
+                                                   std::string::npos;
+                                      }),
+                       findings.end());
+      }
       const std::pair<int, int> at = CatalogTextPosition(content.str(), e.Line, e.Column, f.Offset);
       ZORCatalogDiagnostic d;
       d.File = iFile;
