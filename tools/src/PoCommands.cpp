@@ -251,7 +251,11 @@ struct Translations {
   std::string HeaderComments;
 };
 
+// The texts of a translated catalog, each with the comment its translator
+// wrote above it where that is not the English catalog's own: a note of
+// theirs, which the PO file keeps as a translator's comment.
 Translations FromCatalog(const std::map<std::string, std::string>& iTexts,
+                         const std::map<std::string, std::vector<std::string>>& iComments,
                          const std::vector<DocumentEntry>& iEnglish) {
   Translations t;
   for (const DocumentEntry& e : iEnglish) {
@@ -262,6 +266,12 @@ Translations FromCatalog(const std::map<std::string, std::string>& iTexts,
     m.Context = e.Key;
     m.Id = e.Text;
     m.Str = text->second;
+    const auto comment = iComments.find(e.Key);
+    if (comment != iComments.end() && comment->second != e.Comment) {
+      for (const std::string& line : comment->second) {
+        m.TranslatorComments += (m.TranslatorComments.empty() ? "" : "\n") + line;
+      }
+    }
     t.ByKey[e.Key] = m;
   }
   return t;
@@ -422,6 +432,7 @@ int RunPoExport(const PoExportOptions& iOptions, Streams& ioStreams) {
   }
 
   std::map<std::string, std::string> texts;
+  std::map<std::string, std::vector<std::string>> comments;
   const std::string file = FindCatalogFile(language, iOptions.Folders, iOptions.Catalog);
   if (file.empty()) {
     ioStreams.Err << "ombrel-report: warning: no catalog " << iOptions.Catalog << " for "
@@ -444,6 +455,10 @@ int RunPoExport(const PoExportOptions& iOptions, Streams& ioStreams) {
       }
       texts[e.Key] = e.Text;
     }
+    std::vector<DocumentEntry> document;
+    if (ReadCatalogDocument(file, document, errors)) {
+      for (DocumentEntry& e : document) comments[e.Key] = std::move(e.Comment);
+    }
   }
 
   // The date of the catalog's last change, so that the same catalog gives
@@ -461,7 +476,7 @@ int RunPoExport(const PoExportOptions& iOptions, Streams& ioStreams) {
   if (!plural.empty()) fields.push_back({"Plural-Forms", plural});
   return WriteOutput(iOptions.Output,
                      PoFile(Header(iOptions.Catalog, fields), english, iOptions.Folders,
-                            iOptions.Catalog, FromCatalog(texts, english), language),
+                            iOptions.Catalog, FromCatalog(texts, comments, english), language),
                      ioStreams)
              ? 0
              : 1;

@@ -294,3 +294,25 @@ TEST_F(PoKeepingTest, PageAndDemoCatalogsComeBackFromTheirPoFiles) {
 
 }  // namespace
 }  // namespace ombrel_report_tool
+
+namespace ombrel_report_tool {
+namespace {
+
+// A translator's note in a catalog goes into the PO file as her comment;
+// the English catalog's own comments stay the extracted ones.
+TEST_F(PoKeepingTest, ExportFromACatalogKeepsItsTranslatorsNotes) {
+  WriteCatalog("fr",
+               "// Progress bar comments, by number 0 to 3.\n"
+               "OmbrelReportServices.ProgressBarComment0 = \"Lecture\";\n"
+               "// Note de la traductrice : « face » et non « facette ».\n"
+               "OmbrelReportServices.OpenFace = \"La face est ouverte.\";\n");
+  const Outcome o = RunTool({"po", "export", "--lang", "fr", "--catalog-dir", Folder()});
+  ASSERT_EQ(o.Status, 0) << o.Err;
+  EXPECT_NE(o.Out.find("# Note de la traductrice : « face » et non « facette ».\n#. Any report."),
+            std::string::npos)
+      << o.Out;
+  EXPECT_EQ(o.Out.find("# Progress bar comments"), std::string::npos) << o.Out;
+}
+
+}  // namespace
+}  // namespace ombrel_report_tool
