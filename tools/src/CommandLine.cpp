@@ -327,9 +327,10 @@ void AddPo(CLI::App& ioApp, std::vector<Command>& ioCommands) {
              AddCatalog(ioCommand, oExport.Catalog);
              ioCommand
                  .add_option("--po-dir", oExport.PoFolder,
-                             "the folder of the kept PO files (DIR/CATALOG/LANG.po): a language "
-                             "that has one is exported from it, with its fuzzy entries, comments "
-                             "and obsolete entries")
+                             "the folder of the kept PO files (DIR/CATALOG/LANG.po; default: po, "
+                             "when the current folder has one): a language that has one is "
+                             "exported from it, with its fuzzy entries, comments and obsolete "
+                             "entries")
                  ->check(ExistingPath(true))
                  ->type_name("DIR");
              AddFolders(ioCommand, oExport.Folders);

@@ -413,8 +413,15 @@ int RunPoExport(const PoExportOptions& iOptions, Streams& ioStreams) {
   // A language whose PO file is kept is exported from it: the catalog holds
   // only what is used at run time, and the file all that its translators
   // wrote (fuzzy entries, comments, the English they translated).
-  const std::string kept = KeptPoFile(iOptions.PoFolder, iOptions.Catalog, language);
+  // Without --po-dir, the po folder of the current one: a translator at the
+  // root of the sources gets the file kept there.
+  const std::string kept =
+      KeptPoFile(iOptions.PoFolder.empty() ? std::string("po") : iOptions.PoFolder,
+                 iOptions.Catalog, language);
   if (!kept.empty()) {
+    if (iOptions.PoFolder.empty()) {
+      ioStreams.Err << "ombrel-report: " << language << ": exported from the kept " << kept << '\n';
+    }
     PoProblems problems;
     PoDocument po;
     if (!ReadPo(kept, po, problems)) {

@@ -29,7 +29,7 @@ struct PoExportOptions {
   std::string Catalog = std::string(kCatalogName);
   // Where the PO files of the languages are kept (FOLDER/CATALOG/LANG.po):
   // a language that has one there is exported from it, with all that its
-  // translators wrote; empty: from the catalogs alone.
+  // translators wrote; empty: po in the current folder, else the catalogs.
   std::string PoFolder;
 };
 int RunPoExport(const PoExportOptions& iOptions, Streams& ioStreams);

@@ -112,6 +112,10 @@ TEST_F(PoKeepingTest, WhatTheTranslatorWroteSurvivesUpdateImportAndExport) {
                                  "--catalog-dir", Folder() + "/cat"});
   ASSERT_EQ(again.Status, 0) << again.Err;
   EXPECT_EQ(again.Out, file);
+  // From the root of the sources, without --po-dir, the same.
+  const Outcome atRoot = Shell("{ cd '" + Folder() + "' && '" + OMBREL_TOOL_PROGRAM +
+                               "' po export --lang fr --catalog-dir cat 2>/dev/null; }");
+  EXPECT_EQ(atRoot.Out, file);
 }
 
 TEST_F(PoKeepingTest, UpdateMergesAsMsgmergeDoes) {
