@@ -249,6 +249,7 @@ struct Translations {
   bool HasHeader = false;
   std::string Header;
   std::string HeaderComments;
+  bool HeaderFuzzy = false;  // a header that no one has filled in yet
 };
 
 // The texts of a translated catalog, each with the comment its translator
@@ -282,6 +283,7 @@ Translations FromPo(const PoDocument& iPo, const std::vector<DocumentEntry>& iEn
   t.HasHeader = true;
   t.Header = iPo.Header;
   t.HeaderComments = iPo.HeaderComments;
+  t.HeaderFuzzy = iPo.HeaderFuzzy;
   std::set<std::string> keys;
   for (const DocumentEntry& e : iEnglish) keys.insert(e.Key);
   for (const PoMessage& m : iPo.Messages) {
@@ -349,6 +351,7 @@ PoEntry KeptHeader(const Translations& iTranslations, const std::string& iLangua
   PoEntry header;
   header.TranslatorComments = CommentList(iTranslations.HeaderComments);
   header.Str = iTranslations.Header;
+  if (iTranslations.HeaderFuzzy) header.Flags = {"fuzzy"};
   const std::string plural = PluralFormsFor(iLanguage);
   if (!plural.empty() && PoHeaderField(header.Str, "Plural-Forms").empty()) {
     if (!header.Str.empty() && header.Str.back() != '\n') header.Str += '\n';

@@ -56,6 +56,11 @@ TEST_F(PoKeepingTest, GettextToolsAndUpdateGiveTheFileBackByteForByte) {
     ASSERT_EQ(updated.Status, 0) << tool << "\n" << updated.Err;
     EXPECT_EQ(ReadFile(po), original) << tool;
   }
+  // A template's header stays fuzzy until a translator fills it in.
+  std::ofstream(Folder() + "/new.po", std::ios::binary) << ReadFile(pot);
+  ASSERT_EQ(RunTool({"po", "update", Folder() + "/new.po"}).Status, 0);
+  EXPECT_EQ(ReadFile(Folder() + "/new.po").find("#, fuzzy\nmsgid \"\"\n"),
+            ReadFile(pot).find("#, fuzzy\nmsgid \"\"\n"));
 }
 
 // A French translator's file: a comment of hers, an entry that msgmerge
