@@ -444,20 +444,22 @@ class PhaseLines {
   void ElementsMigrated(Phase iPhase, std::size_t iCount, int iWithText) {
     if (!_Shown) return;
     const bool migrating = iPhase == Phase::Migrating;
-    _Out << _Words.Text(migrating ? "Migrated" : "Checked",
-                        {{"phase", Comment(iPhase, _Words)},
-                         {migrating ? "elements" : "checks",
-                          _Words.Count(migrating ? "Elements" : "Checks", Size(iCount))},
-                         {"withText", std::to_string(iWithText)}})
+    _Out << _Words.Text(
+                migrating ? "Migrated" : "Checked",
+                {{"phase", Comment(iPhase, _Words)},
+                 {migrating ? "elements" : "checks",
+                  _Words.Count(migrating ? "Elements" : "Checks", Size(iCount))},
+                 {"withText", _Words.Number(migrating ? "Migrated" : "Checked", iWithText)}})
          << '\n';
   }
   void ReportsRead(int iReports, int iWithText, std::size_t iBodiesInError, std::size_t iBodies) {
     if (!_Shown) return;
-    _Out << _Words.Text("ReportsRead", {{"phase", Comment(Phase::Writing, _Words)},
-                                        {"reports", _Words.Count("Reports", iReports)},
-                                        {"withText", std::to_string(iWithText)},
-                                        {"inError", std::to_string(iBodiesInError)},
-                                        {"bodies", _Words.Count("Bodies", Size(iBodies))}})
+    _Out << _Words.Text("ReportsRead",
+                        {{"phase", Comment(Phase::Writing, _Words)},
+                         {"reports", _Words.Count("Reports", iReports)},
+                         {"withText", _Words.Number("ReportsRead", iWithText)},
+                         {"inError", _Words.Number("ReportsRead", Size(iBodiesInError))},
+                         {"bodies", _Words.Count("Bodies", Size(iBodies))}})
          << '\n';
   }
 
@@ -740,7 +742,8 @@ bool DeleteReportsAndCheckReferences(Simulation& ioRun, std::ostream& ioErr) {
 std::string PathologyName(int iCode, const DemoWords& iWords) {
   const std::string code = std::to_string(iCode);
   if (std::string_view(OmbrelPathologyName(iCode)) == "other") return code;
-  return iWords.Text("PathologyLine", {{"code", code}, {"name", iWords.PageLabel("Pathology" + code)}});
+  return iWords.Text("PathologyLine",
+                     {{"code", code}, {"name", iWords.PageLabel("Pathology" + code)}});
 }
 
 std::string Padded(const std::string& iText, std::size_t iWidth) {
@@ -867,7 +870,8 @@ bool WriteFeeds(const DemoOptions& iOptions, const Simulation& iRun, const Tally
   const ModelElements elements(iRun);
   OmbrelReportWriteOptions options;
   options.Elements = &elements;
-  if (!iTally.Faces.Text.empty()) options.Notes.push_back(iWords.Text("Faces") + " " + iTally.Faces.Text);
+  if (!iTally.Faces.Text.empty())
+    options.Notes.push_back(iWords.Text("Faces") + " " + iTally.Faces.Text);
   if (!iTally.Simplified.empty()) options.Notes.push_back(iTally.Simplified);
   if (!iTally.Volumes.Text.empty()) {
     options.Notes.push_back(iWords.Text("Volumes") + " " + iTally.Volumes.Text);

@@ -28,6 +28,9 @@ class DemoWords {
   // language whose catalog holds it; iName and the count when its pattern
   // is refused or missing.
   std::string Count(std::string_view iName, long long iCount) const;
+  // A number as the language of text iName writes it ("242 958" in French),
+  // for the numbers that a text takes without a word of their own.
+  std::string Number(std::string_view iName, long long iValue) const;
   // A label of the report page (OmbrelReportPage.NAME), for the words that
   // the page and the demo share.
   std::string PageLabel(std::string_view iName) const;

@@ -500,6 +500,10 @@ TEST_F(DemoTest, CountsSayTheirLanguagesPluralForms) {
   for (const auto& c : cases) EXPECT_EQ(words.Count("Reports", c.Count), c.Said) << c.Count;
   // A key that no catalog holds shows as its name.
   EXPECT_EQ(words.Count("Nothing", 3), "Nothing 3");
+  // A bare number in the grouping of the language that gives its text: the
+  // Polish file's, else English's.
+  EXPECT_EQ(words.Number("Reports", 12345), "12\u00A0345");
+  EXPECT_EQ(words.Number("ReportsRead", 12345), "12,345");
 }
 
 }  // namespace
