@@ -2,7 +2,10 @@
 
 #include <benchmark/benchmark.h>
 
+#include <unistd.h>
+
 #include <charconv>
+#include <cstdlib>
 #include <cmath>
 #include <cstdio>
 #include <fstream>
@@ -327,6 +330,74 @@ void DemoPeakHeap(benchmark::State& state) {
   state.counters["model_and_reports_bytes"] = held;
   state.counters["beyond_share"] = held > 0 ? (peak - held) / held : std::nan("");
 }
+
+// The feeds that render reads: a demo run's JSON Lines of N elements, made
+// once per size in the temporary folder and kept for the run of the program.
+std::string DemoFeed(long iElements) {
+  // Removed when the program ends.
+  static struct Feeds {
+    std::map<long, std::string> Paths;
+    ~Feeds() {
+      for (const auto& entry : Paths) std::remove(entry.second.c_str());
+    }
+  } feeds;
+  std::string& path = feeds.Paths[iElements];
+  if (!path.empty()) return path;
+  path = std::string(std::getenv("TMPDIR") != nullptr ? std::getenv("TMPDIR") : "/tmp") +
+         "/ombrel-bench-feed-" + std::to_string(::getpid()) + "-" + std::to_string(iElements) +
+         ".jsonl";
+  std::ofstream nowhere("/dev/null");
+  ombrel_report_tool::DemoOptions options;
+  options.Elements = static_cast<int>(iElements);
+  options.JsonLines = path;
+  ombrel_report_tool::Streams streams{nowhere, nowhere, {}};
+  if (ombrel_report_tool::RunDemo(options, streams) != 0) path.clear();
+  return path;
+}
+
+// render of a demo feed to JSON Lines into /dev/null, beside its floor: the
+// demo writing that same feed (its model, its diagnoses and its writer).
+// The peak heap of one run of each is counted before the timing.
+void Render(benchmark::State& state) {
+  const std::string feed = DemoFeed(state.range(0));
+  if (feed.empty()) {
+    state.SkipWithError("the demo could not write its feed");
+    return;
+  }
+  std::ofstream nowhere("/dev/null");
+  ombrel_report_tool::RenderOptions options;
+  options.Feed = feed;
+  options.Language = "en";
+  options.JsonLines = "/dev/null";
+  const auto run = [&] {
+    ombrel_report_tool::Streams streams{nowhere, nowhere, {}};
+    return ombrel_report_tool::RunRender(options, streams);
+  };
+  ombrel_test::StartAllocationCount();
+  const int status = run();
+  state.counters["peak_heap_bytes"] =
+      static_cast<double>(ombrel_test::StopAllocationCount().PeakHeldBytes);
+  if (status != 0) state.SkipWithError("render failed");
+  for (auto _ : state) benchmark::DoNotOptimize(run());
+}
+
+void RenderFloor(benchmark::State& state) {
+  std::ofstream nowhere("/dev/null");
+  ombrel_report_tool::DemoOptions options;
+  options.Elements = static_cast<int>(state.range(0));
+  options.JsonLines = "/dev/null";
+  options.Language = "en";
+  const auto run = [&] {
+    ombrel_report_tool::Streams streams{nowhere, nowhere, {}};
+    return ombrel_report_tool::RunDemo(options, streams);
+  };
+  ombrel_test::StartAllocationCount();
+  const int status = run();
+  state.counters["peak_heap_bytes"] =
+      static_cast<double>(ombrel_test::StopAllocationCount().PeakHeldBytes);
+  if (status != 0) state.SkipWithError("the demo failed");
+  for (auto _ : state) benchmark::DoNotOptimize(run());
+}
 #endif
 
 }  // namespace
@@ -350,6 +421,14 @@ void RegisterFeedRows() {
       ->Iterations(1)
       ->Repetitions(1)
       ->Unit(benchmark::kMillisecond);
+  for (const bool floor : {false, true}) {
+    benchmark::internal::Benchmark* row =
+        floor ? benchmark::RegisterBenchmark("render/floor_demo_jsonl", RenderFloor)
+              : benchmark::RegisterBenchmark("render/jsonl", Render);
+    for (const long size : kFeedSizes) row->Arg(size);
+    row->Unit(benchmark::kMillisecond)->Repetitions(3)->ReportAggregatesOnly(true);
+    AddLeast(row);
+  }
 #endif
 }
 
@@ -387,6 +466,22 @@ std::vector<Goal> FeedGoals(const GoalReporter& iReport) {
                                     : "peak " + std::to_string(static_cast<long>(peak / 1048576)) +
                                           " MiB, model and reports " +
                                           std::to_string(static_cast<long>(held / 1048576)) + " MiB"});
+  const std::string render = "render/jsonl";
+  goals.push_back({"render of a demo feed to JSON Lines / the demo writing that feed",
+                   iReport.Nanoseconds(render + largest) /
+                       iReport.Nanoseconds("render/floor_demo_jsonl" + largest),
+                   1.5, Bound::kAtMost, "x",
+                   "at " + std::to_string(kFeedSizes.back()) + " reports"});
+  std::string note;
+  const double growth = GrowthPerDoubling(iReport, render, kFeedSizes, note);
+  goals.push_back({"growth per doubling of N: render", growth, 2.3, Bound::kAtMost, "x",
+                   std::isnan(growth) ? "" : note});
+  const double peak4 = iReport.Counter(render + largest, "peak_heap_bytes");
+  const double peak1 = iReport.Counter(render + smallest, "peak_heap_bytes");
+  // Flat but for the line buffer, which grows to the longest line met.
+  goals.push_back(
+      {"peak heap of render at 4N / at N", peak4 / peak1, 1.05, Bound::kAtMost, "x",
+       std::isnan(peak4) ? "" : std::to_string(static_cast<long>(peak4)) + " bytes at 4N"});
 #endif
   return goals;
 }

@@ -109,13 +109,26 @@ class GeometrySet {
 // FreshText gives the report the text of a new report, without its room:
 // the next diagnosis then allocates as it would on a new report, and the old
 // room is freed, as the floor's fresh string is freed at the end of its turn.
+// Both put the findings back with the text, as a new report has none: a row
+// of appends would otherwise measure an ever longer list of findings.
 template <class Report>
 class RowReport : public Report {
  public:
   using Report::Report;
   void SetText(const ZORUnicodeString& iText) { this->_Message = iText; }
-  void ClearText() { this->_Message = ZORUnicodeString(); }
-  void FreshText() {
+  void ClearText() { Forget(); }
+  void FreshText() { Forget(); }
+
+ private:
+  // A single finding without numbers is held in the pointer itself (odd):
+  // forgetting it frees nothing. Findings in a block go with the library's
+  // own assignment, which frees it.
+  void Forget() {
+    if ((reinterpret_cast<std::uintptr_t>(this->_Findings) & 1u) != 0) this->_Findings = nullptr;
+    if (this->_Findings != nullptr) {
+      OmbrelAssignFindings(*this, nullptr, 0);
+      return;
+    }
     this->_Message.~ZORUnicodeString();
     new (&this->_Message) ZORUnicodeString();
   }

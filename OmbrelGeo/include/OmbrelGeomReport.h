@@ -16,8 +16,13 @@
 // carry no reference of their own. A caller that hands a geometry or a body
 // to a report holds a reference on it for the length of the call.
 //
-// Copying: a copy (or an assigned report) holds its own list and its own
-// references; the source is not changed.
+// Copying: a copy (or an assigned report) holds its own list, its own
+// references and its own findings; the source is not changed.
+//
+// Findings: besides its text, each diagnosis that writes records what it
+// found (OmbrelFindings.h): which outcome, and its numbers as passed. A
+// report's findings are the sequence of its diagnoses that wrote, so that
+// its text is a function of them and of the catalogs.
 //
 // Failures: OmbrelGeometryInternalError 0x2000E when the geometry list cannot
 // be created, 0x20001 for a null source or a report without its list;
@@ -29,11 +34,13 @@
 #ifndef OmbrelGeomReport_h
 #define OmbrelGeomReport_h
 
+#include "OmbrelFindings.h"
 #include "OmbrelReportServicesExport.h"
 #include "ZORUnicodeString.h"
 #include "ZORV5V4TransactionStatus.h"
 
 class ZORBody;
+struct OmbrelFindingBlock;
 class ZORGeometry;
 class ZORListPtrZORGeometry;
 
@@ -88,13 +95,25 @@ class ExportedByOmbrelReportServices OmbrelGeomReport {
   // Appends SimplifCheck and the number; nothing when it is 0.
   void SetNumberOfSimplifiedFaces(int iNumberOfFaces);
 
+  // The report's findings, in the order of the diagnoses that wrote them.
+  // GetFinding walks from the first: read them in order. Its view is valid
+  // until the report next changes or goes; out of range, it is all zero.
+  int GetFindingCount() const noexcept;
+  OmbrelFinding GetFinding(int iIndex) const noexcept;
+
  protected:
+  // The library's writers walk the findings without GetFinding's walk for each.
+  friend struct OmbrelFindingAccess;
+
   ZORBody* _BodyInError;
   ZORListPtrZORGeometry* _GeometryList;
   ZORUnicodeString _Message;
   ZORV5V4TransactionStatus _Status;
   int _Pathology;
   int _V4Data;
+  // Null until a diagnosis records a finding; the report's own, copied and
+  // freed with it.
+  OmbrelFindingBlock* _Findings;
 };
 
 #endif

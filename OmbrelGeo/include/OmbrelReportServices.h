@@ -22,6 +22,7 @@
 #include "OmbrelBodyReport.h"
 #include "OmbrelCatalogServices.h"
 #include "OmbrelEdgeReport.h"
+#include "OmbrelFindings.h"
 #include "OmbrelGeomReport.h"
 #include "OmbrelLumpReport.h"
 #include "OmbrelReportContext.h"

@@ -8,7 +8,37 @@
 // Each report gives: its position in the list (1 to Size()), the element's
 // identifier (the host's, else the position) and kind, the report's class,
 // status, severity, pathology code and name, V4 datum, number of geometries,
-// whether it has a body in error, and its text.
+// whether it has a body in error, its text, and its findings (what its
+// diagnoses found, OmbrelFindings.h).
+//
+// JSON Lines (format 1): a first line {"run": {...}} says what wrote the
+// feed: "format" 1, "tool", "version" (the library's), "languages" (the
+// chain in use), "time" (UTC, 2027-01-05T03:00:00Z), "model" and "elements"
+// (the number of reports). Each report's line ends with "findings": [{"id":
+// "ComputeTooLargeGapInfo", "args": {"gap": 0.0013, "allowed": 0.001}}],
+// the arguments named and ordered as the finding table says. The summary's
+// "per_finding" counts each identifier that occurs: its "count" of findings,
+// the "reports" that hold one and its "severity" class.
+//
+// Numbers of findings are written in the shortest form that reads back as
+// the same double; not-a-number and the infinities, which JSON lacks, as the
+// strings "NaN", "Infinity" and "-Infinity" (the same spellings in CSV).
+//
+// CSV adds four columns after the text: "finding", "measured" and "allowed"
+// (the first finding's identifier, its measured value (else its rate, else
+// its count) and its allowed value or interval "LOW..HIGH"; empty when there
+// is none) and "findings", all of them as Id(name=value,name=value),
+// separated by spaces.
+//
+// SARIF 2.1.0 (Sarif): one rule per finding identifier, with its message
+// string in the language of the texts ({0}, {1}... where its numbers go) and
+// its severity class as default level; one result per report with findings:
+// its first finding's rule, its level from the report's severity ("error",
+// "warning", "note"; a report of severity none is a result of kind "pass",
+// left out unless SarifPasses), the message's id and arguments and the
+// report's text, the model (Model, as a URI reference) as the artifact, the
+// element and its body in error as logical locations, and the measured and
+// allowed values, the other findings and the report's fields in properties.
 //
 // Severity, from the status and the pathology, the first row that applies:
 //
@@ -50,16 +80,15 @@
 #include <string_view>
 #include <vector>
 
+#include "OmbrelFindings.h"
 #include "OmbrelReportServicesExport.h"
 #include "ZORV5V4TransactionStatus.h"
 
+class OmbrelGeomReport;
 class OmbrelReportContext;
 class ZORListPtrOmbrelGeomReport;
 
-enum class OmbrelReportFormat { JsonLines, Csv, Html };
-
-enum class OmbrelReportSeverity { None = 0, Info = 1, Warning = 2, Error = 3 };
-inline constexpr int kOmbrelReportSeverityCount = 4;
+enum class OmbrelReportFormat { JsonLines, Csv, Html, Sarif };
 
 enum class OmbrelReportVerdict { Passed, PassedWithWarnings, Failed };
 
@@ -110,6 +139,11 @@ struct OmbrelReportWriteOptions {
   OmbrelReportContext* Context = nullptr;          // null: no stage of error in the summary
   std::string Title;                               // the page's heading; empty: the catalog's
   std::vector<std::string> Notes;                  // lines of the summary, such as worded rates
+  // The feed's run line: what wrote it, about what, and when.
+  std::string Tool = "OmbrelReportServices";  // the host program
+  std::string Model;                          // the host's name of the model or the run
+  std::string Time;                           // UTC, 2027-01-05T03:00:00Z; empty: now
+  bool SarifPasses = false;                   // SARIF: results of kind "pass" too
 };
 
 // Writes every report of iReports in iFormat to ioSink. True when the sink
@@ -118,5 +152,33 @@ ExportedByOmbrelReportServices bool OmbrelWriteReports(const ZORListPtrOmbrelGeo
                                                        OmbrelReportFormat iFormat,
                                                        OmbrelReportSink& ioSink,
                                                        const OmbrelReportWriteOptions& iOptions);
+
+// Writes reports one at a time, as they come, in JsonLines, Csv or Sarif:
+// for a host or a tool that makes or reads them one by one and keeps none
+// (the HTML page counts every report before its first row: use
+// OmbrelWriteReports). Memory stays the same whatever the number of reports.
+// The output is the one OmbrelWriteReports gives for the same reports.
+// One thread at a time; the sink outlives the writer.
+class ExportedByOmbrelReportServices OmbrelReportStreamWriter {
+ public:
+  // iElements: how many reports will be added, for the run line. Throws
+  // std::invalid_argument for Html.
+  OmbrelReportStreamWriter(OmbrelReportFormat iFormat, OmbrelReportSink& ioSink,
+                           const OmbrelReportWriteOptions& iOptions, int iElements);
+  ~OmbrelReportStreamWriter();
+  OmbrelReportStreamWriter(const OmbrelReportStreamWriter&) = delete;
+  OmbrelReportStreamWriter& operator=(const OmbrelReportStreamWriter&) = delete;
+
+  // The next report, at the next position, with the host's description of
+  // its element (its Elements option is not asked). False once the sink
+  // has failed.
+  bool Add(OmbrelGeomReport& iReport, const OmbrelReportElement& iElement);
+  // The summary, or the end of the log; true when the sink took every byte.
+  bool Finish();
+
+ private:
+  struct State;
+  State* _State;
+};
 
 #endif

@@ -1,9 +1,9 @@
 #include "OmbrelBodyReport.h"
 
-#include "OmbrelReportText.h"
+#include "OmbrelFindingText.h"
 
-using ombrel_report_text::ReplaceText;
-using ombrel_report_text::ReplaceWithNumber;
+using ombrel_report_finding::Diagnose;
+using Finding = OmbrelFindingId;
 
 OmbrelBodyReport::OmbrelBodyReport(ZORGeometry* iBody, ZORV5V4TransactionStatus iStatus)
     : OmbrelGeomReport(iBody, iStatus) {}
@@ -16,16 +16,12 @@ OmbrelBodyReport::~OmbrelBodyReport() = default;
 
 // Every body diagnosis starts the text afresh.
 
-void OmbrelBodyReport::IsInError() {
-  ReplaceText(_Message, OMBREL_REPORT_KEY("OmbrelReportServices.IsInError"));
-}
+void OmbrelBodyReport::IsInError() { Diagnose(_Message, _Findings, Finding::IsInError); }
 
 void OmbrelBodyReport::SetGravityGap(double iGap) {
-  ReplaceWithNumber(_Message, OMBREL_REPORT_KEY("OmbrelReportServices.Sentence.SetGravityGap"),
-                    OMBREL_REPORT_KEY("OmbrelReportServices.GravityGap"), "gap", iGap);
+  Diagnose(_Message, _Findings, Finding::SetGravityGap, {iGap});
 }
 
 void OmbrelBodyReport::SetVolumeRatio(double iRatio) {
-  ReplaceWithNumber(_Message, OMBREL_REPORT_KEY("OmbrelReportServices.Sentence.SetVolumeRatio"),
-                    OMBREL_REPORT_KEY("OmbrelReportServices.VolumeRatio"), "ratio", iRatio);
+  Diagnose(_Message, _Findings, Finding::SetVolumeRatio, {iRatio});
 }

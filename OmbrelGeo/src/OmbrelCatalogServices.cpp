@@ -1,8 +1,14 @@
 #include "OmbrelCatalogServices.h"
 
+#include "OmbrelFindingText.h"
 #include "OmbrelReportText.h"
 #include "ZORMsg.h"
 #include "ZORMsgCatalog.h"
+
+// Keeps the registration of the sentences in a static link (see
+// OmbrelFindingText.h): kept though unused, for its reference; the address
+// costs nothing at run time.
+[[gnu::used]] static const bool* const kKeepsSchemas = &ombrel_report_finding::gSchemasRegistered;
 
 // Each lookup loads the catalog anew: the library keeps nothing between
 // calls, and whatever is worth caching the platform caches. FindStringMsg is

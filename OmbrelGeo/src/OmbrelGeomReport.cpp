@@ -4,21 +4,23 @@
 #include <new>
 #include <utility>
 
+#include "OmbrelFindingBlock.h"
+#include "OmbrelFindingText.h"
 #include "OmbrelReportText.h"
 #include "ZORBody.h"
 #include "ZORGeometry.h"
 #include "ZORListPtrZORGeometry.h"
 
-using ombrel_report_text::Append;
-using ombrel_report_text::AppendText;
+using ombrel_report_finding::Diagnose;
 using ombrel_report_text::kListNotCreated;
 using ombrel_report_text::kMissingData;
-using ombrel_report_text::Number;
-using ombrel_report_text::Place;
-using ombrel_report_text::ReplaceText;
-using ombrel_report_text::Text;
 using ombrel_report_text::ThrowInternalError;
-using ombrel_report_text::WriteSentence;
+using Finding = OmbrelFindingId;
+
+// Keeps the registration of the sentences in a static link (see
+// OmbrelFindingText.h): kept though unused, for its reference; the address
+// costs nothing at run time.
+[[gnu::used]] static const bool* const kKeepsSchemas = &ombrel_report_finding::gSchemasRegistered;
 
 namespace {
 
@@ -46,7 +48,12 @@ void ReleaseEntries(const ZORListPtrZORGeometry& iList) noexcept {
 }  // namespace
 
 OmbrelGeomReport::OmbrelGeomReport(ZORGeometry* iGeometry, ZORV5V4TransactionStatus iStatus)
-    : _BodyInError(nullptr), _GeometryList(nullptr), _Status(iStatus), _Pathology(0), _V4Data(0) {
+    : _BodyInError(nullptr),
+      _GeometryList(nullptr),
+      _Status(iStatus),
+      _Pathology(0),
+      _V4Data(0),
+      _Findings(nullptr) {
   std::unique_ptr<ZORListPtrZORGeometry> list = CreateGeometryList();
   if (iGeometry != nullptr) {
     // Appended before the reference is taken: a failed append then leaves
@@ -62,11 +69,13 @@ OmbrelGeomReport::OmbrelGeomReport(OmbrelGeomReport* iSource)
       _GeometryList(nullptr),
       _Status(ZORV5V4NotStarted),
       _Pathology(0),
-      _V4Data(0) {
+      _V4Data(0),
+      _Findings(nullptr) {
   std::unique_ptr<ZORListPtrZORGeometry> list = CreateGeometryList();
   if (iSource == nullptr) ThrowInternalError(kMissingData, __FILE__, __LINE__);
   iSource->GetData(*list, _Status, _Message, _Pathology);
   iSource->GetV4Data(_V4Data);
+  _Findings = ombrel_report_finding::Copy(iSource->_Findings);
   // Nothing below throws: the references are taken once the report is sure
   // to exist.
   AddRefEntries(*list);
@@ -89,7 +98,10 @@ OmbrelGeomReport& OmbrelGeomReport::operator=(const OmbrelGeomReport& iSource) {
   ZORUnicodeString message(iSource._Message);
   ZORListPtrZORGeometry geometries(0);
   geometries.Append(*iSource._GeometryList);
+  OmbrelFindingBlock* findings = ombrel_report_finding::Copy(iSource._Findings);
 
+  ombrel_report_finding::Free(_Findings);
+  _Findings = findings;
   AddRefEntries(geometries);
   _GeometryList->Swap(geometries);
   ReleaseEntries(geometries);
@@ -111,6 +123,7 @@ OmbrelGeomReport::~OmbrelGeomReport() {
     delete _GeometryList;
     _GeometryList = nullptr;
   }
+  ombrel_report_finding::Free(_Findings);
 }
 
 void OmbrelGeomReport::GetData(ZORListPtrZORGeometry& oGeometries,
@@ -155,68 +168,79 @@ void OmbrelGeomReport::SetGeometryInError(ZORListPtrZORGeometry& iGeometries) {
   ReleaseEntries(geometries);
 }
 
+const OmbrelFindingBlock* OmbrelFindingAccess::Of(const OmbrelGeomReport& iReport) noexcept {
+  return iReport._Findings;
+}
+
+void OmbrelFindingAccess::Replace(OmbrelGeomReport& ioReport, OmbrelFindingBlock* iFindings,
+                                  ZORUnicodeString&& iText) noexcept {
+  ombrel_report_finding::Free(ioReport._Findings);
+  ioReport._Findings = iFindings;
+  ioReport._Message = std::move(iText);
+}
+
+int OmbrelGeomReport::GetFindingCount() const noexcept {
+  return ombrel_report_finding::Count(_Findings);
+}
+
+OmbrelFinding OmbrelGeomReport::GetFinding(int iIndex) const noexcept {
+  if (iIndex < 0) return OmbrelFinding{};
+  return ombrel_report_finding::At(_Findings, iIndex);
+}
+
 // Diagnoses.
 
 void OmbrelGeomReport::SetPathology(int iPathology) {
   _Pathology = iPathology;
-  if (iPathology == 1) ReplaceText(_Message, OMBREL_REPORT_KEY("OmbrelReportServices.OpenFace"));
+  if (iPathology == 1) Diagnose(_Message, _Findings, Finding::OpenFace);
 }
 
 void OmbrelGeomReport::IsATooSmallFace() {
-  ReplaceText(_Message, OMBREL_REPORT_KEY("OmbrelReportServices.TooSmallFace"));
+  Diagnose(_Message, _Findings, Finding::IsATooSmallFace);
 }
 
-void OmbrelGeomReport::IsInError() {
-  ReplaceText(_Message, OMBREL_REPORT_KEY("OmbrelReportServices.IsInError"));
-}
+void OmbrelGeomReport::IsInError() { Diagnose(_Message, _Findings, Finding::IsInError); }
 
-void OmbrelGeomReport::SetNoUnifier() {
-  AppendText(_Message, OMBREL_REPORT_KEY("OmbrelReportServices.NoUnifier"));
-}
+void OmbrelGeomReport::SetNoUnifier() { Diagnose(_Message, _Findings, Finding::SetNoUnifier); }
 
 void OmbrelGeomReport::WasSuccessfullyHealed() {
-  AppendText(_Message, OMBREL_REPORT_KEY("OmbrelReportServices.WasSuccessfullyHealed"));
+  Diagnose(_Message, _Findings, Finding::WasSuccessfullyHealed);
 }
 
 void OmbrelGeomReport::ManageBodyWithOnlySmallFaces() {
-  AppendText(_Message, OMBREL_REPORT_KEY("OmbrelReportServices.ManageBodyWithOnlySmallFaces"));
+  Diagnose(_Message, _Findings, Finding::ManageBodyWithOnlySmallFaces);
 }
 
 void OmbrelGeomReport::SetNonMigratedMessage() {
-  AppendText(_Message, OMBREL_REPORT_KEY("OmbrelReportServices.NonMigratedFace"));
+  Diagnose(_Message, _Findings, Finding::SetNonMigratedMessage);
 }
 
 void OmbrelGeomReport::IsATooSmallFaceInInternalEliminatedVolume() {
-  const ZORUnicodeString replacement = ombrel_report_text::LookUp(
-      OMBREL_REPORT_KEY("OmbrelReportServices.IsATooSmallFaceInInternalEliminatedVolume"));
-  const ZORUnicodeString tooSmallFace =
-      ombrel_report_text::LookUp(OMBREL_REPORT_KEY("OmbrelReportServices.TooSmallFace"));
-  _Message.ReplaceAll(tooSmallFace, replacement);
+  ombrel_report_finding::ExchangeTooSmallFace(_Message, _Findings);
 }
 
 void OmbrelGeomReport::HasTheSameFaceOnBothSides() {
-  AppendText(_Message, OMBREL_REPORT_KEY("OmbrelReportServices.HasTheSameFaceOnBothSides"));
+  Diagnose(_Message, _Findings, Finding::HasTheSameFaceOnBothSides);
 }
 
 void OmbrelGeomReport::VertexOutsideV4ValidDomain() {
-  AppendText(_Message, OMBREL_REPORT_KEY("OmbrelReportServices.VertexOutsideV4ValidDomain"));
+  Diagnose(_Message, _Findings, Finding::VertexOutsideV4ValidDomain);
 }
 
 void OmbrelGeomReport::SetErrorInV4ConcatenationStep() {
-  AppendText(_Message, OMBREL_REPORT_KEY("OmbrelReportServices.SetErrorInV4ConcatenationStep"));
+  Diagnose(_Message, _Findings, Finding::SetErrorInV4ConcatenationStep);
 }
 
 void OmbrelGeomReport::FaceOutsideV4ValidDomain() {
-  AppendText(_Message, OMBREL_REPORT_KEY("OmbrelReportServices.FaceOutsideV4ValidDomain"));
+  Diagnose(_Message, _Findings, Finding::FaceOutsideV4ValidDomain);
 }
 
 void OmbrelGeomReport::SetNonMigratedBecauseOfSmallSupport() {
-  AppendText(_Message,
-             OMBREL_REPORT_KEY("OmbrelReportServices.SetNonMigratedBecauseOfSmallSupport"));
+  Diagnose(_Message, _Findings, Finding::SetNonMigratedBecauseOfSmallSupport);
 }
 
 void OmbrelGeomReport::MemoryAllocationFailed() {
-  AppendText(_Message, OMBREL_REPORT_KEY("OmbrelReportServices.MemoryAllocationFailed"));
+  Diagnose(_Message, _Findings, Finding::MemoryAllocationFailed);
 }
 
 // Rates: the second count, the opening text, the first count, the closing
@@ -224,43 +248,17 @@ void OmbrelGeomReport::MemoryAllocationFailed() {
 
 void OmbrelGeomReport::SetFaceRate(double iRate, int iFirstCount, int iSecondCount) {
   if (iFirstCount == 0) return;
-  if (WriteSentence(_Message, Place::Append,
-                    OMBREL_REPORT_KEY("OmbrelReportServices.Sentence.SetFaceRate"),
-                    {&OMBREL_REPORT_KEY("OmbrelReportServices.SuccessRate1"),
-                     &OMBREL_REPORT_KEY("OmbrelReportServices.SuccessFaceRate2")},
-                    {{"migrated", iSecondCount}, {"total", iFirstCount}, {"rate", iRate}})) {
-    return;
-  }
-  Append(_Message, Number(iSecondCount),
-         Text(OMBREL_REPORT_KEY("OmbrelReportServices.SuccessRate1")), Number(iFirstCount),
-         Text(OMBREL_REPORT_KEY("OmbrelReportServices.SuccessFaceRate2")), Number(iRate));
+  Diagnose(_Message, _Findings, Finding::SetFaceRate,
+           {double(iSecondCount), double(iFirstCount), iRate});
 }
 
 void OmbrelGeomReport::SetVolumeRate(double iRate, int iFirstCount, int iSecondCount) {
   if (iFirstCount == 0) return;
-  if (WriteSentence(
-          _Message, Place::Append, OMBREL_REPORT_KEY("OmbrelReportServices.Sentence.SetVolumeRate"),
-          {&OMBREL_REPORT_KEY("OmbrelReportServices.SuccessRate1"),
-           iFirstCount > 1 ? &OMBREL_REPORT_KEY("OmbrelReportServices.SuccessVolumeRate2")
-                           : &OMBREL_REPORT_KEY("OmbrelReportServices.SuccessVolumeRate3")},
-          {{"migrated", iSecondCount}, {"total", iFirstCount}, {"rate", iRate}})) {
-    return;
-  }
-  Append(_Message, Number(iSecondCount),
-         Text(OMBREL_REPORT_KEY("OmbrelReportServices.SuccessRate1")), Number(iFirstCount),
-         Text(iFirstCount > 1 ? OMBREL_REPORT_KEY("OmbrelReportServices.SuccessVolumeRate2")
-                              : OMBREL_REPORT_KEY("OmbrelReportServices.SuccessVolumeRate3")),
-         Number(iRate));
+  Diagnose(_Message, _Findings, Finding::SetVolumeRate,
+           {double(iSecondCount), double(iFirstCount), iRate});
 }
 
 void OmbrelGeomReport::SetNumberOfSimplifiedFaces(int iNumberOfFaces) {
   if (iNumberOfFaces == 0) return;
-  if (WriteSentence(_Message, Place::Append,
-                    OMBREL_REPORT_KEY("OmbrelReportServices.Sentence.SetNumberOfSimplifiedFaces"),
-                    {&OMBREL_REPORT_KEY("OmbrelReportServices.SimplifCheck")},
-                    {{"faces", iNumberOfFaces}})) {
-    return;
-  }
-  Append(_Message, Text(OMBREL_REPORT_KEY("OmbrelReportServices.SimplifCheck")),
-         Number(iNumberOfFaces));
+  Diagnose(_Message, _Findings, Finding::SetNumberOfSimplifiedFaces, {double(iNumberOfFaces)});
 }

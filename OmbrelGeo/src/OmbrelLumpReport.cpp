@@ -1,8 +1,9 @@
 #include "OmbrelLumpReport.h"
 
-#include "OmbrelReportText.h"
+#include "OmbrelFindingText.h"
 
-using ombrel_report_text::ReplaceText;
+using ombrel_report_finding::Diagnose;
+using Finding = OmbrelFindingId;
 
 OmbrelLumpReport::OmbrelLumpReport(ZORGeometry* iGeometry, ZORV5V4TransactionStatus iStatus)
     : OmbrelGeomReport(iGeometry, iStatus) {}
@@ -15,26 +16,24 @@ OmbrelLumpReport::~OmbrelLumpReport() = default;
 
 // Every lump diagnosis starts the text afresh with its catalog text.
 
-void OmbrelLumpReport::CannotBeClosed() {
-  ReplaceText(_Message, OMBREL_REPORT_KEY("OmbrelReportServices.CannotBeClosed"));
-}
+void OmbrelLumpReport::CannotBeClosed() { Diagnose(_Message, _Findings, Finding::CannotBeClosed); }
 
 void OmbrelLumpReport::CannotBeCreated() {
-  ReplaceText(_Message, OMBREL_REPORT_KEY("OmbrelReportServices.CannotBeCreated"));
+  Diagnose(_Message, _Findings, Finding::CannotBeCreated);
 }
 
 void OmbrelLumpReport::DegeneratedVolume() {
-  ReplaceText(_Message, OMBREL_REPORT_KEY("OmbrelReportServices.DegeneratedVolume"));
+  Diagnose(_Message, _Findings, Finding::DegeneratedVolume);
 }
 
 void OmbrelLumpReport::SeveralConnexDomains() {
-  ReplaceText(_Message, OMBREL_REPORT_KEY("OmbrelReportServices.SeveralConnexDomains"));
+  Diagnose(_Message, _Findings, Finding::SeveralConnexDomains);
 }
 
 void OmbrelLumpReport::SetNoFaceInsideShell() {
-  ReplaceText(_Message, OMBREL_REPORT_KEY("OmbrelReportServices.SetNoFaceInsideShell"));
+  Diagnose(_Message, _Findings, Finding::SetNoFaceInsideShell);
 }
 
 void OmbrelLumpReport::LumpCannotBeOriented() {
-  ReplaceText(_Message, OMBREL_REPORT_KEY("OmbrelReportServices.LumpCannotBeOriented"));
+  Diagnose(_Message, _Findings, Finding::LumpCannotBeOriented);
 }

@@ -9,6 +9,7 @@
 
 #include <array>
 #include <cstddef>
+#include <string>
 #include <string_view>
 #include <utility>
 #include <vector>
@@ -26,6 +27,8 @@ inline constexpr int kClassCount = 8;
 // ZORV5V4NotStarted to ZORV5V4Failed, then any other value.
 inline constexpr int kStatusCount = 7;
 inline constexpr int kUnknownStatus = 6;
+// Room for every finding identifier, 0 included.
+inline constexpr std::size_t kFindingSlots = 64;
 
 std::string_view ClassName(int iClass) noexcept;
 // "geometry", "edge", ...: the kind of element a class reports on.
@@ -48,9 +51,13 @@ struct Row {
   int GeometryCount = 0;
   bool BodyInError = false;
   ZORUnicodeString Text;
+  // Views of the report's own findings, valid while the list is being written.
+  std::vector<OmbrelFinding> Findings;
 
   void Read(const ZORListPtrOmbrelGeomReport& iReports, int iPosition,
             const OmbrelReportElements* iElements);
+  // The same for a report on its own, at iPosition, described by iElement.
+  void Read(OmbrelGeomReport& iReport, int iPosition, const OmbrelReportElement& iElement);
 
  private:
   ZORListPtrZORGeometry _Geometries;
@@ -65,6 +72,9 @@ struct Counts {
   int Migrated = 0;
   std::vector<std::pair<int, int>> PerPathology;  // code and count, by code; at most 64
   int OtherPathologies = 0;                       // reports of the codes beyond those
+  // By identifier: the findings, and the reports that hold one.
+  std::array<int, kFindingSlots> PerFinding{};
+  std::array<int, kFindingSlots> ReportsPerFinding{};
 
   static constexpr std::size_t kPathologyCodes = 64;
   void Add(const Row& iRow);
@@ -109,6 +119,27 @@ class Output {
   std::array<char, 1 << 16> _Block{};
 };
 
+// A finding's number as the feeds spell it: the shortest digits that read
+// back as the same double, or "NaN", "Infinity", "-Infinity".
+struct NumberText {
+  explicit NumberText(double iValue) noexcept;
+  std::string_view View() const noexcept { return std::string_view(_Digits, _Size); }
+  bool Finite() const noexcept { return _Finite; }
+
+ private:
+  char _Digits[32];
+  std::size_t _Size = 0;
+  bool _Finite = true;
+};
+
+// The first argument of a finding with iRole, or -1; the one a reader takes
+// for its measured value (else its rate, else its count).
+int ArgumentWith(const OmbrelFindingInfo& iInfo, OmbrelArgumentRole iRole) noexcept;
+int MeasuredArgument(const OmbrelFindingInfo& iInfo) noexcept;
+
+// The run line's time: now, in UTC.
+std::string UtcNow();
+
 // A JSON string, quotes included. With iForScript, '<' and '>' are escaped
 // too, so that the text cannot end the script element that holds it.
 void PutJsonString(Output& ioOut, std::string_view iText, bool iForScript = false);
@@ -117,6 +148,20 @@ void PutCsvField(Output& ioOut, std::string_view iText);
 // HTML text or attribute value: & < > " ' escaped, control characters but
 // tab and line ends replaced.
 void PutHtml(Output& ioOut, std::string_view iText);
+
+// The feeds, a report at a time. JSON Lines: the run line, a line per
+// report, the summary. CSV: the header, a row per report. SARIF: the log up
+// to its results (the rules of every finding), a result per report with
+// findings (its first one is ioFirst), the end of the log.
+void PutRunLine(int iElements, const OmbrelReportWriteOptions& iOptions, Output& ioOut);
+void PutJsonReport(const Row& iRow, Output& ioOut);
+void PutJsonSummary(const Counts& iCounts, const OmbrelReportWriteOptions& iOptions, Output& ioOut);
+void PutCsvHeader(Output& ioOut);
+void PutCsvRow(const Row& iRow, Output& ioOut);
+void PutSarifStart(const OmbrelReportWriteOptions& iOptions, Output& ioOut);
+void PutSarifResult(const Row& iRow, const OmbrelReportWriteOptions& iOptions, bool& ioFirst,
+                    Output& ioOut);
+void PutSarifEnd(Output& ioOut);
 
 // The page of a list: the verdict, the counts, the table.
 void WritePage(const ZORListPtrOmbrelGeomReport& iReports, const OmbrelReportWriteOptions& iOptions,

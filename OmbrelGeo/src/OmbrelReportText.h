@@ -48,16 +48,6 @@ inline ZORUnicodeString LookUp(const ZORCatalogKey& iKey) {
   return ZORUnicodeString();
 }
 
-// The text becomes the catalog text of iKey; what it held is discarded.
-inline void ReplaceText(ZORUnicodeString& ioText, const ZORCatalogKey& iKey) {
-  ioText = LookUp(iKey);
-}
-
-// The catalog text of iKey goes behind what the text holds.
-inline void AppendText(ZORUnicodeString& ioText, const ZORCatalogKey& iKey) {
-  ioText.Append(LookUp(iKey));
-}
-
 // Pieces of a text written in one go: catalog texts, numbers (doubles in
 // "%g" form, ints in "%d" form) and fixed literals such as " .. ". The
 // formats are fixed and valid, so the result of BuildFromNum tells nothing
@@ -105,14 +95,6 @@ inline bool WriteSentence(ZORUnicodeString& ioText, Place iPlace, const ZORCatal
                           std::initializer_list<const ZORCatalogKey*> iPieces,
                           std::initializer_list<ZORSentenceArgument> iArguments) {
   return ZORSentence::Write(kCatalogName, iKey, iPieces, iArguments, ioText, iPlace);
-}
-
-// The text becomes sentence iSentence over one number, or else the text of
-// iPiece followed by the number.
-inline void ReplaceWithNumber(ZORUnicodeString& ioText, const ZORCatalogKey& iSentence,
-                              const ZORCatalogKey& iPiece, std::string_view iName, double iValue) {
-  if (WriteSentence(ioText, Place::Replace, iSentence, {&iPiece}, {{iName, iValue}})) return;
-  Replace(ioText, Text(iPiece), Number(iValue));
 }
 
 // Identifiers of the internal errors that reports raise.

@@ -2,11 +2,14 @@
 
 #include <algorithm>
 #include <charconv>
+#include <cmath>
 #include <cstring>
+#include <ctime>
 #include <typeinfo>
 
 #include "OmbrelBodyReport.h"
 #include "OmbrelEdgeReport.h"
+#include "OmbrelFindingBlock.h"
 #include "OmbrelGeomReport.h"
 #include "OmbrelLumpReport.h"
 #include "OmbrelReportContext.h"
@@ -16,6 +19,7 @@
 #include "OmbrelTopoCheckReport.h"
 #include "OmbrelWireReport.h"
 #include "ZORListPtrOmbrelGeomReport.h"
+#include "ZORMsgCatalog.h"
 
 OmbrelReportSink::~OmbrelReportSink() = default;
 OmbrelReportElements::~OmbrelReportElements() = default;
@@ -220,19 +224,26 @@ bool FullyMigrated(ZORV5V4TransactionStatus iStatus) noexcept {
 
 void Row::Read(const ZORListPtrOmbrelGeomReport& iReports, int iPosition,
                const OmbrelReportElements* iElements) {
-  OmbrelGeomReport& report = *iReports[iPosition];
-  _Geometries.RemoveAll(ZORCollec::KeepAllocatedMemory);
-  report.GetData(_Geometries, Status, Text, Pathology);
-  report.GetV4Data(V4Datum);
-  BodyInError = report.GetBodyInError() != nullptr;
-  GeometryCount = _Geometries.Size();
-  Class = ClassOf(report);
-  Severity = OmbrelSeverityOf(Status, Pathology);
-  Position = iPosition;
   OmbrelReportElement element;
   if (iElements != nullptr) element = iElements->Describe(iPosition);
-  Identifier = element.Identifier != 0 ? element.Identifier : iPosition;
-  Kind = element.Kind.empty() ? DefaultKind(Class) : element.Kind;
+  Read(*iReports[iPosition], iPosition, element);
+}
+
+void Row::Read(OmbrelGeomReport& iReport, int iPosition, const OmbrelReportElement& iElement) {
+  _Geometries.RemoveAll(ZORCollec::KeepAllocatedMemory);
+  iReport.GetData(_Geometries, Status, Text, Pathology);
+  iReport.GetV4Data(V4Datum);
+  BodyInError = iReport.GetBodyInError() != nullptr;
+  GeometryCount = _Geometries.Size();
+  Class = ClassOf(iReport);
+  Severity = OmbrelSeverityOf(Status, Pathology);
+  Position = iPosition;
+  Identifier = iElement.Identifier != 0 ? iElement.Identifier : iPosition;
+  Kind = iElement.Kind.empty() ? DefaultKind(Class) : iElement.Kind;
+  Findings.clear();
+  ombrel_report_finding::Cursor cursor(OmbrelFindingAccess::Of(iReport));
+  OmbrelFinding finding;
+  while (cursor.Next(finding)) Findings.push_back(finding);
 }
 
 void Counts::Add(const Row& iRow) {
@@ -243,6 +254,14 @@ void Counts::Add(const Row& iRow) {
   if (FullyMigrated(iRow.Status)) {
     ++MigratedPerClass[static_cast<std::size_t>(iRow.Class)];
     ++Migrated;
+  }
+  std::array<bool, kFindingSlots> held{};
+  for (const OmbrelFinding& finding : iRow.Findings) {
+    const auto slot = static_cast<std::size_t>(finding.Id);
+    if (slot >= kFindingSlots) continue;
+    ++PerFinding[slot];
+    if (!held[slot]) ++ReportsPerFinding[slot];
+    held[slot] = true;
   }
   const auto at = std::lower_bound(
       PerPathology.begin(), PerPathology.end(), iRow.Pathology,
@@ -271,6 +290,46 @@ Counts CountReports(const ZORListPtrOmbrelGeomReport& iReports,
     counts.Add(row);
   }
   return counts;
+}
+
+NumberText::NumberText(double iValue) noexcept {
+  std::string_view word;
+  if (std::isnan(iValue)) {
+    word = "NaN";
+  } else if (std::isinf(iValue)) {
+    word = iValue > 0 ? "Infinity" : "-Infinity";
+  }
+  if (!word.empty()) {
+    _Finite = false;
+    std::memcpy(_Digits, word.data(), word.size());
+    _Size = word.size();
+    return;
+  }
+  const auto result = std::to_chars(_Digits, _Digits + sizeof _Digits, iValue);
+  _Size = static_cast<std::size_t>(result.ptr - _Digits);
+}
+
+int ArgumentWith(const OmbrelFindingInfo& iInfo, OmbrelArgumentRole iRole) noexcept {
+  for (int a = 0; a < iInfo.ArgumentCount; ++a) {
+    if (iInfo.Arguments[a].Role == iRole) return a;
+  }
+  return -1;
+}
+
+int MeasuredArgument(const OmbrelFindingInfo& iInfo) noexcept {
+  int measured = ArgumentWith(iInfo, OmbrelArgumentRole::Measured);
+  if (measured < 0) measured = ArgumentWith(iInfo, OmbrelArgumentRole::Rate);
+  if (measured < 0) measured = ArgumentWith(iInfo, OmbrelArgumentRole::Count);
+  return measured;
+}
+
+std::string UtcNow() {
+  const std::time_t now = std::time(nullptr);
+  std::tm parts{};
+  gmtime_r(&now, &parts);
+  char text[32];
+  const std::size_t size = std::strftime(text, sizeof text, "%Y-%m-%dT%H:%M:%SZ", &parts);
+  return std::string(text, size);
 }
 
 void Output::Number(long long iNumber) {
@@ -373,41 +432,101 @@ void PutJsonField(Output& ioOut, std::string_view iName) {
   ioOut.Put("\":");
 }
 
-void WriteJsonLines(const ZORListPtrOmbrelGeomReport& iReports,
-                    const OmbrelReportWriteOptions& iOptions, Output& ioOut) {
-  Counts counts;
-  counts.PerPathology.reserve(Counts::kPathologyCodes);
-  Row row;
-  for (int position = 1; position <= iReports.Size() && ioOut.Good(); ++position) {
-    row.Read(iReports, position, iOptions.Elements);
-    counts.Add(row);
-    ioOut.Put("{\"position\":");
-    ioOut.Number(row.Position);
-    PutJsonField(ioOut, "element_id");
-    ioOut.Number(row.Identifier);
-    PutJsonField(ioOut, "element_kind");
-    PutJsonString(ioOut, row.Kind);
-    PutJsonField(ioOut, "class");
-    PutJsonString(ioOut, ClassName(row.Class));
-    PutJsonField(ioOut, "status");
-    PutJsonString(ioOut, OmbrelStatusName(row.Status));
-    PutJsonField(ioOut, "severity");
-    PutJsonString(ioOut, OmbrelSeverityName(row.Severity));
-    PutJsonField(ioOut, "pathology");
-    ioOut.Number(row.Pathology);
-    PutJsonField(ioOut, "pathology_name");
-    PutJsonString(ioOut, OmbrelPathologyName(row.Pathology));
-    PutJsonField(ioOut, "v4_datum");
-    ioOut.Number(row.V4Datum);
-    PutJsonField(ioOut, "geometry_count");
-    ioOut.Number(row.GeometryCount);
-    PutJsonField(ioOut, "body_in_error");
-    ioOut.Put(row.BodyInError ? "true" : "false");
-    PutJsonField(ioOut, "text");
-    PutJsonString(ioOut, row.Text.View());
-    ioOut.Put("}\n");
+// A number of a finding: a JSON number, or a string where JSON has none.
+void PutFindingNumber(Output& ioOut, double iValue) {
+  const NumberText number(iValue);
+  if (number.Finite()) {
+    ioOut.Put(number.View());
+  } else {
+    ioOut.Put('"');
+    ioOut.Put(number.View());
+    ioOut.Put('"');
   }
+}
 
+}  // namespace
+
+void PutRunLine(int iElements, const OmbrelReportWriteOptions& iOptions, Output& ioOut) {
+  ioOut.Put("{\"run\":{\"format\":1");
+  PutJsonField(ioOut, "tool");
+  PutJsonString(ioOut, iOptions.Tool);
+  PutJsonField(ioOut, "version");
+  PutJsonString(ioOut, OMBREL_REPORT_SERVICES_VERSION);
+  PutJsonField(ioOut, "languages");
+  ioOut.Put('[');
+  const std::vector<std::string> chain = ZORMsgCatalog::GetLanguageChain(nullptr);
+  for (std::size_t l = 0; l < chain.size(); ++l) {
+    if (l > 0) ioOut.Put(',');
+    PutJsonString(ioOut, chain[l]);
+  }
+  ioOut.Put(']');
+  PutJsonField(ioOut, "time");
+  PutJsonString(ioOut, iOptions.Time.empty() ? UtcNow() : iOptions.Time);
+  PutJsonField(ioOut, "model");
+  PutJsonString(ioOut, iOptions.Model);
+  PutJsonField(ioOut, "elements");
+  ioOut.Number(iElements);
+  ioOut.Put("}}\n");
+}
+
+namespace {
+
+void PutJsonFindings(Output& ioOut, const std::vector<OmbrelFinding>& iFindings) {
+  ioOut.Put('[');
+  bool first = true;
+  for (const OmbrelFinding& finding : iFindings) {
+    const OmbrelFindingInfo* info = OmbrelFindFinding(finding.Id);
+    if (info == nullptr) continue;
+    if (!first) ioOut.Put(',');
+    first = false;
+    ioOut.Put("{\"id\":\"");
+    ioOut.Put(info->Name);
+    ioOut.Put("\",\"args\":{");
+    for (int a = 0; a < finding.ArgumentCount && a < info->ArgumentCount; ++a) {
+      if (a > 0) ioOut.Put(',');
+      ioOut.Put('"');
+      ioOut.Put(info->Arguments[a].Name);
+      ioOut.Put("\":");
+      PutFindingNumber(ioOut, finding.Arguments[a]);
+    }
+    ioOut.Put("}}");
+  }
+  ioOut.Put(']');
+}
+
+}  // namespace
+
+void PutJsonReport(const Row& row, Output& ioOut) {
+  ioOut.Put("{\"position\":");
+  ioOut.Number(row.Position);
+  PutJsonField(ioOut, "element_id");
+  ioOut.Number(row.Identifier);
+  PutJsonField(ioOut, "element_kind");
+  PutJsonString(ioOut, row.Kind);
+  PutJsonField(ioOut, "class");
+  PutJsonString(ioOut, ClassName(row.Class));
+  PutJsonField(ioOut, "status");
+  PutJsonString(ioOut, OmbrelStatusName(row.Status));
+  PutJsonField(ioOut, "severity");
+  PutJsonString(ioOut, OmbrelSeverityName(row.Severity));
+  PutJsonField(ioOut, "pathology");
+  ioOut.Number(row.Pathology);
+  PutJsonField(ioOut, "pathology_name");
+  PutJsonString(ioOut, OmbrelPathologyName(row.Pathology));
+  PutJsonField(ioOut, "v4_datum");
+  ioOut.Number(row.V4Datum);
+  PutJsonField(ioOut, "geometry_count");
+  ioOut.Number(row.GeometryCount);
+  PutJsonField(ioOut, "body_in_error");
+  ioOut.Put(row.BodyInError ? "true" : "false");
+  PutJsonField(ioOut, "text");
+  PutJsonString(ioOut, row.Text.View());
+  PutJsonField(ioOut, "findings");
+  PutJsonFindings(ioOut, row.Findings);
+  ioOut.Put("}\n");
+}
+
+void PutJsonSummary(const Counts& counts, const OmbrelReportWriteOptions& iOptions, Output& ioOut) {
   ioOut.Put("{\"summary\":{\"reports\":");
   ioOut.Number(counts.Reports);
   PutJsonField(ioOut, "verdict");
@@ -459,6 +578,26 @@ void WriteJsonLines(const ZORListPtrOmbrelGeomReport& iReports,
   ioOut.Put('}');
   PutJsonField(ioOut, "other_pathologies");
   ioOut.Number(counts.OtherPathologies);
+  PutJsonField(ioOut, "per_finding");
+  ioOut.Put('{');
+  first = true;
+  for (int i = 0; i < OmbrelFindingCount(); ++i) {
+    const OmbrelFindingInfo& info = OmbrelFindingAt(i);
+    const auto slot = static_cast<std::size_t>(info.Id);
+    if (slot >= kFindingSlots || counts.PerFinding[slot] == 0) continue;
+    if (!first) ioOut.Put(',');
+    first = false;
+    ioOut.Put('"');
+    ioOut.Put(info.Name);
+    ioOut.Put("\":{\"count\":");
+    ioOut.Number(counts.PerFinding[slot]);
+    ioOut.Put(",\"reports\":");
+    ioOut.Number(counts.ReportsPerFinding[slot]);
+    ioOut.Put(",\"severity\":\"");
+    ioOut.Put(OmbrelSeverityName(info.Severity));
+    ioOut.Put("\"}");
+  }
+  ioOut.Put('}');
   PutJsonField(ioOut, "migrated");
   ioOut.Number(counts.Migrated);
   PutJsonField(ioOut, "notes");
@@ -470,41 +609,133 @@ void WriteJsonLines(const ZORListPtrOmbrelGeomReport& iReports,
   ioOut.Put("]}}\n");
 }
 
-constexpr std::string_view kCsvHeader =
-    "position,element_id,element_kind,class,status,severity,pathology,pathology_name,v4_datum,"
-    "geometry_count,body_in_error,text\r\n";
+namespace {
 
-void WriteCsv(const ZORListPtrOmbrelGeomReport& iReports, const OmbrelReportWriteOptions& iOptions,
-              Output& ioOut) {
-  ioOut.Put(kCsvHeader);
+void WriteJsonLines(const ZORListPtrOmbrelGeomReport& iReports,
+                    const OmbrelReportWriteOptions& iOptions, Output& ioOut) {
+  PutRunLine(iReports.Size(), iOptions, ioOut);
+  Counts counts;
+  counts.PerPathology.reserve(Counts::kPathologyCodes);
   Row row;
   for (int position = 1; position <= iReports.Size() && ioOut.Good(); ++position) {
     row.Read(iReports, position, iOptions.Elements);
-    ioOut.Number(row.Position);
-    ioOut.Put(',');
-    ioOut.Number(row.Identifier);
-    ioOut.Put(',');
-    PutCsvField(ioOut, row.Kind);
-    ioOut.Put(',');
-    ioOut.Put(ClassName(row.Class));
-    ioOut.Put(',');
-    ioOut.Put(OmbrelStatusName(row.Status));
-    ioOut.Put(',');
-    ioOut.Put(OmbrelSeverityName(row.Severity));
-    ioOut.Put(',');
-    ioOut.Number(row.Pathology);
-    ioOut.Put(',');
-    ioOut.Put(OmbrelPathologyName(row.Pathology));
-    ioOut.Put(',');
-    ioOut.Number(row.V4Datum);
-    ioOut.Put(',');
-    ioOut.Number(row.GeometryCount);
-    ioOut.Put(',');
-    ioOut.Put(row.BodyInError ? "true" : "false");
-    ioOut.Put(',');
-    PutCsvField(ioOut, row.Text.View());
-    ioOut.Put("\r\n");
+    counts.Add(row);
+    PutJsonReport(row, ioOut);
   }
+  PutJsonSummary(counts, iOptions, ioOut);
+}
+
+constexpr std::string_view kCsvHeader =
+    "position,element_id,element_kind,class,status,severity,pathology,pathology_name,v4_datum,"
+    "geometry_count,body_in_error,text,finding,measured,allowed,findings\r\n";
+
+// The first finding's identifier, measured and allowed values.
+void PutCsvFirstFinding(Output& ioOut, const std::vector<OmbrelFinding>& iFindings) {
+  const OmbrelFindingInfo* info = iFindings.empty() ? nullptr : OmbrelFindFinding(iFindings[0].Id);
+  if (info == nullptr || iFindings[0].ArgumentCount != info->ArgumentCount) {
+    ioOut.Put(",,,");
+    return;
+  }
+  const double* values = iFindings[0].Arguments;
+  ioOut.Put(info->Name);
+  ioOut.Put(',');
+  const int measured = MeasuredArgument(*info);
+  if (measured >= 0) ioOut.Put(NumberText(values[measured]).View());
+  ioOut.Put(',');
+  const int allowed = ArgumentWith(*info, OmbrelArgumentRole::Allowed);
+  const int low = ArgumentWith(*info, OmbrelArgumentRole::AllowedLow);
+  const int high = ArgumentWith(*info, OmbrelArgumentRole::AllowedHigh);
+  if (allowed >= 0) {
+    ioOut.Put(NumberText(values[allowed]).View());
+  } else if (low >= 0 && high >= 0) {
+    ioOut.Put(NumberText(values[low]).View());
+    ioOut.Put("..");
+    ioOut.Put(NumberText(values[high]).View());
+  }
+  ioOut.Put(',');
+}
+
+// Every finding as Id(name=value,name=value), separated by spaces: a field
+// with commas, so quoted.
+void PutCsvFindings(Output& ioOut, const std::vector<OmbrelFinding>& iFindings) {
+  bool quoted = false;
+  for (const OmbrelFinding& finding : iFindings) quoted = quoted || finding.ArgumentCount > 1;
+  if (quoted) ioOut.Put('"');
+  bool first = true;
+  for (const OmbrelFinding& finding : iFindings) {
+    const OmbrelFindingInfo* info = OmbrelFindFinding(finding.Id);
+    if (info == nullptr) continue;
+    if (!first) ioOut.Put(' ');
+    first = false;
+    ioOut.Put(info->Name);
+    ioOut.Put('(');
+    for (int a = 0; a < finding.ArgumentCount && a < info->ArgumentCount; ++a) {
+      if (a > 0) ioOut.Put(',');
+      ioOut.Put(info->Arguments[a].Name);
+      ioOut.Put('=');
+      ioOut.Put(NumberText(finding.Arguments[a]).View());
+    }
+    ioOut.Put(')');
+  }
+  if (quoted) ioOut.Put('"');
+}
+
+}  // namespace
+
+void PutCsvHeader(Output& ioOut) { ioOut.Put(kCsvHeader); }
+
+void PutCsvRow(const Row& row, Output& ioOut) {
+  ioOut.Number(row.Position);
+  ioOut.Put(',');
+  ioOut.Number(row.Identifier);
+  ioOut.Put(',');
+  PutCsvField(ioOut, row.Kind);
+  ioOut.Put(',');
+  ioOut.Put(ClassName(row.Class));
+  ioOut.Put(',');
+  ioOut.Put(OmbrelStatusName(row.Status));
+  ioOut.Put(',');
+  ioOut.Put(OmbrelSeverityName(row.Severity));
+  ioOut.Put(',');
+  ioOut.Number(row.Pathology);
+  ioOut.Put(',');
+  ioOut.Put(OmbrelPathologyName(row.Pathology));
+  ioOut.Put(',');
+  ioOut.Number(row.V4Datum);
+  ioOut.Put(',');
+  ioOut.Number(row.GeometryCount);
+  ioOut.Put(',');
+  ioOut.Put(row.BodyInError ? "true" : "false");
+  ioOut.Put(',');
+  PutCsvField(ioOut, row.Text.View());
+  ioOut.Put(',');
+  PutCsvFirstFinding(ioOut, row.Findings);
+  PutCsvFindings(ioOut, row.Findings);
+  ioOut.Put("\r\n");
+}
+
+namespace {
+
+void WriteCsv(const ZORListPtrOmbrelGeomReport& iReports, const OmbrelReportWriteOptions& iOptions,
+              Output& ioOut) {
+  PutCsvHeader(ioOut);
+  Row row;
+  for (int position = 1; position <= iReports.Size() && ioOut.Good(); ++position) {
+    row.Read(iReports, position, iOptions.Elements);
+    PutCsvRow(row, ioOut);
+  }
+}
+
+void WriteSarif(const ZORListPtrOmbrelGeomReport& iReports,
+                const OmbrelReportWriteOptions& iOptions, Output& ioOut) {
+  PutSarifStart(iOptions, ioOut);
+  Row row;
+  bool first = true;
+  for (int position = 1; position <= iReports.Size() && ioOut.Good(); ++position) {
+    row.Read(iReports, position, iOptions.Elements);
+    PutSarifResult(row, iOptions, first, ioOut);
+  }
+  PutSarifEnd(ioOut);
 }
 
 }  // namespace
@@ -524,6 +755,9 @@ bool OmbrelWriteReports(const ZORListPtrOmbrelGeomReport& iReports, OmbrelReport
       break;
     case OmbrelReportFormat::Html:
       WritePage(iReports, iOptions, out);
+      break;
+    case OmbrelReportFormat::Sarif:
+      WriteSarif(iReports, iOptions, out);
       break;
   }
   return out.Finish();

@@ -1,8 +1,9 @@
 #include "OmbrelShellReport.h"
 
-#include "OmbrelReportText.h"
+#include "OmbrelFindingText.h"
 
-using ombrel_report_text::ReplaceText;
+using ombrel_report_finding::Diagnose;
+using Finding = OmbrelFindingId;
 
 OmbrelShellReport::OmbrelShellReport(ZORGeometry* iGeometry, ZORV5V4TransactionStatus iStatus)
     : OmbrelGeomReport(iGeometry, iStatus) {}
@@ -15,18 +16,16 @@ OmbrelShellReport::~OmbrelShellReport() = default;
 
 // Every shell diagnosis starts the text afresh with its catalog text.
 
-void OmbrelShellReport::CannotBeJoined() {
-  ReplaceText(_Message, OMBREL_REPORT_KEY("OmbrelReportServices.CannotBeJoined"));
-}
+void OmbrelShellReport::CannotBeJoined() { Diagnose(_Message, _Findings, Finding::CannotBeJoined); }
 
 void OmbrelShellReport::CannotBeCreated() {
-  ReplaceText(_Message, OMBREL_REPORT_KEY("OmbrelReportServices.CannotBeCreated"));
+  Diagnose(_Message, _Findings, Finding::CannotBeCreated);
 }
 
 void OmbrelShellReport::SetNoFaceInsideShell() {
-  ReplaceText(_Message, OMBREL_REPORT_KEY("OmbrelReportServices.SetNoFaceInsideShell"));
+  Diagnose(_Message, _Findings, Finding::SetNoFaceInsideShell);
 }
 
 void OmbrelShellReport::SeveralConnexDomainsInSkin() {
-  ReplaceText(_Message, OMBREL_REPORT_KEY("OmbrelReportServices.SeveralConnexDomainsInSkin"));
+  Diagnose(_Message, _Findings, Finding::SeveralConnexDomainsInSkin);
 }

@@ -1,9 +1,9 @@
 #include "OmbrelSurfaceReport.h"
 
-#include "OmbrelReportText.h"
+#include "OmbrelFindingText.h"
 
-using ombrel_report_text::ReplaceText;
-using ombrel_report_text::ReplaceWithNumber;
+using ombrel_report_finding::Diagnose;
+using Finding = OmbrelFindingId;
 
 OmbrelSurfaceReport::OmbrelSurfaceReport(ZORGeometry* iGeometry, ZORV5V4TransactionStatus iStatus)
     : OmbrelGeomReport(iGeometry, iStatus) {}
@@ -17,14 +17,13 @@ OmbrelSurfaceReport::~OmbrelSurfaceReport() = default;
 // Every surface diagnosis starts the text afresh with its catalog text.
 
 void OmbrelSurfaceReport::IsATooSmallElement(double iSize) {
-  ReplaceWithNumber(_Message, OMBREL_REPORT_KEY("OmbrelReportServices.Sentence.IsATooSmallElement"),
-                    OMBREL_REPORT_KEY("OmbrelReportServices.TooSmallSurface"), "size", iSize);
+  Diagnose(_Message, _Findings, Finding::IsATooSmallElement, {iSize});
 }
 
 void OmbrelSurfaceReport::CannotBeFitted() {
-  ReplaceText(_Message, OMBREL_REPORT_KEY("OmbrelReportServices.CannotBeFitted"));
+  Diagnose(_Message, _Findings, Finding::CannotBeFitted);
 }
 
 void OmbrelSurfaceReport::PlaneOutsideV4ValidDomain() {
-  ReplaceText(_Message, OMBREL_REPORT_KEY("OmbrelReportServices.PlaneOutsideV4ValidDomain"));
+  Diagnose(_Message, _Findings, Finding::PlaneOutsideV4ValidDomain);
 }

@@ -1,8 +1,9 @@
 #include "OmbrelTopoCheckReport.h"
 
-#include "OmbrelReportText.h"
+#include "OmbrelFindingText.h"
 
-using ombrel_report_text::ReplaceText;
+using ombrel_report_finding::Diagnose;
+using Finding = OmbrelFindingId;
 
 OmbrelTopoCheckReport::OmbrelTopoCheckReport(ZORGeometry* iGeometry,
                                              ZORV5V4TransactionStatus iStatus)
@@ -19,17 +20,17 @@ OmbrelTopoCheckReport::~OmbrelTopoCheckReport() = default;
 // outcome, without the operations' leading "Set".
 
 void OmbrelTopoCheckReport::SetInvalidV4Volume() {
-  ReplaceText(_Message, OMBREL_REPORT_KEY("OmbrelReportServices.InvalidV4Volume"));
+  Diagnose(_Message, _Findings, Finding::SetInvalidV4Volume);
 }
 
 void OmbrelTopoCheckReport::SetInvalidFaceDetectedInV4Volume() {
-  ReplaceText(_Message, OMBREL_REPORT_KEY("OmbrelReportServices.InvalidFaceDetectedInV4Volume"));
+  Diagnose(_Message, _Findings, Finding::SetInvalidFaceDetectedInV4Volume);
 }
 
 void OmbrelTopoCheckReport::SetInvalidV4Topology() {
-  ReplaceText(_Message, OMBREL_REPORT_KEY("OmbrelReportServices.InvalidV4Topology"));
+  Diagnose(_Message, _Findings, Finding::SetInvalidV4Topology);
 }
 
 void OmbrelTopoCheckReport::SetWrongMathsBlockForAV4Plane() {
-  ReplaceText(_Message, OMBREL_REPORT_KEY("OmbrelReportServices.WrongMathsBlock"));
+  Diagnose(_Message, _Findings, Finding::SetWrongMathsBlockForAV4Plane);
 }

@@ -1,8 +1,9 @@
 #include "OmbrelWireReport.h"
 
-#include "OmbrelReportText.h"
+#include "OmbrelFindingText.h"
 
-using ombrel_report_text::ReplaceText;
+using ombrel_report_finding::Diagnose;
+using Finding = OmbrelFindingId;
 
 OmbrelWireReport::OmbrelWireReport(ZORGeometry* iGeometry, ZORV5V4TransactionStatus iStatus)
     : OmbrelGeomReport(iGeometry, iStatus) {}
@@ -16,17 +17,17 @@ OmbrelWireReport::~OmbrelWireReport() = default;
 // Every wire diagnosis starts the text afresh with its catalog text.
 
 void OmbrelWireReport::HasACurveToleranceGap() {
-  ReplaceText(_Message, OMBREL_REPORT_KEY("OmbrelReportServices.HasACurveToleranceGap"));
+  Diagnose(_Message, _Findings, Finding::HasACurveToleranceGap);
 }
 
 void OmbrelWireReport::CannotBeTranslated() {
-  ReplaceText(_Message, OMBREL_REPORT_KEY("OmbrelReportServices.CannotBeTranslated"));
+  Diagnose(_Message, _Findings, Finding::CannotBeTranslated);
 }
 
 void OmbrelWireReport::WireMadeOfSmallEdges() {
-  ReplaceText(_Message, OMBREL_REPORT_KEY("OmbrelReportServices.WireMadeOfSmallEdges"));
+  Diagnose(_Message, _Findings, Finding::WireMadeOfSmallEdges);
 }
 
 void OmbrelWireReport::SetNoFaceInsideShell() {
-  ReplaceText(_Message, OMBREL_REPORT_KEY("OmbrelReportServices.SetNoFaceInsideShell"));
+  Diagnose(_Message, _Findings, Finding::SetNoFaceInsideShell);
 }

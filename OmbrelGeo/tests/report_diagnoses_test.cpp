@@ -1,8 +1,9 @@
 // Every diagnosis of every report class, as a table: the calls made on a new
 // report, the text they leave with the test catalog and with no catalog at
 // all, and the pathology. Each case also checks that the calls leave the
-// report's geometries, status, V4 datum and body in error as they were, and
-// that a copy carries the same class and text.
+// report's geometries, status, V4 datum and body in error as they were, that
+// the findings the calls recorded render to the very text, and that a copy
+// carries the same class, text and findings.
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -234,6 +235,14 @@ TEST_P(DiagnosisTableTest, EveryCaseWritesItsTextAndLeavesTheRestAlone) {
     const Geom& made = *report;
     EXPECT_EQ(typeid(copied), typeid(made)) << c.Calls;
     EXPECT_EQ(ombrel_test::Read(*copy).Text, data.Text) << c.Calls;
+
+    EXPECT_EQ(ombrel_test::Rendered(*report), data.Text) << c.Calls;
+    EXPECT_EQ(ombrel_test::Findings(*copy), ombrel_test::Findings(*report)) << c.Calls;
+    // Every catalog text of the test catalog is non-empty: a text, then,
+    // comes from findings, and no findings from no text.
+    if (withCatalog) {
+      EXPECT_EQ(report->GetFindingCount() == 0, data.Text.empty()) << c.Calls;
+    }
   }
   EXPECT_EQ(edge->GetRefCount(), 1u);
   EXPECT_EQ(body->GetRefCount(), 1u);
@@ -255,6 +264,7 @@ TEST(DiagnosisCopies, AssignmentCarriesTheText) {
   target.CannotBeClosed();
   target = source;
   EXPECT_EQ(ombrel_test::Read(target).Text, "[DegeneratedVolume]");
+  EXPECT_EQ(ombrel_test::Findings(target), std::vector<std::string>{"DegeneratedVolume()"});
 }
 
 }  // namespace

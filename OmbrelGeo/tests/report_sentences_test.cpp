@@ -3,7 +3,6 @@
 // catalogs of pieces alone against the composition's own texts; and which of
 // the two a language chain chooses.
 #include <gtest/gtest.h>
-
 #include <stdlib.h>
 
 #include <algorithm>
@@ -40,8 +39,10 @@ std::function<std::unique_ptr<OmbrelGeomReport>()> Calls(void (*iRun)(R&)) {
   };
 }
 
-#define SENTENCE(R, EXPECTED, ...) \
-  SentenceCase { #__VA_ARGS__, Calls<R>([](R& r) { __VA_ARGS__; }), EXPECTED }
+#define SENTENCE(R, EXPECTED, ...)                                \
+  SentenceCase {                                                  \
+#__VA_ARGS__, Calls < R>([](R& r) { __VA_ARGS__; }), EXPECTED \
+  }
 
 using Geom = OmbrelGeomReport;
 using Edge = OmbrelEdgeReport;
@@ -74,35 +75,35 @@ void ExpectTexts(const std::vector<SentenceCase>& iCases) {
 TEST(ShippedSentences, English) {
   ScopedLanguage language(OMBREL_SHIPPED_CATALOG_DIR, "en");
   ExpectTexts({
-      SENTENCE(Geom, "1 of 1 face migrated, success rate 100%", r.SetFaceRate(1.0, 1, 1)),
-      SENTENCE(Geom, "0 of 2 faces migrated, success rate 0%", r.SetFaceRate(0.0, 2, 0)),
-      SENTENCE(Geom, "21 of 25 faces migrated, success rate 84%", r.SetFaceRate(0.84, 25, 21)),
-      SENTENCE(Geom, "", r.SetFaceRate(0.84, 0, 21)),
-      SENTENCE(Geom, "1 of 1 volume migrated, success rate 100%", r.SetVolumeRate(1.0, 1, 1)),
-      SENTENCE(Geom, "500,000 of 1,000,000 volumes migrated, success rate 50%",
-               r.SetVolumeRate(0.5, 1000000, 500000)),
-      SENTENCE(Geom, " 1 face simplified", r.SetNumberOfSimplifiedFaces(1)),
-      SENTENCE(Geom, " -1 face simplified", r.SetNumberOfSimplifiedFaces(-1)),
-      SENTENCE(Geom, " 3 faces simplified", r.SetNumberOfSimplifiedFaces(3)),
-      SENTENCE(Geom, "3 of 4 volumes migrated, success rate 75% 2 faces simplified",
-               r.SetVolumeRate(0.75, 4, 3);
-               r.SetNumberOfSimplifiedFaces(2)),
-      SENTENCE(Edge, "The gap between the two edges is 0.12, more than the allowed 0.05",
-               r.ComputeTooLargeGapInfo(0.12, 0.05)),
-      SENTENCE(Edge, "The gap between the two edges is 0.333333, more than the allowed 0.00001",
-               r.ComputeTooLargeGapInfo(1.0 / 3, 0.00001)),
-      SENTENCE(Edge, "The gap between the two edges is 1,234.5, more than the allowed 100",
-               r.ComputeTooLargeGapInfo(1234.5, 100.0)),
-      SENTENCE(Edge, "The edge is too small: its length is 0.00053", r.SmallElement(0.00053)),
-      SENTENCE(Edge, "The edge is small and invalid: its length is 0.25",
-               r.SmallInvalidElement(0.25)),
-      SENTENCE(Edge, "The edge is too large: it does not fit in [-2.5 .. 2.5]",
-               r.TooLargeElement(2.5)),
-      SENTENCE(Body, "The centre of gravity of the body moved by 0.002", r.SetGravityGap(0.002)),
-      SENTENCE(Body, "The ratio of the migrated body's volume to the original volume is 1.5",
-               r.SetGravityGap(0.002);
-               r.SetVolumeRatio(1.5)),
-      SENTENCE(Surface, "The surface is too small: its size is 0.5", r.IsATooSmallElement(0.5)),
+    SENTENCE(Geom, "1 of 1 face migrated, success rate 100%", r.SetFaceRate(1.0, 1, 1)),
+        SENTENCE(Geom, "0 of 2 faces migrated, success rate 0%", r.SetFaceRate(0.0, 2, 0)),
+        SENTENCE(Geom, "21 of 25 faces migrated, success rate 84%", r.SetFaceRate(0.84, 25, 21)),
+        SENTENCE(Geom, "", r.SetFaceRate(0.84, 0, 21)),
+        SENTENCE(Geom, "1 of 1 volume migrated, success rate 100%", r.SetVolumeRate(1.0, 1, 1)),
+        SENTENCE(Geom, "500,000 of 1,000,000 volumes migrated, success rate 50%",
+                 r.SetVolumeRate(0.5, 1000000, 500000)),
+        SENTENCE(Geom, " 1 face simplified", r.SetNumberOfSimplifiedFaces(1)),
+        SENTENCE(Geom, " -1 face simplified", r.SetNumberOfSimplifiedFaces(-1)),
+        SENTENCE(Geom, " 3 faces simplified", r.SetNumberOfSimplifiedFaces(3)),
+        SENTENCE(Geom, "3 of 4 volumes migrated, success rate 75% 2 faces simplified",
+                 r.SetVolumeRate(0.75, 4, 3);
+                 r.SetNumberOfSimplifiedFaces(2)),
+        SENTENCE(Edge, "The gap between the two edges is 0.12, more than the allowed 0.05",
+                 r.ComputeTooLargeGapInfo(0.12, 0.05)),
+        SENTENCE(Edge, "The gap between the two edges is 0.333333, more than the allowed 0.00001",
+                 r.ComputeTooLargeGapInfo(1.0 / 3, 0.00001)),
+        SENTENCE(Edge, "The gap between the two edges is 1,234.5, more than the allowed 100",
+                 r.ComputeTooLargeGapInfo(1234.5, 100.0)),
+        SENTENCE(Edge, "The edge is too small: its length is 0.00053", r.SmallElement(0.00053)),
+        SENTENCE(Edge, "The edge is small and invalid: its length is 0.25",
+                 r.SmallInvalidElement(0.25)),
+        SENTENCE(Edge, "The edge is too large: it does not fit in [-2.5 .. 2.5]",
+                 r.TooLargeElement(2.5)),
+        SENTENCE(Body, "The centre of gravity of the body moved by 0.002", r.SetGravityGap(0.002)),
+        SENTENCE(Body, "The ratio of the migrated body's volume to the original volume is 1.5",
+                 r.SetGravityGap(0.002);
+                 r.SetVolumeRatio(1.5)),
+        SENTENCE(Surface, "The surface is too small: its size is 0.5", r.IsATooSmallElement(0.5)),
   });
 }
 
@@ -133,13 +134,13 @@ TEST(ShippedSentences, French) {
       SENTENCE(Edge,
                "L’écart entre les deux arêtes est de 0,12 et dépasse la tolérance de 0,05",
                r.ComputeTooLargeGapInfo(0.12, 0.05)),
-      SENTENCE(Edge, "L’arête est trop petite\u00A0: sa longueur est de 0,5",
-               r.SmallElement(0.5)),
+      SENTENCE(Edge, "L’arête est trop petite\u00A0: sa longueur est de 0,5", r.SmallElement(0.5)),
       SENTENCE(Edge, "L’arête est petite et non valide\u00A0: sa longueur est de 1\u202F234,5",
                r.SmallInvalidElement(1234.5)),
       SENTENCE(Edge, "L’arête est trop grande\u00A0: elle ne tient pas dans [-2,5\u00A0; 2,5]",
                r.TooLargeElement(2.5)),
-      SENTENCE(Body, "Le centre de gravité du corps s’est déplacé de 0,002", r.SetGravityGap(0.002)),
+      SENTENCE(Body, "Le centre de gravité du corps s’est déplacé de 0,002",
+               r.SetGravityGap(0.002)),
       SENTENCE(Body, "Le rapport du volume du corps migré au volume d’origine est de 0,75",
                r.SetVolumeRatio(0.75)),
       SENTENCE(Surface, "La surface est trop petite\u00A0: sa taille est de 0,333333",
@@ -156,8 +157,10 @@ TEST(ShippedSentences, German) {
       SENTENCE(Geom, "1 von 2 Flächen migriert, Erfolgsquote 50\u00A0%", r.SetFaceRate(0.5, 2, 1)),
       SENTENCE(Geom, "0 von 1.000.000 Flächen migriert, Erfolgsquote 0\u00A0%",
                r.SetFaceRate(0.0, 1000000, 0)),
-      SENTENCE(Geom, "9 von 10 Volumen migriert, Erfolgsquote 90\u00A0%", r.SetVolumeRate(0.9, 10, 9)),
-      SENTENCE(Geom, "1 von 1 Volumen migriert, Erfolgsquote 100\u00A0%", r.SetVolumeRate(1.0, 1, 1)),
+      SENTENCE(Geom, "9 von 10 Volumen migriert, Erfolgsquote 90\u00A0%",
+               r.SetVolumeRate(0.9, 10, 9)),
+      SENTENCE(Geom, "1 von 1 Volumen migriert, Erfolgsquote 100\u00A0%",
+               r.SetVolumeRate(1.0, 1, 1)),
       SENTENCE(Geom, " 1 Fläche vereinfacht", r.SetNumberOfSimplifiedFaces(1)),
       SENTENCE(Geom, " 7 Flächen vereinfacht", r.SetNumberOfSimplifiedFaces(7)),
       SENTENCE(Edge,
@@ -167,7 +170,8 @@ TEST(ShippedSentences, German) {
       SENTENCE(Edge, "Die Kante ist zu klein; ihre Länge beträgt 1.234,5", r.SmallElement(1234.5)),
       SENTENCE(Edge, "Die Kante ist klein und ungültig; ihre Länge beträgt 0,25",
                r.SmallInvalidElement(0.25)),
-      SENTENCE(Edge, "Die Kante ist zu groß und passt nicht in [-2,5; 2,5]", r.TooLargeElement(2.5)),
+      SENTENCE(Edge, "Die Kante ist zu groß und passt nicht in [-2,5; 2,5]",
+               r.TooLargeElement(2.5)),
       SENTENCE(Body, "Verschiebung des Körperschwerpunkts: 0,002", r.SetGravityGap(0.002)),
       SENTENCE(Body, "Verhältnis des migrierten Körpervolumens zum ursprünglichen Volumen: 1,5",
                r.SetVolumeRatio(1.5)),
@@ -181,7 +185,8 @@ TEST(ShippedSentences, German) {
 TEST(ShippedSentences, EveryNumberDiagnosisHasOneInEachLanguage) {
   std::vector<std::string> expected;
   for (std::string_view name : ombrel_test::kSentenceKeyNames) {
-    expected.push_back(std::string(ombrel_test::kLibraryKeyPrefix) + "Sentence." + std::string(name));
+    expected.push_back(std::string(ombrel_test::kLibraryKeyPrefix) + "Sentence." +
+                       std::string(name));
   }
   std::vector<std::string> schemas;
   for (const ZORSentenceSchema* schema : ZORSentence::Schemas()) schemas.emplace_back(schema->Key);
@@ -272,9 +277,10 @@ TEST(SentenceChoice, FollowsTheLanguageChain) {
   ScratchCatalogs catalogs;
   ASSERT_FALSE(catalogs.Root().empty());
   catalogs.Write("fr", PiecesOf("fr"));
-  catalogs.Write("en", PiecesOf("en") +
-                           "OmbrelReportServices.Sentence.SetGravityGap = \"Moved by {gap}\";\n");
-  catalogs.Write("fr_CA", "OmbrelReportServices.Sentence.IsATooSmallElement = \"Taille {size}\";\n");
+  catalogs.Write(
+      "en", PiecesOf("en") + "OmbrelReportServices.Sentence.SetGravityGap = \"Moved by {gap}\";\n");
+  catalogs.Write("fr_CA",
+                 "OmbrelReportServices.Sentence.IsATooSmallElement = \"Taille {size}\";\n");
   {
     // The French pieces come before the English sentence.
     ScopedLanguage language(catalogs.Root(), "fr");
@@ -299,14 +305,15 @@ TEST(SentenceChoice, ARefusedSentenceIsALoadErrorAndThePiecesServe) {
   ScratchCatalogs catalogs;
   ASSERT_FALSE(catalogs.Root().empty());
   const std::string path = catalogs.Write(
-      "en", PiecesOf("en") +
-                "OmbrelReportServices.Sentence.SetGravityGap =\n"
-                "    \"Moved \" \"by {distance}\";\n"
-                "OmbrelReportServices.Sentence.SetVolumeRatio = \"Ratio {ratio, plural, one {x}}\";\n"
-                "OmbrelReportServices.Sentence.Unknown = \"{gap}\";\n");
+      "en",
+      PiecesOf("en") +
+          "OmbrelReportServices.Sentence.SetGravityGap =\n"
+          "    \"Moved \" \"by {distance}\";\n"
+          "OmbrelReportServices.Sentence.SetVolumeRatio = \"Ratio {ratio, plural, one {x}}\";\n"
+          "OmbrelReportServices.Sentence.Unknown = \"{gap}\";\n");
   ScopedLanguage language(catalogs.Root(), "en");
-  ExpectTexts({SENTENCE(Body, "The centre of gravity of the body moved by 0.5",
-                        r.SetGravityGap(0.5))});
+  ExpectTexts(
+      {SENTENCE(Body, "The centre of gravity of the body moved by 0.5", r.SetGravityGap(0.5))});
   std::vector<std::string> errors;
   for (const ZORCatalogDiagnostic& error : ZORMsgCatalog::GetLoadErrors()) {
     errors.push_back(error.ToString());
@@ -328,8 +335,8 @@ TEST(SentenceChoice, ARefusedSentenceIsALoadErrorAndThePiecesServe) {
           "OmbrelReportServices.Sentence.SetNumberOfSimplifiedFaces, "
           "OmbrelReportServices.Sentence.ComputeTooLargeGapInfo, "
           "OmbrelReportServices.Sentence.SmallElement, "
-          "OmbrelReportServices.Sentence.SmallInvalidElement, "
           "OmbrelReportServices.Sentence.TooLargeElement, "
+          "OmbrelReportServices.Sentence.SmallInvalidElement, "
           "OmbrelReportServices.Sentence.SetGravityGap, "
           "OmbrelReportServices.Sentence.SetVolumeRatio, "
           "OmbrelReportServices.Sentence.IsATooSmallElement"};

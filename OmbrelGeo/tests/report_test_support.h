@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -58,6 +59,31 @@ inline ReportData Read(OmbrelGeomReport& iReport) {
   data.Geometries = Entries(geometries);
   data.Text = text.ConvertToUTF8();
   return data;
+}
+
+// A report's findings as "Id(arg, arg)", numbers in "%g" form.
+inline std::vector<std::string> Findings(const OmbrelGeomReport& iReport) {
+  std::vector<std::string> findings;
+  for (int i = 0; i < iReport.GetFindingCount(); ++i) {
+    const OmbrelFinding finding = iReport.GetFinding(i);
+    const OmbrelFindingInfo* info = OmbrelFindFinding(finding.Id);
+    std::string shown = info != nullptr ? std::string(info->Name) : "?";
+    shown += '(';
+    for (int a = 0; a < finding.ArgumentCount; ++a) {
+      char number[32];
+      std::snprintf(number, sizeof number, "%g", finding.Arguments[a]);
+      shown += (a > 0 ? ", " : "") + std::string(number);
+    }
+    findings.push_back(shown + ')');
+  }
+  return findings;
+}
+
+// The text that a report's findings render to in the current settings.
+inline std::string Rendered(const OmbrelGeomReport& iReport) {
+  std::vector<OmbrelFinding> findings;
+  for (int i = 0; i < iReport.GetFindingCount(); ++i) findings.push_back(iReport.GetFinding(i));
+  return OmbrelRenderFindings(findings.data(), static_cast<int>(findings.size())).ConvertToUTF8();
 }
 
 inline int V4Data(OmbrelGeomReport& iReport) {

@@ -125,15 +125,19 @@ TEST(ReportWriter, AnEmptyListGivesAHeaderAndASummary) {
   const struct {
     OmbrelReportFormat Format;
     std::string Starts;
-  } cases[] = {
-      {OmbrelReportFormat::JsonLines, "{\"summary\":{\"reports\":0,\"verdict\":\"passed\""},
-      {OmbrelReportFormat::Csv, "position,element_id,"},
-      {OmbrelReportFormat::Html, "<!DOCTYPE html>"}};
+  } cases[] = {{OmbrelReportFormat::JsonLines,
+                "{\"run\":{\"format\":1,\"tool\":\"OmbrelReportServices\",\"version\":\""},
+               {OmbrelReportFormat::Csv, "position,element_id,"},
+               {OmbrelReportFormat::Html, "<!DOCTYPE html>"}};
   for (const auto& c : cases) {
     StringSink sink;
     EXPECT_TRUE(OmbrelWriteReports(empty, c.Format, sink, {})) << c.Starts;
     EXPECT_EQ(sink.Text.compare(0, c.Starts.size(), c.Starts), 0)
         << c.Starts << " << " << sink.Text;
+    if (c.Format == OmbrelReportFormat::JsonLines) {
+      const std::string summary = "\n{\"summary\":{\"reports\":0,\"verdict\":\"passed\"";
+      EXPECT_EQ(sink.Text.compare(sink.Text.find('\n'), summary.size(), summary), 0) << sink.Text;
+    }
   }
 }
 
@@ -246,6 +250,51 @@ TEST(ReportPage, EveryShippedLanguageHasEveryLabelOfThePageAndTheDemo) {
     }
     EXPECT_GE(languages, 3) << catalog;
   }
+}
+
+}  // namespace
+
+namespace {
+
+// Reports handed one at a time to the stream writer give the very output
+// that the list writer gives for them; a page cannot be streamed.
+TEST(ReportStreamWriter, GivesWhatTheListWriterGives) {
+  ombrel_test::ScopedCatalogFolder folder(ombrel_test::kTestCatalogs);
+  OmbrelEdgeReport gap(nullptr, ZORV5V4Failed);
+  gap.ComputeTooLargeGapInfo(0.0013, 0.001);
+  OmbrelGeomReport healed(nullptr, ZORV5V4Migrated);
+  healed.WasSuccessfullyHealed();
+  OmbrelGeomReport none(nullptr, ZORV5V4NotMigrated);
+  ZORListPtrOmbrelGeomReport list;
+  for (OmbrelGeomReport* r : {static_cast<OmbrelGeomReport*>(&gap), &healed, &none}) list.Append(r);
+  class Kinds : public OmbrelReportElements {
+   public:
+    OmbrelReportElement Describe(int iPosition) const override {
+      return {100 + iPosition, iPosition == 1 ? "edge" : ""};
+    }
+  } kinds;
+  for (const bool passes : {false, true}) {
+    OmbrelReportWriteOptions options;
+    options.Elements = &kinds;
+    options.Time = "2027-01-05T03:00:00Z";
+    options.Model = "model 1";
+    options.SarifPasses = passes;
+    for (const OmbrelReportFormat format :
+         {OmbrelReportFormat::JsonLines, OmbrelReportFormat::Csv, OmbrelReportFormat::Sarif}) {
+      StringSink whole;
+      ASSERT_TRUE(OmbrelWriteReports(list, format, whole, options));
+      StringSink streamed;
+      OmbrelReportStreamWriter writer(format, streamed, options, list.Size());
+      for (int p = 1; p <= list.Size(); ++p) {
+        EXPECT_TRUE(writer.Add(*list[p], kinds.Describe(p)));
+      }
+      EXPECT_TRUE(writer.Finish());
+      EXPECT_EQ(streamed.Text, whole.Text) << static_cast<int>(format);
+    }
+  }
+  StringSink page;
+  EXPECT_THROW(OmbrelReportStreamWriter(OmbrelReportFormat::Html, page, {}, 0),
+               std::invalid_argument);
 }
 
 }  // namespace

@@ -49,12 +49,13 @@ struct ZORSentenceArgument {
 };
 
 // What a sentence key may use: the names of its arguments, in the order in
-// which a caller passes them, and which of them are counts (ints). Static
-// data of the platform, never freed.
+// which a caller passes them, and which of them are counts (ints). The views
+// are of text that lives as long as the process (a library's constant
+// table).
 struct ZORSentenceSchema {
   std::string_view Key;
-  std::initializer_list<std::string_view> Arguments;
-  std::initializer_list<std::string_view> Counts;  // the arguments that are ints
+  std::vector<std::string_view> Arguments;
+  std::vector<std::string_view> Counts;  // the arguments that are ints
 };
 
 // Where and why a pattern is refused.
@@ -71,10 +72,17 @@ class ZOR_PLATFORM_API ZORSentence {
   // Whether a key has the sentence form.
   static bool IsSentenceKey(std::string_view iKey) noexcept;
 
-  // The schema of a sentence key, null when the platform knows none; and
-  // every schema, in a fixed order.
+  // Makes sentence keys known, with their arguments: a library registers
+  // the sentences of its catalog before it loads the catalog (a sentence
+  // whose key is not registered when its file is loaded is refused). A key
+  // registered already keeps its first schema. Copies what it is given.
+  static void RegisterSchemas(const std::vector<ZORSentenceSchema>& iSchemas);
+
+  // The schema of a sentence key, null when none is registered; and every
+  // schema, in the order of registration. A schema stays where it is for
+  // the life of the process.
   static const ZORSentenceSchema* FindSchema(std::string_view iKey) noexcept;
-  static const std::vector<const ZORSentenceSchema*>& Schemas();
+  static std::vector<const ZORSentenceSchema*> Schemas();
 
   // Writes sentence iKey of catalog iName into ioText (at iPlace) when the
   // language chain of the process settings finds it in a language at least

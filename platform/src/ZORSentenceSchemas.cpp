@@ -1,43 +1,55 @@
-// The sentence keys that the report library writes, with the arguments of
-// each in the order that its diagnosis passes them. Loads refuse any other
-// sentence key, and any other argument name.
+// The sentence schemas that libraries register for their catalogs. The
+// platform knows none of its own: each library states its sentences once,
+// beside the code that passes their arguments, and registers them.
+//
+// A registered schema lives as long as the process: the patterns compiled
+// from it point at it, in tables that are never freed.
+#include <deque>
+#include <mutex>
 #include <vector>
 
 #include "ZORSentence.h"
 
 namespace {
 
-// The rates: `migrated` is the count written first (the second argument of
-// the diagnosis), `total` the one that chooses the closing text.
-const ZORSentenceSchema kSchemas[] = {
-    {"OmbrelReportServices.Sentence.SetFaceRate", {"migrated", "total", "rate"},
-     {"migrated", "total"}},
-    {"OmbrelReportServices.Sentence.SetVolumeRate", {"migrated", "total", "rate"},
-     {"migrated", "total"}},
-    {"OmbrelReportServices.Sentence.SetNumberOfSimplifiedFaces", {"faces"}, {"faces"}},
-    {"OmbrelReportServices.Sentence.ComputeTooLargeGapInfo", {"gap", "allowed"}, {}},
-    {"OmbrelReportServices.Sentence.SmallElement", {"length"}, {}},
-    {"OmbrelReportServices.Sentence.SmallInvalidElement", {"length"}, {}},
-    {"OmbrelReportServices.Sentence.TooLargeElement", {"low", "high"}, {}},
-    {"OmbrelReportServices.Sentence.SetGravityGap", {"gap"}, {}},
-    {"OmbrelReportServices.Sentence.SetVolumeRatio", {"ratio"}, {}},
-    {"OmbrelReportServices.Sentence.IsATooSmallElement", {"size"}, {}},
+struct Registry {
+  std::mutex Lock;
+  std::deque<ZORSentenceSchema> Schemas;  // a deque keeps their places as it grows
 };
+
+Registry& TheRegistry() {
+  // Never destroyed: a catalog load during another library's exit may
+  // still look a schema up.
+  static Registry* registry = new Registry;
+  return *registry;
+}
 
 }  // namespace
 
+void ZORSentence::RegisterSchemas(const std::vector<ZORSentenceSchema>& iSchemas) {
+  Registry& registry = TheRegistry();
+  const std::lock_guard<std::mutex> hold(registry.Lock);
+  for (const ZORSentenceSchema& schema : iSchemas) {
+    bool known = false;
+    for (const ZORSentenceSchema& held : registry.Schemas) known = known || held.Key == schema.Key;
+    if (!known) registry.Schemas.push_back(schema);
+  }
+}
+
 const ZORSentenceSchema* ZORSentence::FindSchema(std::string_view iKey) noexcept {
-  for (const ZORSentenceSchema& schema : kSchemas) {
+  Registry& registry = TheRegistry();
+  const std::lock_guard<std::mutex> hold(registry.Lock);
+  for (const ZORSentenceSchema& schema : registry.Schemas) {
     if (schema.Key == iKey) return &schema;
   }
   return nullptr;
 }
 
-const std::vector<const ZORSentenceSchema*>& ZORSentence::Schemas() {
-  static const std::vector<const ZORSentenceSchema*> schemas = [] {
-    std::vector<const ZORSentenceSchema*> all;
-    for (const ZORSentenceSchema& schema : kSchemas) all.push_back(&schema);
-    return all;
-  }();
-  return schemas;
+std::vector<const ZORSentenceSchema*> ZORSentence::Schemas() {
+  Registry& registry = TheRegistry();
+  const std::lock_guard<std::mutex> hold(registry.Lock);
+  std::vector<const ZORSentenceSchema*> all;
+  all.reserve(registry.Schemas.size());
+  for (const ZORSentenceSchema& schema : registry.Schemas) all.push_back(&schema);
+  return all;
 }

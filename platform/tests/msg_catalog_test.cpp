@@ -20,6 +20,7 @@
 #include <utility>
 #include <vector>
 
+#include "OmbrelFindings.h"
 #include "ZORCatalogFile.h"
 #include "ZORCatalogKey.h"
 #include "ZORMsg.h"
@@ -535,6 +536,9 @@ TEST_F(CatalogFolders, ColdLoadsRaceOnManyThreads) {
 }
 
 TEST_F(CatalogSettings, ShippedEnglishCatalogHoldsTheLibraryKeys) {
+  // The report library, which registers this catalog's sentences when it is
+  // loaded, is the catalog's reader.
+  ASSERT_GT(OmbrelFindingCount(), 0);
   const std::string shipped = ZOR_SHIPPED_CATALOG_DIR;
   const std::string file = shipped + "/en/OmbrelReport_msg.catalog";
   if (!std::filesystem::exists(file)) GTEST_SKIP() << "no shipped catalog at " << file;

@@ -21,7 +21,7 @@ function demo(language, elements) {
   execFileSync(tool, ["demo", "--lang", language, "--seed", "3", "--elements", String(elements),
     "--html", html, "--jsonl", jsonl], { stdio: ["ignore", "ignore", "inherit"] });
   const lines = readFileSync(jsonl, "utf8").trimEnd().split("\n").map((l) => JSON.parse(l));
-  return { html, reports: lines.slice(0, -1), summary: lines.at(-1).summary };
+  return { html, reports: lines.filter((l) => "position" in l), summary: lines.at(-1).summary };
 }
 
 const severities = ["none", "info", "warning", "error"];

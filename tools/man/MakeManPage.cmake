@@ -6,7 +6,7 @@
 # version writes the same page.
 #   cmake -DPROGRAM=... -DHELP2MAN=... -DINCLUDE=... -DCHANGELOG=... -DOUTPUT=... -P MakeManPage.cmake
 
-set(commands check get preview demo "po template" "po export" "po import" pseudo)
+set(commands check get preview demo render "po template" "po export" "po import" pseudo)
 file(READ ${INCLUDE} sections)
 string(APPEND sections "\n[COMMANDS]\n")
 foreach(command IN LISTS commands)

@@ -297,6 +297,50 @@ void AddDemo(CLI::App& ioApp, std::vector<Command>& ioCommands) {
                     "write one JSON object per report to FILE, then one with the summary and the "
                     "verdict")
         ->type_name("FILE");
+    ioCommand
+        .add_option("--sarif", oDemo.Sarif,
+                    "write the reports with findings to FILE as a SARIF 2.1.0 log, for code "
+                    "scanning viewers: a rule per finding, a result per report")
+        ->type_name("FILE");
+  });
+}
+
+void AddRender(CLI::App& ioApp, std::vector<Command>& ioCommands) {
+  CLI::App* command = ioApp.add_subcommand(
+      "render",
+      "word a JSON Lines feed's reports again from their findings, in any language, and write "
+      "them as text, a page, CSV, JSON Lines or SARIF");
+  Register(ioCommands, command, RunRender, [](CLI::App& ioCommand, RenderOptions& oRender) {
+    ioCommand
+        .add_option("FEED", oRender.Feed,
+                    "a JSON Lines feed that the library wrote (demo --jsonl, for one)")
+        ->required()
+        ->type_name("");
+    AddLanguage(ioCommand, oRender.Language);
+    AddFolders(ioCommand, oRender.Folders);
+    ioCommand
+        .add_option("--html", oRender.Html,
+                    "write the report page to FILE (it holds every report, so this one output "
+                    "keeps them all in memory)")
+        ->type_name("FILE");
+    ioCommand.add_option("--csv", oRender.Csv, "write one CSV row per report to FILE")
+        ->type_name("FILE");
+    ioCommand
+        .add_option("--jsonl", oRender.JsonLines,
+                    "write the feed again to FILE, its texts worded in the language asked")
+        ->type_name("FILE");
+    ioCommand
+        .add_option("--sarif", oRender.Sarif,
+                    "write the reports with findings to FILE as a SARIF 2.1.0 log")
+        ->type_name("FILE");
+    ioCommand.add_flag("--sarif-passes", oRender.SarifPasses,
+                       "with --sarif, give reports of severity none too, as results of kind pass");
+    ioCommand.footer(
+        "Without a file to write, each report's text goes to the standard output, one line each: "
+        "position, element kind and identifier, then the text with its line ends and tabs "
+        "written \\n, \\r and \\t. A report without findings keeps its text; the closing "
+        "line on the standard error counts them. A feed that cannot be read is told as "
+        "FILE:LINE: reason, with exit status 1, and no file is written.");
   });
 }
 
@@ -428,7 +472,9 @@ void DefineCommandLine(CLI::App& ioApp, std::vector<Command>& ioCommands) {
   ioApp.footer(
       "Exit status: 0 on success, 1 when what was checked or asked for is wrong or missing, 2 on "
       "a usage error. Run 'ombrel-report COMMAND --help' for the options of a command.");
-  for (auto add : {AddCheck, AddGet, AddPreview, AddDemo, AddPo, AddPseudo}) add(ioApp, ioCommands);
+  for (auto add : {AddCheck, AddGet, AddPreview, AddDemo, AddRender, AddPo, AddPseudo}) {
+    add(ioApp, ioCommands);
+  }
 }
 
 int ParseAndRun(int iArgc, const char* const* iArgv, Streams& ioStreams) {

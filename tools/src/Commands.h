@@ -71,9 +71,24 @@ struct DemoOptions {
   std::string Html;
   std::string Csv;
   std::string JsonLines;
+  std::string Sarif;
   DemoProbe* Probe = nullptr;  // not owned; null: none
 };
 int RunDemo(const DemoOptions& iOptions, Streams& ioStreams);
+
+struct RenderOptions {
+  std::string Feed;  // a JSON Lines feed that the library wrote
+  std::optional<std::string> Language;
+  CatalogFolders Folders;
+  // Files that get the reports worded again, each whole or not at all;
+  // none: the texts go to the standard output.
+  std::string Html;
+  std::string Csv;
+  std::string JsonLines;
+  std::string Sarif;
+  bool SarifPasses = false;
+};
+int RunRender(const RenderOptions& iOptions, Streams& ioStreams);
 
 // Parses the command line (argv[0] is the program) and runs the subcommand.
 // --help prints to ioStreams.Out and gives 0; a usage error gives 2. Output

@@ -870,6 +870,9 @@ bool WriteFeeds(const DemoOptions& iOptions, const Simulation& iRun, const Tally
   const ModelElements elements(iRun);
   OmbrelReportWriteOptions options;
   options.Elements = &elements;
+  options.Tool = "ombrel-report demo";
+  options.Model = "demo seed " + std::to_string(iOptions.Seed) + ", " +
+                  std::to_string(iOptions.Elements) + " elements";
   if (!iTally.Faces.Text.empty())
     options.Notes.push_back(iWords.Text("Faces") + " " + iTally.Faces.Text);
   if (!iTally.Simplified.empty()) options.Notes.push_back(iTally.Simplified);
@@ -883,7 +886,8 @@ bool WriteFeeds(const DemoOptions& iOptions, const Simulation& iRun, const Tally
   for (const auto& [path, format] :
        {std::pair<const std::string&, OmbrelReportFormat>{iOptions.Html, OmbrelReportFormat::Html},
         {iOptions.Csv, OmbrelReportFormat::Csv},
-        {iOptions.JsonLines, OmbrelReportFormat::JsonLines}}) {
+        {iOptions.JsonLines, OmbrelReportFormat::JsonLines},
+        {iOptions.Sarif, OmbrelReportFormat::Sarif}}) {
     if (path.empty()) continue;
     AtomicFile file(path);
     FileSink sink(file);

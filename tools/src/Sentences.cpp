@@ -13,6 +13,7 @@
 
 #include "Console.h"
 #include "LibraryKeys.h"
+#include "OmbrelFindings.h"
 #include "SentenceLint.h"
 #include "ZORMsgCatalog.h"
 #include "ZORSentence.h"
@@ -20,34 +21,6 @@
 namespace ombrel_report_tool {
 
 namespace {
-
-struct ArgumentNote {
-  std::string_view Key;  // the sentence's name, after "Sentence."
-  std::string_view Argument;
-  std::string_view Meaning;
-  std::string_view Example;
-};
-
-constexpr ArgumentNote kNotes[] = {
-    {"SetFaceRate", "migrated", "the faces migrated (the second count of the call)", "21"},
-    {"SetFaceRate", "total", "the faces in all (the first count)", "25"},
-    {"SetFaceRate", "rate", "the success rate, a fraction of 1 (number, percent shows 84%)",
-     "0.84"},
-    {"SetVolumeRate", "migrated", "the volumes migrated (the second count of the call)", "9"},
-    {"SetVolumeRate", "total", "the volumes in all (the first count)", "10"},
-    {"SetVolumeRate", "rate", "the success rate, a fraction of 1 (number, percent shows 90%)",
-     "0.9"},
-    {"SetNumberOfSimplifiedFaces", "faces", "the number of faces simplified", "3"},
-    {"ComputeTooLargeGapInfo", "gap", "the gap measured between the two edges", "0.12"},
-    {"ComputeTooLargeGapInfo", "allowed", "the largest gap allowed", "0.05"},
-    {"SmallElement", "length", "the length of the edge", "0.00053"},
-    {"SmallInvalidElement", "length", "the length of the edge", "0.0004"},
-    {"TooLargeElement", "low", "the lower end of the interval the edge must fit in", "-2.5"},
-    {"TooLargeElement", "high", "the upper end of that interval", "2.5"},
-    {"SetGravityGap", "gap", "how far the body's centre of gravity moved", "0.002"},
-    {"SetVolumeRatio", "ratio", "the migrated body's volume over the original volume", "1.5"},
-    {"IsATooSmallElement", "size", "the size of the surface", "0.5"},
-};
 
 // The line and column of byte iOffset of the text of the entry whose key
 // stands at iLine:iColumn of a catalog file: its quoted pieces decoded as
@@ -121,57 +94,21 @@ std::pair<int, int> CatalogTextPosition(std::string_view iContent, int iLine, in
   return {line, column};
 }
 
-std::string_view NameOf(std::string_view iKey) {
-  const std::size_t mark = iKey.rfind('.');
-  return mark == std::string_view::npos ? iKey : iKey.substr(mark + 1);
-}
-
-std::string G(double iValue) {
-  char text[64];
-  std::snprintf(text, sizeof text, "%g", iValue);
-  return text;
-}
-
-std::string D(double iValue) { return std::to_string(static_cast<int>(iValue)); }
-
-std::string TextOf(const ZORMsgCatalog& iCatalog, std::string_view iKey) {
-  return std::string(iCatalog.GetCatalogMsg(ZORString(iKey.data(), iKey.size())).GetText());
-}
-
-std::string Piece(const ZORMsgCatalog& iCatalog, std::string_view iName) {
-  return TextOf(iCatalog, std::string(kKeyPrefix) + std::string(iName));
+// The finding whose sentence is iKey, from the library's one table of
+// outcomes and their numbers; null for none.
+const OmbrelFindingInfo* FindingOf(std::string_view iKey) {
+  for (int i = 0; i < OmbrelFindingCount(); ++i) {
+    const OmbrelFindingInfo& info = OmbrelFindingAt(i);
+    if (!info.Sentence.empty() && info.Sentence == iKey) return &info;
+  }
+  return nullptr;
 }
 
 // What the diagnosis composes from its pieces for the values, in the order
-// of the schema's arguments.
-std::string PiecesText(const ZORMsgCatalog& iCatalog, std::string_view iName,
-                       const std::vector<double>& iValues) {
-  const auto value = [&](std::size_t i) { return i < iValues.size() ? iValues[i] : 0.0; };
-  if (iName == "SetFaceRate" || iName == "SetVolumeRate") {
-    if (static_cast<int>(value(1)) == 0) return std::string();
-    const char* closing = iName == "SetFaceRate"           ? "SuccessFaceRate2"
-                          : static_cast<int>(value(1)) > 1 ? "SuccessVolumeRate2"
-                                                           : "SuccessVolumeRate3";
-    return D(value(0)) + Piece(iCatalog, "SuccessRate1") + D(value(1)) + Piece(iCatalog, closing) +
-           G(value(2));
-  }
-  if (iName == "SetNumberOfSimplifiedFaces") {
-    return static_cast<int>(value(0)) == 0 ? std::string()
-                                           : Piece(iCatalog, "SimplifCheck") + D(value(0));
-  }
-  if (iName == "ComputeTooLargeGapInfo") {
-    return Piece(iCatalog, "TooLargeGap1") + G(value(0)) + Piece(iCatalog, "TooLargeGap2") +
-           G(value(1));
-  }
-  if (iName == "TooLargeElement") {
-    return Piece(iCatalog, "TooLargeEdge") + G(value(0)) + " .. " + G(value(1)) + " ]";
-  }
-  const char* piece = iName == "SmallElement"          ? "TooSmallEdge"
-                      : iName == "SmallInvalidElement" ? "SmallInvalidEdge"
-                      : iName == "SetGravityGap"       ? "GravityGap"
-                      : iName == "SetVolumeRatio"      ? "VolumeRatio"
-                                                       : "TooSmallSurface";
-  return Piece(iCatalog, piece) + G(value(0));
+// of the schema's arguments: the library's own writing, without the sentence.
+std::string PiecesText(const OmbrelFindingInfo& iFinding, const std::vector<double>& iValues) {
+  const OmbrelFinding finding{iFinding.Id, static_cast<int>(iValues.size()), iValues.data()};
+  return OmbrelRenderPieces(finding).ConvertToUTF8();
 }
 
 // A number that reaches one plural category of a language.
@@ -227,49 +164,48 @@ std::vector<CategorySample> CategorySamples(const std::string& iLanguage) {
   return samples;
 }
 
-// The example value of an argument, from its note.
-double ExampleOf(std::string_view iName, std::string_view iArgument) {
-  for (const ArgumentNote& note : kNotes) {
-    if (note.Key == iName && note.Argument == iArgument) {
-      return std::strtod(std::string(note.Example).c_str(), nullptr);
-    }
-  }
-  return 1;
+// The example value of an argument, as the finding table gives it.
+double ExampleOf(const OmbrelFindingArgument& iArgument) {
+  return std::strtod(std::string(iArgument.Example).c_str(), nullptr);
 }
 
-// The values of one preview line: iArgument takes iSample, every other
-// argument its example, the counts kept apart ("1 of 25", "30 of 30") and
-// the rate their share. False when the sample does not suit the argument
-// (a fraction for a count).
-bool SampleValues(const ZORSentenceSchema& iSchema, std::string_view iArgument, double iSample,
+// The values of one preview line: argument iSampled takes iSample, every
+// other argument its example, the count and the total kept apart ("1 of
+// 25", "30 of 30") and the rate their share. False when the sample does not
+// suit the argument (a fraction for a count).
+bool SampleValues(const OmbrelFindingInfo& iFinding, int iSampled, double iSample,
                   std::vector<double>& oValues) {
-  const auto isCount = [&](std::string_view iName) {
-    return std::find(iSchema.Counts.begin(), iSchema.Counts.end(), iName) != iSchema.Counts.end();
-  };
   const bool whole = iSample == static_cast<double>(static_cast<long long>(iSample));
-  if (isCount(iArgument) && !whole) return false;
-  const std::string_view name = NameOf(iSchema.Key);
-  oValues.clear();
-  double migrated = ExampleOf(name, "migrated");
-  double total = ExampleOf(name, "total");
-  if (iArgument == "migrated") {
-    migrated = iSample;
-    total = std::max(total, iSample);
-  } else if (iArgument == "total") {
-    total = std::max(iSample, 1.0);  // a total of 0 writes nothing at all
-    migrated = std::min(migrated, total);
+  const OmbrelFindingArgument& sampled = iFinding.Arguments[iSampled];
+  if (sampled.IsCount && !whole) return false;
+  double count = 1;
+  double total = 1;
+  for (int a = 0; a < iFinding.ArgumentCount; ++a) {
+    const OmbrelFindingArgument& argument = iFinding.Arguments[a];
+    if (argument.Role == OmbrelArgumentRole::Count) count = ExampleOf(argument);
+    if (argument.Role == OmbrelArgumentRole::Total) total = ExampleOf(argument);
   }
-  for (const std::string_view a : iSchema.Arguments) {
-    if (a == "migrated") {
-      oValues.push_back(migrated);
-    } else if (a == "total") {
+  if (sampled.Role == OmbrelArgumentRole::Count) {
+    count = iSample;
+    total = std::max(total, iSample);
+  } else if (sampled.Role == OmbrelArgumentRole::Total) {
+    // A total of 0 writes nothing at all.
+    total = std::max(iSample, 1.0);
+    count = std::min(count, total);
+  }
+  oValues.clear();
+  for (int a = 0; a < iFinding.ArgumentCount; ++a) {
+    const OmbrelFindingArgument& argument = iFinding.Arguments[a];
+    if (argument.Role == OmbrelArgumentRole::Count) {
+      oValues.push_back(count);
+    } else if (argument.Role == OmbrelArgumentRole::Total) {
       oValues.push_back(total);
-    } else if (a == "rate") {
-      oValues.push_back(migrated / total);
-    } else if (a == iArgument) {
-      oValues.push_back(a == "low" ? -iSample : iSample);
+    } else if (argument.Role == OmbrelArgumentRole::Rate) {
+      oValues.push_back(count / total);
+    } else if (a == iSampled) {
+      oValues.push_back(argument.Role == OmbrelArgumentRole::AllowedLow ? -iSample : iSample);
     } else {
-      oValues.push_back(ExampleOf(name, a));
+      oValues.push_back(ExampleOf(argument));
     }
   }
   return true;
@@ -293,10 +229,13 @@ void AddSentenceNotes(std::string_view iKey, const std::string& iLanguage,
   ioComments.push_back(
       "A whole sentence in ICU MessageFormat, written instead of the pieces of its diagnosis. "
       "Keep each {argument} name; plural and number may be used on any of them.");
-  for (const ArgumentNote& note : kNotes) {
-    if (note.Key != NameOf(iKey)) continue;
-    ioComments.push_back("{" + std::string(note.Argument) + "}: " + std::string(note.Meaning) +
-                         ", for example " + std::string(note.Example) + ".");
+  if (const OmbrelFindingInfo* finding = FindingOf(iKey)) {
+    for (int a = 0; a < finding->ArgumentCount; ++a) {
+      const OmbrelFindingArgument& argument = finding->Arguments[a];
+      ioComments.push_back("{" + std::string(argument.Name) +
+                           "}: " + std::string(argument.Meaning) + ", for example " +
+                           std::string(argument.Example) + ".");
+    }
   }
   ioComments.push_back(
       "Write an apostrophe as \u2019, not ': ICU takes a ' before a brace for a quote, which "
@@ -377,6 +316,8 @@ void PreviewSentences(const ZORMsgCatalog& iCatalog, Streams& ioStreams) {
                     << '\n';
       first = false;
     }
+    const OmbrelFindingInfo* finding = FindingOf(schema->Key);
+    if (finding == nullptr) continue;
     const std::vector<std::string> categories = ZORSentence::PluralCategories(language);
     ioStreams.Out << '\n'
                   << Painted(console, Paint::Cyan,
@@ -388,10 +329,11 @@ void PreviewSentences(const ZORMsgCatalog& iCatalog, Streams& ioStreams) {
     bool failed = false;
     // Each number that a plural may choose by, at each category's samples;
     // the rate follows the counts.
-    for (const std::string_view argument : schema->Arguments) {
-      if (argument == "rate" || failed) continue;
+    for (int sampled = 0; sampled < finding->ArgumentCount && !failed; ++sampled) {
+      if (finding->Arguments[sampled].Role == OmbrelArgumentRole::Rate) continue;
+      const std::string argument(finding->Arguments[sampled].Name);
       for (const CategorySample& sample : samples) {
-        if (!SampleValues(*schema, argument, sample.Value, values)) continue;
+        if (!SampleValues(*finding, sampled, sample.Value, values)) continue;
         std::vector<ZORSentenceArgument> arguments;
         std::string label;
         std::size_t i = 0;
@@ -404,7 +346,7 @@ void PreviewSentences(const ZORMsgCatalog& iCatalog, Streams& ioStreams) {
         }
         char shown[32];
         std::snprintf(shown, sizeof shown, "%.10g", sample.Value);
-        label = "{" + std::string(argument) + "} " + sample.Category + " " + shown + ": " + label;
+        label = "{" + argument + "} " + sample.Category + " " + shown + ": " + label;
         std::string text;
         ZORSentenceProblem problem;
         if (!ZORSentence::Render(schema->Key, pattern, language, arguments, text, problem)) {
@@ -415,7 +357,7 @@ void PreviewSentences(const ZORMsgCatalog& iCatalog, Streams& ioStreams) {
         ioStreams.Out << "    " << Painted(console, Paint::Dim, label) << '\n'
                       << "    " << text << '\n'
                       << "    " << Painted(console, Paint::Dim, "pieces: ")
-                      << PiecesText(iCatalog, NameOf(schema->Key), values) << '\n';
+                      << PiecesText(*finding, values) << '\n';
       }
     }
   }

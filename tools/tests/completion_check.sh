@@ -22,7 +22,7 @@ complete_line() {
 
 # line | the words offered, sorted
 cases=(
-  "ombrel-report |--help --version -h check demo get po preview pseudo"
+  "ombrel-report |--help --version -h check demo get po preview pseudo render"
   "ombrel-report p|po preview pseudo"
   "ombrel-report po |--help -h export import template update"
   "ombrel-report po export --|--catalog --catalog-dir --help --lang --output --po-dir"

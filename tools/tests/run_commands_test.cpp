@@ -29,7 +29,7 @@ TEST_F(CommandLineTest, ExitStatusTellsSuccessFailureAndMisuse) {
   } cases[] = {
       {{"--help"}, 0, "Subcommands:"},
       {{"demo", "--help"}, 0, "--seed"},
-      {{"--version"}, 0, "ombrel-report 1."},
+      {{"--version"}, 0, "ombrel-report 2."},
       {{"check"}, 0, "0 errors, 0 warnings"},
       {{"get", "TooSmallFace"}, 0, "from the en catalog"},
       {{"preview", "--lang", "de"}, 0, "OmbrelEdgeReport::ComputeTooLargeGapInfo(0.12, 0.01)"},
@@ -38,7 +38,7 @@ TEST_F(CommandLineTest, ExitStatusTellsSuccessFailureAndMisuse) {
       {{"check", "/no/such/catalog"}, 1, "no such file or folder"},
       {{}, 2, "Subcommands:"},
       {{"frobnicate"}, 2, "frobnicate"},
-      {{"frobnicate"}, 2, "the commands are check, get, preview, demo, po and pseudo\n"},
+      {{"frobnicate"}, 2, "the commands are check, get, preview, demo, render, po and pseudo\n"},
       {{"get"}, 2, "KEY"},
       {{"get", "A", "B"}, 2, "B"},
       {{"demo", "--elements", "0"}, 2, "--elements"},
@@ -410,7 +410,15 @@ TEST_F(DemoTest, TheFeedFilesHoldEveryReportOfTheRun) {
   EXPECT_EQ(files.Out, RunTool({"demo", "--seed", "5", "--elements", "300"}).Out);
 
   const std::vector<std::string> expected = Lines(json.Out);
-  const std::vector<std::string> feed = Lines(ReadFile(jsonl));
+  std::vector<std::string> feed = Lines(ReadFile(jsonl));
+  ASSERT_FALSE(feed.empty());
+  const nlohmann::json run = nlohmann::json::parse(feed.front()).at("run");
+  EXPECT_EQ(run.at("format"), 1);
+  EXPECT_EQ(run.at("tool"), "ombrel-report demo");
+  EXPECT_EQ(run.at("model"), "demo seed 5, 300 elements");
+  EXPECT_EQ(run.at("elements"), 300);
+  EXPECT_EQ(run.at("languages"), nlohmann::json::array({"en"}));
+  feed.erase(feed.begin());
   ASSERT_EQ(feed.size(), expected.size());
   std::set<long long> elements;
   for (std::size_t i = 0; i + 1 < feed.size(); ++i) {

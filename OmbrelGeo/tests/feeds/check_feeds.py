@@ -29,6 +29,38 @@ def check(what, got, want):
         failures.append(f"{what}: got {got!r}, want {want!r}")
 
 
+def csv_number(value):
+    """A finding's number as the CSV feed spells it."""
+    if isinstance(value, str):
+        return value
+    if isinstance(value, float) and value.is_integer() and abs(value) < 1e16:
+        return str(int(value))
+    return repr(value)
+
+
+def csv_findings(findings):
+    """The finding, measured, allowed and findings columns."""
+    if not findings:
+        return {"finding": "", "measured": "", "allowed": "", "findings": ""}
+    first = findings[0]
+    by_role = {role: first["args"][name] for name, role in reversed(list(first["roles"].items()))}
+    measured = next((by_role[r] for r in ("measured", "rate", "count") if r in by_role), None)
+    if "allowed" in by_role:
+        allowed = csv_number(by_role["allowed"])
+    elif "low" in by_role and "high" in by_role:
+        allowed = csv_number(by_role["low"]) + ".." + csv_number(by_role["high"])
+    else:
+        allowed = ""
+    return {
+        "finding": first["id"],
+        "measured": "" if measured is None else csv_number(measured),
+        "allowed": allowed,
+        "findings": " ".join(
+            f["id"] + "(" + ",".join(f"{k}={csv_number(v)}" for k, v in f["args"].items()) + ")"
+            for f in findings),
+    }
+
+
 def expected_row(report):
     return {
         "position": report["position"],
@@ -44,6 +76,7 @@ def expected_row(report):
         "body_in_error": report["body_in_error"],
         # What is not UTF-8 becomes U+FFFD, one for each maximal subpart.
         "text": bytes(report["text_bytes"]).decode("utf-8", errors="replace"),
+        "findings": [{"id": f["id"], "args": f["args"]} for f in report["findings"]],
     }
 
 
@@ -52,14 +85,23 @@ def main():
     os.makedirs(work, exist_ok=True)
     subprocess.run([program, catalogs, work], check=True)
     with open(os.path.join(work, "expected.json"), encoding="utf-8") as f:
-        expected = [expected_row(r) for r in json.load(f)]
+        reports = json.load(f)
+        expected = [expected_row(r) for r in reports]
 
     # JSON Lines: one object per report, then the summary; every line strict JSON.
     with open(os.path.join(work, "feed.jsonl"), encoding="utf-8", newline="") as f:
         lines = f.read().split("\n")
     check("the feed ends with a line end", lines[-1], "")
-    objects = [json.loads(line) for line in lines[:-1]]
-    check("objects", len(objects), len(expected) + 1)
+    # Strict JSON: NaN and the infinities only ever as strings.
+    def refuse(name):
+        raise ValueError(f"{name} is no JSON")
+    objects = [json.loads(line, parse_constant=refuse) for line in lines[:-1]]
+    check("objects", len(objects), len(expected) + 2)
+    check("run line", objects[0], {"run": {
+        "format": 1, "tool": "feed fixture", "version": objects[0]["run"]["version"],
+        "languages": ["en"], "time": "2027-01-05T03:00:00Z", "model": 'a model, "quoted"',
+        "elements": len(expected)}})
+    objects = objects[1:]
     for got, want in zip(objects, expected):
         check(f"jsonl report {want['position']}", got, want)
     summary = objects[-1]["summary"]
@@ -73,6 +115,15 @@ def main():
           {str(p): sum(1 for r in expected if r["pathology"] == p)
            for p in sorted({r["pathology"] for r in expected})})
     check("summary notes", summary["notes"], ['a note, with "quotes"'])
+    per_finding = {}
+    for r in expected:
+        for f in r["findings"]:
+            per_finding.setdefault(f["id"], {"count": 0, "reports": set()})
+            per_finding[f["id"]]["count"] += 1
+            per_finding[f["id"]]["reports"].add(r["position"])
+    check("summary per finding",
+          {k: {"count": v["count"], "reports": v["reports"]} for k, v in summary["per_finding"].items()},
+          {k: {"count": v["count"], "reports": len(v["reports"])} for k, v in per_finding.items()})
 
     # CSV: RFC 4180 as Python's csv reads it, every field a string.
     with open(os.path.join(work, "feed.csv"), encoding="utf-8", newline="") as f:
@@ -81,9 +132,10 @@ def main():
           sum(r["text"].count("\n") - r["text"].count("\r\n") for r in expected), True)
     rows = list(csv.DictReader(data.splitlines(keepends=True), strict=True))
     check("rows", len(rows), len(expected))
-    for got, want in zip(rows, expected):
+    for got, want, report in zip(rows, expected, reports):
         as_text = {k: (("true" if v else "false") if isinstance(v, bool) else str(v))
-                   for k, v in want.items()}
+                   for k, v in want.items() if k != "findings"}
+        as_text.update(csv_findings(report["findings"]))
         check(f"csv report {want['position']}", got, as_text)
 
     if failures:

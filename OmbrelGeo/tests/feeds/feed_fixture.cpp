@@ -5,6 +5,7 @@
 //
 //   ombrel_feed_fixture CATALOG_FOLDER OUTPUT_FOLDER
 
+#include <cmath>
 #include <fstream>
 #include <iostream>
 #include <memory>
@@ -92,6 +93,27 @@ int main(int iArgc, char** iArgv) {
       {"topo", ZORV5V4Failed, [](OmbrelGeomReport&) {}, 0, true},
       {"wire", ZORV5V4PartiallyMigrated, [](OmbrelGeomReport&) {}, 3, false},
       {"host", ZORV5V4NotMigrated, [](OmbrelGeomReport&) {}, 0, false},
+      // Findings whose numbers JSON must carry exactly, or cannot carry.
+      {"edge", ZORV5V4Failed,
+       [](OmbrelGeomReport& r) {
+         static_cast<OmbrelEdgeReport&>(r).ComputeTooLargeGapInfo(0.1 + 0.2, 1e-300);
+         r.SetNoUnifier();
+       },
+       0, false},
+      {"edge", ZORV5V4Failed,
+       [](OmbrelGeomReport& r) { static_cast<OmbrelEdgeReport&>(r).TooLargeElement(2.5); }, 0,
+       false},
+      {"body", ZORV5V4PartiallyMigrated,
+       [](OmbrelGeomReport& r) {
+         static_cast<OmbrelBodyReport&>(r).SetGravityGap(std::nan(""));
+         r.SetFaceRate(0.84, 25, 21);
+       },
+       0, false},
+      {"surface", ZORV5V4Failed,
+       [](OmbrelGeomReport& r) {
+         static_cast<OmbrelSurfaceReport&>(r).IsATooSmallElement(-HUGE_VAL);
+       },
+       0, false},
   };
   std::vector<std::unique_ptr<OmbrelGeomReport>> reports;
   ZORListPtrOmbrelGeomReport list;
@@ -152,12 +174,43 @@ int main(int iArgc, char** iArgv) {
     // with its own replacement of what is not.
     const std::string bytes = text.ConvertToUTF8();
     fields["text_bytes"] = std::vector<unsigned char>(bytes.begin(), bytes.end());
+    // The findings with the roles that the table gives their numbers, the
+    // numbers that JSON lacks as the strings the feeds use.
+    fields["findings"] = nlohmann::ordered_json::array();
+    for (int i = 0; i < report->GetFindingCount(); ++i) {
+      const OmbrelFinding finding = report->GetFinding(i);
+      const OmbrelFindingInfo& info = *OmbrelFindFinding(finding.Id);
+      nlohmann::ordered_json item;
+      item["id"] = std::string(info.Name);
+      item["args"] = nlohmann::ordered_json::object();
+      item["roles"] = nlohmann::ordered_json::object();
+      for (int a = 0; a < finding.ArgumentCount; ++a) {
+        const std::string argument(info.Arguments[a].Name);
+        const double value = finding.Arguments[a];
+        if (std::isnan(value)) {
+          item["args"][argument] = "NaN";
+        } else if (std::isinf(value)) {
+          item["args"][argument] = value > 0 ? "Infinity" : "-Infinity";
+        } else if (info.Arguments[a].IsCount) {
+          item["args"][argument] = static_cast<int>(value);
+        } else {
+          item["args"][argument] = value;
+        }
+        static const char* const kRoles[] = {"measured", "allowed", "low", "high",
+                                             "count",    "total",   "rate"};
+        item["roles"][argument] = kRoles[static_cast<int>(info.Arguments[a].Role)];
+      }
+      fields["findings"].push_back(item);
+    }
     expected.push_back(fields);
   }
   std::ofstream(out + "/expected.json") << expected.dump() << '\n';
 
   OmbrelReportWriteOptions options;
   options.Elements = &kinds;
+  options.Tool = "feed fixture";
+  options.Model = "a model, \"quoted\"";
+  options.Time = "2027-01-05T03:00:00Z";
   options.Notes = {"a note, with \"quotes\""};
   bool ok = true;
   for (const auto& [format, file] :
