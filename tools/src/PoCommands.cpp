@@ -868,17 +868,22 @@ int RunPoUpdate(const PoUpdateOptions& iOptions, Streams& ioStreams) {
   // written, which is the one the translator reads next.
   const std::string output = iOptions.Output.empty() ? iOptions.File : iOptions.Output;
   if (!WriteOutput(output, text, ioStreams)) return 1;
+  // Read back from a copy: the output may be a device or a pipe, and its
+  // lines are those of the text written.
   bool sentencesFail = false;
-  if (language && output != "-") {
+  if (language) {
+    const TemporaryFolder folder;
+    const std::string copy = (folder.Path() / "written.po").string();
+    std::string failure;
     PoDocument written;
     PoProblems findings;
-    if (ReadPo(output, written, findings)) {
+    if (WriteFileAtomically(copy, text, failure) && ReadPo(copy, written, findings)) {
       for (const PoMessage& m : written.Messages) {
         if (!m.Fuzzy) LintPoSentence(m, *language, findings);
       }
     }
     sentencesFail = findings.HasErrors();
-    TellProblems(output, findings, ioStreams);
+    TellProblems(output == "-" ? std::string("<stdout>") : output, findings, ioStreams);
   }
   int fuzzy = 0;
   int untranslated = 0;
