@@ -41,6 +41,15 @@ class Walk {
           continue;
         }
         if (i + 1 < _Text.size() && (_Text[i + 1] == '{' || _Text[i + 1] == '}')) {
+          const std::size_t end = _Text.find('\'', i + 1);
+          const std::string_view run =
+              _Text.substr(i + 1, (end == std::string_view::npos ? _Text.size() : end) - i - 1);
+          if (!HoldsArgument(run)) {
+            // A brace quoted on purpose ('{' is a brace shown as it is).
+            if (end == std::string_view::npos) break;
+            i = end;
+            continue;
+          }
           _Findings.push_back(
               {i, true,
                "this ' starts an ICU quote, so the " + Quoted(i + 1) +
@@ -73,6 +82,24 @@ class Walk {
   void Arguments(std::vector<std::string>& oUsed) { Message(0, _Text.size(), oUsed); }
 
  private:
+  // Whether a quoted run holds what reads as an argument: "{name}" or
+  // "{name, ...".
+  static bool HoldsArgument(std::string_view iRun) {
+    for (std::size_t at = iRun.find('{'); at != std::string_view::npos;
+         at = iRun.find('{', at + 1)) {
+      std::size_t i = at + 1;
+      while (i < iRun.size() && IsBlank(iRun[i])) ++i;
+      const std::size_t start = i;
+      while (i < iRun.size() &&
+             (std::isalnum(static_cast<unsigned char>(iRun[i])) != 0 || iRun[i] == '_')) {
+        ++i;
+      }
+      while (i < iRun.size() && IsBlank(iRun[i])) ++i;
+      if (i > start && i < iRun.size() && (iRun[i] == '}' || iRun[i] == ',')) return true;
+    }
+    return false;
+  }
+
   std::string Quoted(std::size_t iAt) const {
     const std::size_t end = _Text.find('}', iAt);
     return std::string(_Text.substr(iAt, end == std::string_view::npos ? 1 : end - iAt + 1));
@@ -86,9 +113,23 @@ class Walk {
   }
 
   // The end of the brace opened at iOpen (the offset of its '}').
+  // The closing ' of a brace quoted on purpose at iAt ('{' shows a brace),
+  // or iAt itself when there is none: a quote that hides an argument is
+  // told by Braces and read here as if it were not there.
+  std::size_t QuotedRunEnd(std::size_t iAt) const {
+    if (_Text[iAt] != '\'' || iAt + 1 >= _Text.size()) return iAt;
+    if (_Text[iAt + 1] == '\'') return iAt + 1;
+    if (_Text[iAt + 1] != '{' && _Text[iAt + 1] != '}') return iAt;
+    const std::size_t end = _Text.find('\'', iAt + 1);
+    const std::size_t stop = end == std::string_view::npos ? _Text.size() : end;
+    return HoldsArgument(_Text.substr(iAt + 1, stop - iAt - 1)) ? iAt : stop;
+  }
+
   std::size_t Close(std::size_t iOpen) const {
     int depth = 0;
     for (std::size_t i = iOpen; i < _Text.size(); ++i) {
+      i = QuotedRunEnd(i);
+      if (i >= _Text.size()) break;
       if (_Text[i] == '{') ++depth;
       if (_Text[i] == '}' && --depth == 0) return i;
     }
@@ -97,10 +138,8 @@ class Walk {
 
   void Message(std::size_t iBegin, std::size_t iEnd, std::vector<std::string>& oUsed) {
     for (std::size_t i = iBegin; i < iEnd; ++i) {
-      if (_Text[i] == '\'' && i + 1 < iEnd && _Text[i + 1] == '\'') {
-        ++i;
-        continue;
-      }
+      i = QuotedRunEnd(i);
+      if (i >= iEnd) break;
       if (_Text[i] != '{') continue;
       const std::size_t close = Close(i);
       Argument(i, close, oUsed);

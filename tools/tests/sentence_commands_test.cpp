@@ -53,6 +53,16 @@ TEST_F(SentenceCommandsTest, CheckFindsSyntaxArgumentsAndPluralCategories) {
   }
 }
 
+// A brace quoted on purpose shows as a brace: no number hides behind it.
+TEST_F(SentenceCommandsTest, ABraceQuotedOnPurposeIsNoFault) {
+  const std::string file = WriteCatalog(
+      "fr",
+      "OmbrelReportServices.Sentence.SetVolumeRatio = \"le rapport '{'V'}' est de {ratio}\";\n");
+  const Outcome o =
+      RunTool({"check", "--strict", "--reference", SourceCatalog("en").string(), file});
+  EXPECT_EQ(o.Status, 0) << o.Out;
+}
+
 TEST_F(SentenceCommandsTest, PoFilesFlagSentencesAndNameTheirArguments) {
   const Outcome o = RunTool({"po", "export", "--lang", "fr", "-o", "-"});
   ASSERT_EQ(o.Status, 0) << o.Err;
