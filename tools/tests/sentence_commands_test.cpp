@@ -4,6 +4,8 @@
 #include <string>
 #include <vector>
 
+#include "SentenceLint.h"
+#include "ZORSentence.h"
 #include "tool_test_support.h"
 
 namespace ombrel_report_tool {
@@ -126,6 +128,35 @@ TEST_F(SentenceCommandsTest, PseudoKeepsThePatternSyntax) {
       << content;
   const Outcome o = RunTool({"check", "--strict", Folder() + "/en_XA/OmbrelReport_msg.catalog"});
   EXPECT_EQ(o.Status, 0) << o.Out;
+}
+
+}  // namespace
+}  // namespace ombrel_report_tool
+
+namespace ombrel_report_tool {
+namespace {
+
+// The check of a sentence on the patterns that the sentences' fuzz target
+// keeps, odd ones among them: every finding lies inside its pattern.
+TEST(SentenceLintTest, EveryFindingOfTheFuzzCorpusLiesInItsPattern) {
+  std::size_t patterns = 0;
+  for (const auto& file : std::filesystem::directory_iterator(std::string(OMBREL_FUZZ_CORPUS_DIR) +
+                                                              "/sentence_text")) {
+    const std::string content = ReadFile(file.path());
+    if (content.empty()) continue;
+    const std::string pattern = content.substr(1);
+    for (const ZORSentenceSchema* schema : ZORSentence::Schemas()) {
+      for (const char* language : {"pl", "fr", "ja"}) {
+        for (const SentenceFinding& f : LintSentence(schema->Key, pattern, language)) {
+          EXPECT_LE(f.Offset, pattern.size()) << file.path() << " " << f.Message;
+          EXPECT_FALSE(f.Message.empty()) << file.path();
+          EXPECT_EQ(f.Message.find("U_"), std::string::npos) << f.Message;
+        }
+      }
+    }
+    ++patterns;
+  }
+  EXPECT_GT(patterns, 0u);
 }
 
 }  // namespace
