@@ -236,7 +236,9 @@ std::vector<SentenceFinding> LintSentence(std::string_view iKey, std::string_vie
   // meant: the library's "lacks" would only repeat it.
   if (!ZORSentence::Check(iKey, iPattern, iLanguage, true, problem) &&
       !(typo && problem.Message.find("lacks the categories") != std::string::npos)) {
-    findings.push_back({problem.Offset, true, problem.Message});
+    // Within the pattern whatever the library counted in (a pattern that is
+    // no valid UTF-8, which no catalog holds, is counted after its repair).
+    findings.push_back({std::min(problem.Offset, iPattern.size()), true, problem.Message});
   }
   if (const ZORSentenceSchema* schema = ZORSentence::FindSchema(iKey)) {
     for (const std::string_view argument : schema->Arguments) {
