@@ -11,6 +11,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <memory>
 #include <sstream>
 #include <string>
@@ -20,11 +21,13 @@
 #include "OmbrelGeomReport.h"
 #include "PoLineScanner.h"
 #include "ZORCatalogFile.h"
+#include "ZORCatalogKey.h"
 #include "ZORGeometry.h"
 #include "ZORListPtrOmbrelGeomReport.h"
 #include "ZORListPtrZORGeometry.h"
 #include "ZORMsg.h"
 #include "ZORMsgCatalog.h"
+#include "ZORSentence.h"
 #include "ZORString.h"
 #include "ZORUnicodeString.h"
 #include "flooded_catalog.h"
@@ -188,6 +191,47 @@ void GrowthOrdinaryCatalog(benchmark::State& state) { ParseCatalog(state, false)
 void GrowthFloodedCatalog(benchmark::State& state) { ParseCatalog(state, true); }
 
 // ---------------------------------------------------------------------------
+// Hostile sentences: plurals nested N deep whose innermost lacks its other
+// case (the check stops at the limit, so flat), and a file of N refused
+// sentences (the errors told are bounded, the rest counted: linear).
+
+const std::vector<long> kNestingSizes = {10000, 20000, 40000};
+const std::vector<long> kErrorSizes = {25000, 50000, 100000};
+
+void GrowthSentenceNesting(benchmark::State& state) {
+  std::string pattern;
+  for (long i = 0; i < state.range(0); ++i) pattern += "{ratio, plural, other {";
+  pattern += "{ratio, plural, one {x}}";
+  for (long i = 0; i < state.range(0); ++i) pattern += "}}";
+  ZORSentenceProblem problem;
+  for (auto _ : state) {
+    benchmark::DoNotOptimize(ZORSentence::Check("OmbrelReportServices.Sentence.SetVolumeRatio",
+                                                pattern, "en", false, problem));
+  }
+  state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+
+void GrowthSentenceErrors(benchmark::State& state) {
+  std::string content;
+  for (long i = 0; i < state.range(0); ++i) {
+    content += "OmbrelReportServices.Sentence.K" + std::to_string(i) + " = \"\";\n";
+  }
+  std::vector<ZORCatalogEntry> entries;
+  std::vector<ZORCatalogDiagnostic> errors;
+  if (!ZORCatalogFile::Parse(content, "/growth/en/Errors_msg.catalog", entries, errors)) {
+    state.SkipWithError("the generated catalog does not parse");
+    return;
+  }
+  for (auto _ : state) {
+    errors.clear();
+    ZORSentence::CheckEntries(content, "/growth/en/Errors_msg.catalog", entries, false, errors);
+    benchmark::DoNotOptimize(errors.data());
+  }
+  state.counters["errors_kept"] = static_cast<double>(errors.size());
+  state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+
+// ---------------------------------------------------------------------------
 // The catalog cache.
 
 // Distinct language values as a host passes its users' settings: codesets and
@@ -296,7 +340,9 @@ class ReloadFolder {
  public:
   static constexpr const char* kName = "Reload_msg";
 
-  ReloadFolder() {
+  // With iSentences, the shipped English catalog follows the texts: its
+  // sentences are compiled at each load, and one is rendered.
+  explicit ReloadFolder(bool iSentences = false) {
     char pattern[] = "/tmp/ombrel_bench_reload_XXXXXX";
     if (::mkdtemp(pattern) != nullptr) _Root = pattern;
     std::filesystem::create_directories(_Root + "/en");
@@ -309,6 +355,19 @@ class ReloadFolder {
       _Content.append(line, static_cast<std::size_t>(length));
       _Content += "\";\n";
       _TextBytes += length;
+    }
+    if (iSentences) {
+      std::ifstream in(OMBREL_BENCH_CATALOG_FILE, std::ios::binary);
+      std::ostringstream read;
+      read << in.rdbuf();
+      const std::string shipped = read.str();
+      std::vector<ZORCatalogEntry> entries;
+      std::vector<ZORCatalogDiagnostic> errors;
+      if (ZORCatalogFile::Parse(shipped, OMBREL_BENCH_CATALOG_FILE, entries, errors)) {
+        _Content += shipped;
+        for (const ZORCatalogEntry& entry : entries)
+          _TextBytes += static_cast<long>(entry.Text.size());
+      }
     }
     Write();
   }
@@ -361,8 +420,9 @@ void LoadReloadCatalog() {
 // A host that reloads its translations as they are edited: the file changes,
 // the cache is reset, the catalog loaded again, while a message of each
 // version is kept, as a report's text keeps it.
+template <bool kSentences>
 void MemoryAfterChangedReloads(benchmark::State& state) {
-  const ReloadFolder folder;
+  const ReloadFolder folder(kSentences);
   ReloadFolder& changing = const_cast<ReloadFolder&>(folder);
   std::vector<ZORUnicodeString> kept;
   kept.reserve(static_cast<std::size_t>(gReloadCount));
@@ -377,6 +437,13 @@ void MemoryAfterChangedReloads(benchmark::State& state) {
       ZORMsgCatalog catalog;
       catalog.LoadMsgCatalog(ReloadFolder::kName, "en");
       kept.push_back(catalog.GetCatalogMsg("Reload.Message000000").BuildMessage(nullptr));
+      if (kSentences) {
+        static constexpr ZORCatalogKey kSentence("OmbrelReportServices.Sentence.SetGravityGap");
+        ZORUnicodeString sentence;
+        ZORSentence::Write(ReloadFolder::kName, kSentence, {}, {{"gap", 0.5}}, sentence,
+                           ZORSentence::Place::Replace);
+        benchmark::DoNotOptimize(sentence);
+      }
       // Twice the goal: past that the row has missed it.
       if (++done % 64 == 0 &&
           static_cast<double>(ResidentBytes() - before) >
@@ -509,6 +576,8 @@ void RegisterGrowthRows() {
   Repeated(RegisterBenchmark("growth/report_list", GrowthReportList), kBulkSizes);
   Repeated(RegisterBenchmark("growth/parse_catalog", GrowthOrdinaryCatalog), kCatalogSizes);
   Repeated(RegisterBenchmark("growth/parse_flooded_catalog", GrowthFloodedCatalog), kCatalogSizes);
+  Repeated(RegisterBenchmark("growth/sentence_nesting", GrowthSentenceNesting), kNestingSizes);
+  Repeated(RegisterBenchmark("growth/sentence_errors", GrowthSentenceErrors), kErrorSizes);
   Repeated(RegisterBenchmark("growth/scan_po_file", GrowthScanPo), kCatalogSizes);
   // Every reset may keep what it retires until that is fixed: a few
   // iterations only, whatever the minimum time.
@@ -531,7 +600,12 @@ void RegisterGrowthRows() {
       ->Iterations(1)
       ->Repetitions(1)
       ->Unit(benchmark::kMillisecond);
-  RegisterBenchmark("growth/rss_after_changed_reloads", MemoryAfterChangedReloads)
+  RegisterBenchmark("growth/rss_after_changed_reloads", MemoryAfterChangedReloads<false>)
+      ->Iterations(1)
+      ->Repetitions(1)
+      ->Unit(benchmark::kMillisecond);
+  RegisterBenchmark("growth/rss_after_changed_reloads_with_sentences",
+                    MemoryAfterChangedReloads<true>)
       ->Iterations(1)
       ->Repetitions(1)
       ->Unit(benchmark::kMillisecond);
@@ -558,6 +632,8 @@ std::vector<Goal> GrowthGoals(const GoalReporter& iReport) {
       {"a report list of N", "growth/report_list", kBulkSizes},
       {"parsing a catalog of N keys", "growth/parse_catalog", kCatalogSizes},
       {"parsing a flooded catalog of N keys", "growth/parse_flooded_catalog", kCatalogSizes},
+      {"checking a sentence of plurals nested N deep", "growth/sentence_nesting", kNestingSizes},
+      {"checking a file of N refused sentences", "growth/sentence_errors", kErrorSizes},
       {"scanning a PO file of N entries", "growth/scan_po_file", kCatalogSizes},
       {"N distinct languages to LoadMsgCatalog", "growth/distinct_languages", kLanguageSizes},
       {"N ResetCache + reload", "growth/resets", kResetSizes},
@@ -583,19 +659,23 @@ std::vector<Goal> GrowthGoals(const GoalReporter& iReport) {
                    iReport.Counter("growth/rss_after_languages", "known_after_ns") /
                        iReport.Counter("growth/rss_after_languages", "known_before_ns"),
                    1.5, Bound::kAtMost, "x", ""});
-  const char* reloads = "growth/rss_after_changed_reloads";
-  const double done = iReport.Counter(reloads, "reloads");
-  std::string reloadNote = CountNote(iReport, reloads, "reloads", gReloadCount);
-  if (!std::isnan(done)) {
-    const std::string share =
-        std::to_string(iReport.Counter(reloads, "file_bytes") / iReport.Counter(reloads, "text_bytes"));
-    reloadNote += (reloadNote.empty() ? "" : "; ") + std::string("file / text bytes: ") +
-                  share.substr(0, 4);
+  for (const bool sentences : {false, true}) {
+    const char* reloads = sentences ? "growth/rss_after_changed_reloads_with_sentences"
+                                    : "growth/rss_after_changed_reloads";
+    const double done = iReport.Counter(reloads, "reloads");
+    std::string reloadNote = CountNote(iReport, reloads, "reloads", gReloadCount);
+    if (!std::isnan(done)) {
+      const std::string share = std::to_string(iReport.Counter(reloads, "file_bytes") /
+                                               iReport.Counter(reloads, "text_bytes"));
+      reloadNote += (reloadNote.empty() ? "" : "; ") + std::string("file / text bytes: ") +
+                    share.substr(0, 4);
+    }
+    goals.push_back({std::string("RSS growth per changed reload of a 1 MiB catalog") +
+                         (sentences ? " with the English sentences" : "") + " / its text bytes",
+                     iReport.Counter(reloads, "rss_growth_bytes") / done /
+                         iReport.Counter(reloads, "text_bytes"),
+                     1.1, Bound::kAtMost, "x", reloadNote});
   }
-  goals.push_back({"RSS growth per changed reload of a 1 MiB catalog / its text bytes",
-                   iReport.Counter(reloads, "rss_growth_bytes") / done /
-                       iReport.Counter(reloads, "text_bytes"),
-                   1.1, Bound::kAtMost, "x", reloadNote});
   goals.push_back({"RSS growth after " + std::to_string(gSpellingCount) +
                        " spellings of one catalog folder",
                    iReport.Counter("growth/rss_after_spellings", "rss_growth_bytes") / mb, 1.0,

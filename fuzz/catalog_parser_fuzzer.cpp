@@ -2,7 +2,7 @@
 // refused with well-placed errors, and whatever parses must be found again
 // by key and survive a round trip through the format (written back out with
 // other spacing, line ends and splits into adjacent texts, it reads the
-// same).
+// same); its sentences compile or are refused at places in the file.
 
 #include <cstddef>
 #include <cstdint>
@@ -16,6 +16,7 @@
 #include "ZORCatalogFile.h"
 #include "ZORCatalogParser.h"
 #include "ZORCatalogTable.h"
+#include "ZORSentenceTable.h"
 #include "fuzz_check.h"
 
 namespace {
@@ -187,6 +188,28 @@ void CheckLookups(std::string_view iContent, const std::vector<ZORCatalogEntry>&
   }
 }
 
+// The sentences of what parsed, compiled as a load compiles them: each
+// refused one told at a place in the file, in file order, and however many
+// there are, a bounded number of errors.
+void CheckSentences(std::string_view iContent, std::size_t iLines) {
+  zor_catalog::Table table;
+  std::vector<ZORCatalogDiagnostic> errors;
+  FUZZ_CHECK(zor_catalog::ParseInto(iContent, kFileName, table, errors));
+  if (!zor_sentence::HasSentenceKeys(table)) return;
+  const zor_sentence::SentenceSet& sentences =
+      zor_sentence::CompileInto(table, iContent, kFileName, "en");
+  FUZZ_CHECK(sentences.errors.size() <= static_cast<std::size_t>(ZORCatalogFile::kMaxErrors) + 1);
+  int previousLine = 0;
+  for (const ZORCatalogDiagnostic& error : sentences.errors) {
+    FUZZ_CHECK(error.File == kFileName);
+    FUZZ_CHECK(!error.Message.empty() && error.Message.size() < 2048);
+    FUZZ_CHECK(error.Line >= previousLine);
+    FUZZ_CHECK(error.Line >= 1 && static_cast<std::size_t>(error.Line) <= iLines);
+    FUZZ_CHECK(Offset(iContent, error.Line, error.Column) != std::string_view::npos);
+    previousLine = error.Line;
+  }
+}
+
 std::size_t CountLines(std::string_view iContent) {
   std::size_t lines = 1;
   for (const char c : iContent) lines += c == '\n' ? 1 : 0;
@@ -209,6 +232,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* iData, std::size_t iSi
     FUZZ_CHECK(errors.empty());
     CheckEntries(content, entries, lines);
     CheckLookups(content, entries);
+    CheckSentences(content, lines);
   }
 
   // The same text with CRLF line ends reads the same, errors included, as

@@ -60,14 +60,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* iData, std::size_t iSi
   zor_catalog::Table table;
   std::vector<ZORCatalogDiagnostic> errors;
   if (!zor_catalog::ParseInto(content, fileName, table, errors)) return 0;  // not UTF-8
-  zor_sentence::CompileInto(table, content, fileName, errors);
+  const zor_sentence::SentenceSet& sentences =
+      zor_sentence::CompileInto(table, content, fileName, language);
+  errors = sentences.errors;
   const int lines = 3;
   for (const ZORCatalogDiagnostic& error : errors) {
     FUZZ_CHECK(error.File == fileName);
     FUZZ_CHECK(error.Line >= 2 && error.Line <= lines);
     FUZZ_CHECK(error.Column >= 1);
   }
-  const bool loaded = table.sentences != nullptr;
+  const bool loaded = !sentences.patterns.empty();
   FUZZ_CHECK(loaded == errors.empty());
 
   ZORSentenceProblem problem;
@@ -80,7 +82,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* iData, std::size_t iSi
   }
   ZORSentence::Check(schema.Key, text, language, true, problem);
 
-  const zor_sentence::Pattern* compiled = table.sentences->Find(schema.Key);
+  const zor_sentence::Pattern* compiled = sentences.Find(schema.Key);
   FUZZ_CHECK(compiled != nullptr);
   std::vector<double> samples = ZORSentence::PluralSamples(language);
   for (const double extreme : {-0.0, -1.0, 1e-300, 1e308, std::numeric_limits<double>::infinity(),

@@ -3,7 +3,8 @@
 // texts up in a catalog cache that starts cold, so that the first loads race;
 // one thread drops the cache now and then, so that they race again. Then one
 // thread switches the host's language while the others look a text up, and
-// last one edits and reloads a catalog while the others read it.
+// last one edits and reloads a catalog while the others read it and render
+// its sentence.
 //
 //   ombrel_reliability_thread_stress [ROUNDS [THREADS]]
 //
@@ -27,6 +28,7 @@
 #include "ZORCatalogKey.h"
 #include "ZORMsg.h"
 #include "ZORMsgCatalog.h"
+#include "ZORSentence.h"
 #include "ZORUnicodeString.h"
 
 namespace {
@@ -300,10 +302,11 @@ long SwitchLanguagesWhileLookingUp(const Texts& iTexts, int iThreads, int iRound
 }
 
 // One thread edits a catalog, in place and by renaming a new file over it,
-// and reloads it, while the others look its texts up through every way in:
-// each text must be wholly one version's (or none, for a file caught half
-// written), and messages and catalog objects kept from before must still
-// read as they did. Returns the texts that were neither.
+// and reloads it, while the others look its texts up through every way in
+// and render its sentence, compiled afresh by each reload: each text must be
+// wholly one version's (or none, for a file caught half written), and
+// messages and catalog objects kept from before must still read as they
+// did. Returns the texts that were neither.
 long ReloadWhileLookingUp(int iThreads, int iRounds) {
   char pattern[] = "/tmp/ombrel_stress_XXXXXX";
   if (::mkdtemp(pattern) == nullptr) return 1;
@@ -317,6 +320,9 @@ long ReloadWhileLookingUp(int iThreads, int iRounds) {
     std::string content;
     for (int i = 0; i < 200; ++i) content += "Stress.F" + std::to_string(i) + " = \"filler\";\n";
     content += "Stress.A = \"" + textOf(iVersion) + "\";\n";
+    content += "OmbrelReportServices.Sentence.SetGravityGap = \"{gap, plural, one {# " +
+               textOf(iVersion) + "} other {{gap, number, ::percent scale/100} " + textOf(iVersion) +
+               "}}\";\n";
     const std::string path = iVersion % 2 == 0 ? file : file + ".new";
     if (FILE* out = std::fopen(path.c_str(), "w")) {
       std::fputs(content.c_str(), out);
@@ -327,16 +333,22 @@ long ReloadWhileLookingUp(int iThreads, int iRounds) {
   auto isVersion = [&](const std::string& iText) {
     return iText.empty() || iText.rfind("text of version ", 0) == 0;
   };
+  // The sentence for 0.5, rendered, or none.
+  auto isSentence = [&](const std::string& iText) {
+    return iText.empty() || iText.rfind("50% text of version ", 0) == 0;
+  };
   write(0);
   ZORMsgCatalog::SetSearchPath({root});
 
   std::atomic<bool> done{false};
   std::atomic<long> wrong{0};
+  std::atomic<long> sentences{0};  // rendered, not left to the pieces
   std::atomic<int> started{0};
   std::vector<std::thread> lookers;
   for (int t = 1; t < iThreads; ++t) {
     lookers.emplace_back([&, t] {
       static const ZORCatalogKey kKey{"Stress.A"};
+      static constexpr ZORCatalogKey kSentence{"OmbrelReportServices.Sentence.SetGravityGap"};
       long mine = 0;
       ++started;
       ZORMsgCatalog held;  // loaded now and then, read in between
@@ -346,6 +358,12 @@ long ReloadWhileLookingUp(int iThreads, int iRounds) {
         const std::string text = use_catalog("Stress.A", "Stress_msg").ConvertToUTF8();
         const std::string keyed(ZORMsgCatalog::FindMsg("Stress_msg", kKey).GetText());
         if (!isVersion(text) || !isVersion(keyed)) ++mine;
+        ZORUnicodeString rendered;
+        ZORSentence::Write("Stress_msg", kSentence, {}, {{"gap", 0.5}}, rendered,
+                           ZORSentence::Place::Replace);
+        const std::string sentence = rendered.ConvertToUTF8();
+        if (!isSentence(sentence)) ++mine;
+        if (!sentence.empty()) ++sentences;
         if ((round + t) % 16 == 0) {
           held.LoadMsgCatalog("Stress_msg", "en");
           heldText = held.GetCatalogMsg("Stress.A").BuildMessage(nullptr).ConvertToUTF8();
@@ -373,6 +391,7 @@ long ReloadWhileLookingUp(int iThreads, int iRounds) {
   }
   done.store(true);
   for (std::thread& looker : lookers) looker.join();
+  if (sentences.load() == 0) ++wrong;  // the sentence was never there to race on
   ZORMsgCatalog::ClearSearchPath();
   std::error_code removed;
   std::filesystem::remove_all(root, removed);

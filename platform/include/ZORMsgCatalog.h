@@ -70,9 +70,9 @@
 // spelling of their folder, and after a reset a file whose identity (size,
 // times) or contents did not change reuses its parsed catalog. A changed
 // file is parsed anew; messages handed out refer to the old catalog's texts,
-// so these stay for the process, and the rest of it (keys, index) is freed
-// once no catalog object loaded before holds it and no lookup still reads
-// it. So resets cost no memory while nothing changes, and each reload of a
+// so these stay for the process, and the rest of it (keys, index, compiled
+// sentences) is freed once no catalog object loaded before holds it and no
+// lookup still reads it. So resets cost no memory while nothing changes, and each reload of a
 // changed file of n texts T + 4n + c bytes: T the bytes of its texts,
 // decoded, and c about 200 bytes. (Where the system lacks the process-wide
 // memory barrier that tells when no lookup reads a catalog any more, Linux
@@ -108,6 +108,7 @@ namespace zor_catalog {
 // kept inside the platform library.
 struct LoadEntry;
 struct Table;
+struct Provider;
 }  // namespace zor_catalog
 
 class ZOR_PLATFORM_API ZORMsgCatalog {
@@ -198,12 +199,13 @@ class ZOR_PLATFORM_API ZORMsgCatalog {
   static const zor_catalog::LoadEntry* FindEntry(std::string_view iName, const char* iLanguage);
 
   friend class ZORSentence;
-  // The tables of what LoadMsgCatalog(iName, nullptr) loads, most preferred
-  // first, at most iRoom of them; 0 when the load fails or none of them has
-  // a sentence. Only within a read section of the cache, which keeps the
-  // tables whole while the caller reads them.
-  static std::size_t DefaultTables(std::string_view iName, const zor_catalog::Table** oTables,
-                                   std::size_t iRoom);
+  // The providers (each language's table and its sentences) of what
+  // LoadMsgCatalog(iName, nullptr) loads, most preferred first, and their
+  // number; 0 when the load fails or none of them has a sentence. Only
+  // within a read section of the cache, which keeps them whole while the
+  // caller reads them.
+  static std::size_t DefaultProviders(std::string_view iName,
+                                      const zor_catalog::Provider*& oProviders);
 
   // The cache's immutable entry for this load, or null; held, so that the
   // cache keeps it while this object lives.

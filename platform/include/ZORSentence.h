@@ -11,8 +11,9 @@
 // number format of the catalog file's language.
 //
 // The patterns of a catalog file are checked and compiled when the file is
-// loaded, once, with the rules of the file's language (the name of the folder
-// that holds it: a fr_CA file renders with fr_CA's rules), never with the
+// loaded, once for each language folder that reaches it, with the rules of
+// that language (the folder's name: a fr_CA file renders with fr_CA's rules,
+// and a file linked as de and de_CH with the rules of each), never with the
 // process locale. A sentence with an error (its syntax, an argument that its
 // schema does not name, a key without a schema) is reported like the errors
 // of the file, at FILE:LINE:COLUMN, and left out: the file's other texts still
@@ -66,6 +67,20 @@ struct ZORSentenceProblem {
 
 class ZOR_PLATFORM_API ZORSentence {
  public:
+  // Limits far past any real sentence, checked in one pass before ICU reads
+  // a pattern: arguments inside arguments (a plural in a plural's case is
+  // two deep), arguments written in one pattern, and the different "::"
+  // skeletons of the sentences of one file, each made once (a formatter of
+  // some 7 KB). And after ICU has read it, the parts it found (each '#',
+  // '', case and argument, some 24 bytes kept): kFreeParts, and one more
+  // for every kBytesPerPart bytes, so that a compiled sentence keeps at most
+  // eight times its bytes beyond a few kilobytes.
+  static constexpr int kMaxNesting = 10;
+  static constexpr int kMaxArgumentCount = 100;
+  static constexpr std::size_t kMaxSkeletons = 8;
+  static constexpr std::size_t kFreeParts = 256;
+  static constexpr std::size_t kBytesPerPart = 6;
+
   // How the rendered sentence goes into a text.
   enum class Place { Replace, Append };
 

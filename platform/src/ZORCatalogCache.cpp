@@ -121,7 +121,12 @@ const LoadEntry& Cache::Load(std::string_view iName, const char* iLanguage) {
     ForEachPart(chainKey, [&](std::string_view iPart) {
       const std::string language(iPart);
       if (const FileRecord* file = Resolve(snapshot, language, iName)) {
-        if (file->table) providers.push_back(Provider{language, file->table.get()});
+        if (file->table) {
+          const zor_sentence::SentenceSet* sentences =
+              zor_sentence::CompiledFor(*file->table, language);
+          if (sentences != nullptr && sentences->patterns.empty()) sentences = nullptr;
+          providers.push_back(Provider{language, file->table.get(), sentences});
+        }
       }
     });
     if (slot == nullptr) {
@@ -242,12 +247,16 @@ const FileRecord* Cache::Resolve(Snapshot& ioSnapshot, const std::string& iLangu
     seen = true;
     decided = path;
     if (opened == ReadResult::kRead) {
-      record = Refresh(path, file, diagnostics, ioSnapshot.debug ? &note : nullptr);
+      record = Refresh(path, iLanguage, file, diagnostics, ioSnapshot.debug ? &note : nullptr);
     }
     break;  // the first folder that holds the file decides, even when it is bad
   }
   if (record != nullptr) {
     diagnostics.insert(diagnostics.end(), record->diagnostics.begin(), record->diagnostics.end());
+    if (const zor_sentence::SentenceSet* sentences =
+            record->table ? zor_sentence::CompiledFor(*record->table, iLanguage) : nullptr) {
+      diagnostics.insert(diagnostics.end(), sentences->errors.begin(), sentences->errors.end());
+    }
     // A translation emptied while English is not is most likely a file
     // being rewritten in place.
     const FileRecord* english = record->blank && record->table && iLanguage != "en"
@@ -284,8 +293,9 @@ const FileRecord* Cache::Resolve(Snapshot& ioSnapshot, const std::string& iLangu
   return record;
 }
 
-const FileRecord* Cache::Refresh(const std::string& iPath, OpenedFile& ioFile,
-                                 std::vector<ZORCatalogDiagnostic>& ioErrors, std::string* ioNote) {
+const FileRecord* Cache::Refresh(const std::string& iPath, const std::string& iLanguage,
+                                 OpenedFile& ioFile, std::vector<ZORCatalogDiagnostic>& ioErrors,
+                                 std::string* ioNote) {
   const FileIdentity& identity = ioFile.Identity();
   const FileKey fileKey{identity.device, identity.inode};
   const auto stored = _Files.find(fileKey);
@@ -294,8 +304,12 @@ const FileRecord* Cache::Refresh(const std::string& iPath, OpenedFile& ioFile,
     old->stale = false;
     old->path = iPath;
   }
+  // A file that reaches a language for the first time is read again to
+  // compile its sentences for that language, but parsed only once.
+  const bool compiled = old == nullptr || !old->table || !old->sentenceKeys ||
+                        zor_sentence::CompiledFor(*old->table, iLanguage) != nullptr;
   if (old != nullptr && old->identity == identity &&
-      identity.changedNs + kSettledNs < old->readAtNs) {
+      identity.changedNs + kSettledNs < old->readAtNs && compiled) {
     if (ioNote != nullptr) *ioNote += "ZORMsgCatalog: " + iPath + ": unchanged\n";
     return old;
   }
@@ -304,6 +318,7 @@ const FileRecord* Cache::Refresh(const std::string& iPath, OpenedFile& ioFile,
   if (ioFile.ReadAll(content, ioErrors) != ReadResult::kRead) return nullptr;
   const std::uint64_t contentHash = Hash(content);
   if (old != nullptr && old->contentHash == contentHash && old->identity.size == content.size()) {
+    if (!compiled) zor_sentence::CompileInto(*old->table, content, iPath, iLanguage);
     old->identity = identity;
     old->readAtNs = readAt;
     if (ioNote != nullptr) *ioNote += "ZORMsgCatalog: " + iPath + ": same contents\n";
@@ -318,7 +333,8 @@ const FileRecord* Cache::Refresh(const std::string& iPath, OpenedFile& ioFile,
   record->path = iPath;
   auto table = std::make_unique<Table>();
   if (ParseInto(content, iPath, *table, record->diagnostics)) {
-    zor_sentence::CompileInto(*table, content, iPath, record->diagnostics);
+    record->sentenceKeys = zor_sentence::HasSentenceKeys(*table);
+    if (record->sentenceKeys) zor_sentence::CompileInto(*table, content, iPath, iLanguage);
     record->table = std::move(table);
   }
   if (ioNote != nullptr && record->table) {

@@ -38,8 +38,11 @@ struct FileRecord {
   std::int64_t readAtNs = 0;
   std::uint64_t contentHash = 0;
   bool blank = false;
+  bool sentenceKeys = false;                      // whose sentences compile per language
   std::unique_ptr<Table> table;                   // null when the file has errors
-  std::vector<ZORCatalogDiagnostic> diagnostics;  // its errors, reported again after each reset
+  // Its errors, reported again after each reset; those of its sentences are
+  // kept with them, for each language (Table::sentences).
+  std::vector<ZORCatalogDiagnostic> diagnostics;
 };
 
 struct KnownLanguage {
@@ -132,11 +135,13 @@ class Cache {
   const FileRecord* Resolve(Snapshot& ioSnapshot, const std::string& iLanguage,
                             std::string_view iName);
   // The record of an opened file, read and parsed again only when the file
-  // may have changed since it was last read. Files are known by device and
-  // inode, so that every spelling of a folder reaches one record. Errors of
-  // reading go to ioErrors (the file then provides nothing: null).
-  const FileRecord* Refresh(const std::string& iPath, OpenedFile& ioFile,
-                            std::vector<ZORCatalogDiagnostic>& ioErrors, std::string* ioNote);
+  // may have changed since it was last read, and its sentences compiled for
+  // iLanguage (the folder that reached it) once. Files are known by device
+  // and inode, so that every spelling of a folder reaches one record. Errors
+  // of reading go to ioErrors (the file then provides nothing: null).
+  const FileRecord* Refresh(const std::string& iPath, const std::string& iLanguage,
+                            OpenedFile& ioFile, std::vector<ZORCatalogDiagnostic>& ioErrors,
+                            std::string* ioNote);
   // Marks the records whose file no longer stands at the path that last
   // reached it; a reset drops them.
   void MarkStaleRecords() noexcept;

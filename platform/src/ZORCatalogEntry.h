@@ -19,6 +19,8 @@ namespace zor_catalog {
 struct Provider {
   std::string language;
   const zor_catalog::Table* table;
+  // The table's sentences compiled for `language`; null when none passed.
+  const zor_sentence::SentenceSet* sentences = nullptr;
 };
 
 // The outcome of one load: what a catalog object refers to. Immutable once
@@ -54,7 +56,7 @@ struct alignas(64) LoadEntry {
     if (!providers.empty()) first = providers.front().table->View();
     for (const Provider& provider : providers) {
       provider.table->MarkSearched();
-      sentences = sentences || provider.table->sentences;
+      sentences = sentences || provider.sentences != nullptr;
     }
   }
 

@@ -278,9 +278,13 @@ struct Table {
   std::string texts;
   std::vector<Entry> entries;  // in file order; grown through Add only
   static constexpr std::size_t kTextLengthBytes = 4;
-  // The file's sentences that passed their checks (ZORSentenceTable.h); null
-  // when it has none.
-  std::shared_ptr<const zor_sentence::SentenceSet> sentences;
+  // The file's sentences, compiled for each language whose folder reached
+  // the file (through a link de_CH -> de, one file serves two languages,
+  // each with its own plural rules and number forms); ZORSentenceTable.h.
+  // Grown under the cache's lock only, before a load publishes an entry
+  // that refers to one of them: lookups reach a set through their entry's
+  // provider, never through this list.
+  std::vector<std::shared_ptr<const zor_sentence::SentenceSet>> sentences;
 
   std::string_view KeyOf(const Entry& iEntry) const noexcept {
     return std::string_view(arena.data() + iEntry.keyOffset, iEntry.keyLength);
@@ -411,10 +415,12 @@ struct Table {
     }
   }
 
-  // Gives back the keys, the entries and the index, keeping the texts where
-  // they are; the table then holds no key. Only once no lookup can reach the
-  // table any more.
+  // Gives back the keys, the entries, the index and the compiled sentences,
+  // keeping the texts where they are; the table then holds no key. Only once
+  // no lookup can reach the table any more.
   void ReleaseIndex() noexcept {
+    // The sentences go with the keys: they are reached through them alone.
+    std::vector<std::shared_ptr<const zor_sentence::SentenceSet>>().swap(sentences);
     std::string().swap(arena);
     std::vector<Entry>().swap(entries);
     std::vector<KeySlot>().swap(_Slots);

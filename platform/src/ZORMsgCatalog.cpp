@@ -241,12 +241,11 @@ const ZORMsg ZORMsgCatalog::FindMsg(std::string_view iName, const ZORCatalogKey&
   return ZORMsg(ZORMsg::PermanentText{}, text);
 }
 
-std::size_t ZORMsgCatalog::DefaultTables(std::string_view iName, const Table** oTables,
-                                         std::size_t iRoom) {
+std::size_t ZORMsgCatalog::DefaultProviders(std::string_view iName,
+                                            const zor_catalog::Provider*& oProviders) {
   const LoadEntry* entry = gRecentDefaults.Find(iName);
   if (entry == nullptr) entry = FindEntry(iName, nullptr);
   if (entry == nullptr || !entry->sentences) return 0;
-  const std::size_t count = std::min(iRoom, entry->providers.size());
-  for (std::size_t i = 0; i < count; ++i) oTables[i] = entry->providers[i].table;
-  return count;
+  oProviders = entry->providers.data();
+  return entry->providers.size();
 }

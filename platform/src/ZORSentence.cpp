@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <cstdint>
 #include <new>
+#include <utility>
 
+#include "ZORCatalogEntry.h"
 #include "ZORCatalogReaders.h"
 #include "ZORMsgCatalog.h"
 #include "ZORSentencePattern.h"
@@ -12,8 +14,6 @@
 namespace {
 
 constexpr std::string_view kSentenceMark = ".Sentence.";
-// The languages of a chain, English included (as the catalog cache cuts it).
-constexpr std::size_t kMaxTables = 16;
 // A rendered sentence is written into a buffer of the thread's, which keeps
 // its room for the next one unless it grew past this.
 constexpr std::size_t kKeptBufferBytes = 4096;
@@ -66,34 +66,91 @@ std::string SentenceKeys() {
   return keys;
 }
 
+// The errors of the sentences of one file: the first ones told, the rest
+// counted, so that a file of a million bad sentences costs a host the
+// memory of a few; and the sentence keys named once.
+class FileErrors {
+ public:
+  FileErrors(const std::string& iFileName, std::vector<ZORCatalogDiagnostic>& oErrors)
+      : _FileName(iFileName), _Errors(oErrors) {}
+  FileErrors(const FileErrors&) = delete;
+  FileErrors& operator=(const FileErrors&) = delete;
+
+  void Add(std::pair<int, int> iWhere, std::string iMessage) {
+    if (_Told == static_cast<std::size_t>(ZORCatalogFile::kMaxErrors)) {
+      if (_Untold++ == 0) _FirstUntold = iWhere;
+      return;
+    }
+    _Errors.push_back(ErrorAt(_FileName, iWhere, std::move(iMessage)));
+    ++_Told;
+  }
+  // Counted but not built when it would not be told.
+  bool Full() const noexcept {
+    return _Told == static_cast<std::size_t>(ZORCatalogFile::kMaxErrors);
+  }
+  bool NameKeys() noexcept { return !std::exchange(_KeysNamed, true); }
+  zor_sentence::LineStart& Lines() noexcept { return _Lines; }
+
+  // Says how many were not told, at the first of them.
+  void Close() {
+    if (_Untold == 0) return;
+    _Errors.push_back(ErrorAt(_FileName, _FirstUntold,
+                              "and " + std::to_string(_Untold) + " more refused sentence" +
+                                  (_Untold == 1 ? "" : "s") + ", not told"));
+    _Untold = 0;
+  }
+
+ private:
+  const std::string& _FileName;
+  std::vector<ZORCatalogDiagnostic>& _Errors;
+  std::size_t _Told = 0;
+  std::size_t _Untold = 0;
+  std::pair<int, int> _FirstUntold{0, 0};
+  bool _KeysNamed = false;
+  zor_sentence::LineStart _Lines;
+};
+
 // The problem of one sentence entry as a diagnostic of its file, or none.
-bool CheckEntry(std::string_view iContent, const std::string& iFileName, std::string_view iKey,
-                std::string_view iText, int iLine, int iColumn, std::string_view iLanguage,
+bool CheckEntry(std::string_view iContent, std::string_view iKey, std::string_view iText, int iLine,
+                int iColumn, std::string_view iLanguage,
                 std::shared_ptr<zor_sentence::LanguageKit>& ioKit, bool iStrictPlurals,
-                std::unique_ptr<zor_sentence::Pattern>* oPattern,
-                std::vector<ZORCatalogDiagnostic>& oErrors) {
+                std::unique_ptr<zor_sentence::Pattern>* oPattern, FileErrors& ioErrors) {
   const ZORSentenceSchema* schema = ZORSentence::FindSchema(iKey);
   if (schema == nullptr) {
-    oErrors.push_back(ErrorAt(iFileName, {iLine, iColumn},
-                              "unknown sentence key '" + std::string(iKey) +
-                                  "'; the sentence keys are " + SentenceKeys()));
+    if (ioErrors.Full()) {
+      ioErrors.Add({iLine, iColumn}, std::string());
+      return false;
+    }
+    std::string message = "unknown sentence key '" + std::string(iKey) + "'";
+    if (ioErrors.NameKeys()) message += "; the sentence keys are " + SentenceKeys();
+    ioErrors.Add({iLine, iColumn}, std::move(message));
     return false;
   }
   // The patterns of a file share their language's rules and forms.
   if (!ioKit) ioKit = zor_sentence::MakeLanguageKit(iLanguage);
   if (!ioKit) {
-    oErrors.push_back(ErrorAt(iFileName, {iLine, iColumn},
-                              "sentence '" + std::string(iKey) + "': ICU has no plural rules or "
-                              "number formats for the language " + std::string(iLanguage)));
+    ioErrors.Add({iLine, iColumn}, "sentence '" + std::string(iKey) +
+                                       "': ICU has no plural rules or number formats for the "
+                                       "language " +
+                                       std::string(iLanguage));
     return false;
   }
   ZORSentenceProblem problem;
+  // What a load refuses is told in the load's words first; the categories
+  // that check asks for only of a sentence that a load takes.
   std::unique_ptr<zor_sentence::Pattern> pattern =
-      zor_sentence::Pattern::Make(*schema, iText, ioKit, iStrictPlurals, problem);
+      zor_sentence::Pattern::Make(*schema, iText, ioKit, false, problem);
+  if (pattern && iStrictPlurals) {
+    pattern = zor_sentence::Pattern::Make(*schema, iText, ioKit, true, problem);
+  }
   if (!pattern) {
-    oErrors.push_back(ErrorAt(iFileName,
-                              zor_sentence::PositionInText(iContent, iLine, iColumn, problem.Offset),
-                              "sentence '" + std::string(iKey) + "': " + problem.Message));
+    if (ioErrors.Full()) {
+      ioErrors.Add({iLine, iColumn}, std::string());
+      return false;
+    }
+    ioErrors.Add(
+        zor_sentence::PositionInText(iContent, iLine, iColumn, problem.Offset, &ioErrors.Lines()),
+        "sentence '" + std::string(iKey) + "': " + problem.Message);
     return false;
   }
   if (oPattern != nullptr) *oPattern = std::move(pattern);
@@ -114,32 +171,54 @@ const ZORSentenceSchema* SchemaOf(std::string_view iKey, ZORSentenceProblem& oPr
 
 namespace zor_sentence {
 
-void CompileInto(zor_catalog::Table& ioTable, std::string_view iContent,
-                 const std::string& iFileName, std::vector<ZORCatalogDiagnostic>& oErrors) {
-  std::shared_ptr<SentenceSet> set;
+bool HasSentenceKeys(const zor_catalog::Table& iTable) noexcept {
+  return std::any_of(iTable.entries.begin(), iTable.entries.end(),
+                     [&](const zor_catalog::Table::Entry& iEntry) {
+                       return ZORSentence::IsSentenceKey(iTable.KeyOf(iEntry));
+                     });
+}
+
+const SentenceSet& CompileInto(zor_catalog::Table& ioTable, std::string_view iContent,
+                               const std::string& iFileName, std::string_view iLanguage) {
+  auto set = std::make_shared<SentenceSet>();
+  set->language.assign(iLanguage.data(), iLanguage.size());
   std::shared_ptr<LanguageKit> kit;
-  const std::string_view language = ZORSentence::LanguageOfFile(iFileName);
+  FileErrors errors(iFileName, set->errors);
   for (const zor_catalog::Table::Entry& entry : ioTable.entries) {
     const std::string_view key = ioTable.KeyOf(entry);
     if (!ZORSentence::IsSentenceKey(key)) continue;
     std::unique_ptr<Pattern> pattern;
-    if (!CheckEntry(iContent, iFileName, key, ioTable.TextOf(entry), entry.line, entry.column,
-                    language, kit, false, &pattern, oErrors)) {
+    if (!CheckEntry(iContent, key, ioTable.TextOf(entry), entry.line, entry.column, iLanguage, kit,
+                    false, &pattern, errors)) {
       continue;
     }
-    if (!set) set = std::make_shared<SentenceSet>();
     set->patterns.emplace_back(key, std::move(pattern));
   }
-  ioTable.sentences = std::move(set);
+  errors.Close();
+  ioTable.sentences.push_back(set);
+  return *set;
+}
+
+const SentenceSet* CompiledFor(const zor_catalog::Table& iTable,
+                               std::string_view iLanguage) noexcept {
+  for (const std::shared_ptr<const SentenceSet>& set : iTable.sentences) {
+    if (set->language == iLanguage) return set.get();
+  }
+  return nullptr;
 }
 
 std::pair<int, int> PositionInText(std::string_view iContent, int iLine, int iColumn,
-                                   std::size_t iOffset) noexcept {
+                                   std::size_t iOffset, LineStart* ioStart) noexcept {
   std::size_t pos = iContent.substr(0, 3) == "\xEF\xBB\xBF" ? 3 : 0;
   int line = 1;
+  if (ioStart != nullptr && ioStart->line != 0 && ioStart->line <= iLine) {
+    pos = ioStart->pos;
+    line = ioStart->line;
+  }
   while (line < iLine && pos < iContent.size()) {
     if (iContent[pos++] == '\n') ++line;
   }
+  if (ioStart != nullptr) *ioStart = LineStart{pos, line};
   int column = 1;
   // One character forward, keeping the line and column.
   const auto advance = [&]() noexcept {
@@ -219,18 +298,19 @@ bool ZORSentence::Write(std::string_view iName, const ZORCatalogKey& iKey,
   // The whole walk and the rendering read the tables: a reload meanwhile
   // may retire them, and gives their indexes back only after this section.
   const zor_catalog::ReadSection reading;
-  const zor_catalog::Table* tables[kMaxTables];
-  const std::size_t count = ZORMsgCatalog::DefaultTables(iName, tables, kMaxTables);
+  const zor_catalog::Provider* providers = nullptr;
+  const std::size_t count = ZORMsgCatalog::DefaultProviders(iName, providers);
   const zor_sentence::Pattern* pattern = nullptr;
   std::size_t at = 0;
   for (; at < count; ++at) {
-    if (tables[at]->sentences && (pattern = tables[at]->sentences->Find(iKey.View()))) break;
+    const zor_sentence::SentenceSet* sentences = providers[at].sentences;
+    if (sentences != nullptr && (pattern = sentences->Find(iKey.View()))) break;
   }
   if (pattern == nullptr) return false;
   // A language before the sentence's that holds a piece: the pieces serve.
   for (std::size_t i = 0; i < at; ++i) {
     for (const ZORCatalogKey* piece : iPieces) {
-      if (tables[i]->Find(piece->View(), zor_catalog::Hash(piece->View())) != nullptr) {
+      if (providers[i].table->Find(piece->View(), zor_catalog::Hash(piece->View())) != nullptr) {
         return false;
       }
     }
@@ -295,11 +375,13 @@ void ZORSentence::CheckEntries(std::string_view iContent, const std::string& iFi
                                bool iStrictPlurals, std::vector<ZORCatalogDiagnostic>& oErrors) {
   const std::string_view language = LanguageOfFile(iFileName);
   std::shared_ptr<zor_sentence::LanguageKit> kit;
+  FileErrors errors(iFileName, oErrors);
   for (const ZORCatalogEntry& entry : iEntries) {
     if (!IsSentenceKey(entry.Key)) continue;
-    CheckEntry(iContent, iFileName, entry.Key, entry.Text, entry.Line, entry.Column, language, kit,
-               iStrictPlurals, nullptr, oErrors);
+    CheckEntry(iContent, entry.Key, entry.Text, entry.Line, entry.Column, language, kit,
+               iStrictPlurals, nullptr, errors);
   }
+  errors.Close();
 }
 
 std::vector<std::string> ZORSentence::PluralCategories(std::string_view iLanguage) {

@@ -78,6 +78,17 @@ std::string ArgumentList(const ZORSentenceSchema& iSchema) {
   return list;
 }
 
+// A name or word of a pattern as a message shows it: a few dozen bytes at
+// most, whatever the pattern holds.
+std::string Shown(std::string iName) {
+  constexpr std::size_t kShown = 40;
+  if (iName.size() <= kShown) return iName;
+  std::size_t end = kShown;
+  while (end > 0 && (static_cast<unsigned char>(iName[end]) & 0xC0) == 0x80) --end;
+  iName.resize(end);
+  return iName + "\u2026";
+}
+
 bool IsCount(const ZORSentenceSchema& iSchema, std::string_view iName) noexcept {
   return std::find(iSchema.Counts.begin(), iSchema.Counts.end(), iName) != iSchema.Counts.end();
 }
@@ -101,89 +112,194 @@ std::string SyntaxMessage(UErrorCode iStatus) {
   }
 }
 
-// Where ICU places its errors of braces and of a missing "other" is the
-// start of the pattern; these find the brace at fault, for a translator to
-// read. Apostrophes quote as in ICU's default mode: '' is one, and one
-// before a brace, '#' or '|' quotes up to the next.
+// What one pass over a pattern finds before ICU parses it: ICU's parser
+// recurses once for each argument nested in another, so a pattern nested
+// past what the thread's stack holds would end the process, and it places
+// its errors of braces and of a missing "other" at the start of the
+// pattern, which tells a translator nothing.
+struct Outline {
+  std::size_t refusedAt = 0;  // where a limit is passed, when `refused`
+  bool refused = false;
+  std::string why;
+  // In bytes of the pattern: the outermost opening brace never closed; and
+  // the opening
+  // brace of the first plural, selectordinal or select that closes without
+  // an "other" case. npos when there is none.
+  std::size_t unmatched = std::string_view::npos;
+  std::size_t withoutOther = std::string_view::npos;
+};
 
-// The index past a quoted run that starts at iAt, or iAt when none does.
-int32_t PastQuote(const icu::UnicodeString& iText, int32_t iAt) {
-  if (iText.charAt(iAt) != u'\'' || iAt + 1 >= iText.length()) return iAt;
-  const char16_t next = iText.charAt(iAt + 1);
-  if (next == u'\'') return iAt + 2;
-  if (next != u'{' && next != u'}' && next != u'#' && next != u'|') return iAt;
-  const int32_t close = iText.indexOf(u'\'', iAt + 1);
-  return close < 0 ? iText.length() : close + 1;
+bool IsBlank(char iChar) noexcept {
+  return iChar == ' ' || iChar == '\t' || iChar == '\n' || iChar == '\r' || iChar == '\f' ||
+         iChar == '\v';
 }
 
-// The first closing brace without an opening one, else the first opening
-// brace never closed; -1 when they match.
-int32_t UnmatchedBrace(const icu::UnicodeString& iText) {
-  std::vector<int32_t> open;
-  for (int32_t i = 0; i < iText.length();) {
-    const int32_t past = PastQuote(iText, i);
-    if (past != i) {
-      i = past;
-      continue;
-    }
-    const char16_t c = iText.charAt(i);
-    if (c == u'{') open.push_back(i);
-    if (c == u'}') {
-      if (open.empty()) return i;
-      open.pop_back();
-    }
-    ++i;
+bool SameWord(std::string_view iWord, std::string_view iLower) noexcept {
+  if (iWord.size() != iLower.size()) return false;
+  for (std::size_t i = 0; i < iWord.size(); ++i) {
+    const char c = iWord[i];
+    if ((c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c) != iLower[i]) return false;
   }
-  return open.empty() ? -1 : open.front();
+  return true;
 }
 
-// The opening brace of the first plural, selectordinal or select without
-// an "other" case; -1 when there is none.
-int32_t PluralWithoutOther(const icu::UnicodeString& iText) {
-  const auto skipBlanks = [&](int32_t iAt) {
-    while (iAt < iText.length() && u_isWhitespace(iText.charAt(iAt))) ++iAt;
-    return iAt;
+// One stack-based pass in ICU's grammar, with its quoting: in a message, ''
+// is one apostrophe, and one before a brace (before '#' inside a plural,
+// '|' inside a choice) quotes up to the next lone one; a number style
+// quotes and nests braces of its own. Where this reads a pattern otherwise
+// than ICU, it sees more nesting, never less, so ICU never recurses deeper
+// than the limit; a pattern that ICU refuses on the way ends the pass there.
+Outline Outlined(std::string_view iText) {
+  enum class Kind : unsigned char { kMessage, kArgument, kPlural, kSelect, kChoice, kStyle };
+  enum class Parent : unsigned char { kNone, kPlural, kSelect, kChoice };
+  struct Frame {
+    Kind kind;
+    Parent parent;         // of a message
+    std::size_t at;        // of an argument: its opening brace
+    int part = 0;          // of an argument: 0 its name, 1 its type
+    bool other = false;    // of a plural or select
+    std::size_t word = 0;  // of an argument: where its type starts; of a plural: its selector
+    int braces = 0;        // of a number style: those it opened
   };
-  const auto word = [&](int32_t& ioAt) {
-    const int32_t from = ioAt;
-    while (ioAt < iText.length() && (u_isalnum(iText.charAt(ioAt)) || iText.charAt(ioAt) == u'_' ||
-                                     iText.charAt(ioAt) == u'=' || iText.charAt(ioAt) == u':' ||
-                                     iText.charAt(ioAt) == u'.' || iText.charAt(ioAt) == u'-')) {
-      ++ioAt;
-    }
-    return iText.tempSubStringBetween(from, ioAt);
-  };
-  for (int32_t start = 0; start < iText.length(); ++start) {
-    if (iText.charAt(start) != u'{') continue;
-    int32_t at = skipBlanks(start + 1);
-    word(at);
-    at = skipBlanks(at);
-    if (at >= iText.length() || iText.charAt(at) != u',') continue;
-    at = skipBlanks(at + 1);
-    const icu::UnicodeString type = word(at);
-    if (type != u"plural" && type != u"selectordinal" && type != u"select") continue;
-    // The selectors are the words before each sub-message of this argument.
-    bool other = false;
-    int32_t depth = 0;
-    icu::UnicodeString last;
-    for (int32_t i = at; i < iText.length(); ++i) {
-      const char16_t c = iText.charAt(i);
-      if (depth == 0 && (u_isalnum(c) || c == u'=')) {
-        last = word(i);
-        --i;
+  Outline outline;
+  std::vector<Frame> stack;
+  stack.push_back(Frame{Kind::kMessage, Parent::kNone, 0});
+  int arguments = 0;
+  int nesting = 0;
+  const std::size_t size = iText.size();
+  // The index past the quoted run whose opening apostrophe is at iAt.
+  const auto pastQuote = [&](std::size_t iAt) {
+    for (std::size_t i = iAt + 1;; ++i) {
+      i = iText.find('\'', i);
+      if (i == std::string_view::npos) return size;
+      if (i + 1 < size && iText[i + 1] == '\'') {
+        ++i;
         continue;
       }
-      if (c == u'{') {
-        if (depth == 0 && last == u"other") other = true;
-        ++depth;
-      } else if (c == u'}') {
-        if (depth == 0) break;
-        --depth;
+      return i + 1;
+    }
+  };
+  const auto endArgument = [&]() {
+    stack.pop_back();
+    --nesting;
+  };
+  for (std::size_t i = 0; i < size;) {
+    Frame& frame = stack.back();
+    const char c = iText[i];
+    switch (frame.kind) {
+      case Kind::kMessage: {
+        if (c == '\'' && i + 1 < size) {
+          const char next = iText[i + 1];
+          if (next == '\'') {
+            i += 2;
+          } else if (next == '{' || next == '}' ||
+                     (next == '#' && frame.parent == Parent::kPlural) ||
+                     (next == '|' && frame.parent == Parent::kChoice)) {
+            i = pastQuote(i);
+          } else {
+            ++i;
+          }
+          continue;
+        }
+        if (c == '{') {
+          if (++arguments > ZORSentence::kMaxArgumentCount) {
+            outline.refused = true;
+            outline.refusedAt = i;
+            outline.why = "more than " + std::to_string(ZORSentence::kMaxArgumentCount) +
+                          " arguments, which no sentence needs";
+            return outline;
+          }
+          if (++nesting > ZORSentence::kMaxNesting) {
+            outline.refused = true;
+            outline.refusedAt = i;
+            outline.why = "arguments nested more than " + std::to_string(ZORSentence::kMaxNesting) +
+                          " deep, which no sentence needs";
+            return outline;
+          }
+          stack.push_back(Frame{Kind::kArgument, Parent::kNone, i});
+          ++i;
+          continue;
+        }
+        if (c == '}' && frame.parent == Parent::kNone) {  // text, to ICU
+          ++i;
+          continue;
+        }
+        if (c == '}' || (c == '|' && frame.parent == Parent::kChoice)) {
+          const bool closesChoice = c == '}' && frame.parent == Parent::kChoice;
+          stack.pop_back();  // back to the plural, select or choice
+          if (closesChoice) endArgument();
+          if (!closesChoice) stack.back().word = i + 1;  // the next selector starts here
+        }
+        ++i;
+        continue;
+      }
+      case Kind::kArgument: {
+        if (c == '{') return outline;  // not an argument: ICU refuses it here
+        if (c == '}') {
+          endArgument();
+        } else if (c == ',' && frame.part == 0) {
+          frame.part = 1;
+          frame.word = i + 1;
+        } else if (c == ',') {
+          std::string_view type = iText.substr(frame.word, i - frame.word);
+          while (!type.empty() && IsBlank(type.front())) type.remove_prefix(1);
+          while (!type.empty() && IsBlank(type.back())) type.remove_suffix(1);
+          frame.kind = SameWord(type, "plural") || SameWord(type, "selectordinal") ? Kind::kPlural
+                       : SameWord(type, "select")                                  ? Kind::kSelect
+                       : SameWord(type, "choice")                                  ? Kind::kChoice
+                                                                                   : Kind::kStyle;
+          frame.word = i + 1;
+        }
+        ++i;
+        continue;
+      }
+      case Kind::kPlural:
+      case Kind::kSelect: {
+        if (c == '{') {
+          // The selector is the last word before the message.
+          std::string_view before = iText.substr(frame.word, i - frame.word);
+          while (!before.empty() && IsBlank(before.back())) before.remove_suffix(1);
+          const std::size_t blank = before.find_last_of(" \t\n\r\f\v");
+          if (before.substr(blank == std::string_view::npos ? 0 : blank + 1) == "other") {
+            frame.other = true;
+          }
+          const Parent parent = frame.kind == Kind::kPlural ? Parent::kPlural : Parent::kSelect;
+          stack.push_back(Frame{Kind::kMessage, parent, i});
+        } else if (c == '}') {
+          if (!frame.other && outline.withoutOther == std::string_view::npos) {
+            outline.withoutOther = frame.at;
+          }
+          endArgument();
+        }
+        ++i;
+        continue;
+      }
+      case Kind::kChoice: {
+        if (c == '{') return outline;  // ICU wants a number here
+        if (c == '}') {
+          endArgument();
+        } else if (c == '#' || c == '<' ||
+                   (c == '\xE2' && iText.substr(i, 3) == "\xE2\x89\xA4")) {  // or less-or-equal
+          stack.push_back(Frame{Kind::kMessage, Parent::kChoice, i});
+        }
+        ++i;
+        continue;
+      }
+      case Kind::kStyle: {
+        if (c == '\'') {
+          i = pastQuote(i);
+          continue;
+        }
+        if (c == '{') ++frame.braces;
+        if (c == '}' && frame.braces-- == 0) endArgument();
+        ++i;
+        continue;
       }
     }
-    if (!other) return start;
   }
-  return -1;
+  // The outermost argument never closed.
+  if (stack.size() > 1) outline.unmatched = stack[1].at;
+  return outline;
 }
 
 std::unique_ptr<icu::PluralRules> RulesOf(const icu::Locale& iLocale,
@@ -208,6 +324,11 @@ struct LanguageKit {
   std::unique_ptr<icu::PluralRules> cardinal;  // for plural
   std::unique_ptr<icu::PluralRules> ordinal;   // for selectordinal; made by the first that uses it
   std::deque<NumberFormat> formats;            // the forms without a skeleton, by kCount...
+  // The skeletons of its patterns, each made once however often they name
+  // it, and at most ZORSentence::kMaxSkeletons of them.
+  std::deque<NumberFormat> skeletonFormats;
+  std::vector<std::pair<icu::UnicodeString, const NumberFormat*>> skeletons;
+  std::vector<const NumberFormat*> warmed;  // those whose fast form is built
 };
 
 struct Pattern::Data {
@@ -217,7 +338,6 @@ struct Pattern::Data {
   std::array<icu::UnicodeString, kMaxArguments> names;
   std::array<bool, kMaxArguments> counts{};
   std::size_t count = 0;
-  std::deque<NumberFormat> formats;  // those of the pattern's skeletons
   // The format of each argument, by the index of its ARG_START part; for a
   // plural, the format of its '#' and of the number it selects by.
   std::vector<const NumberFormat*> formatOf;
@@ -236,12 +356,27 @@ constexpr std::size_t kReal = 1;
 constexpr std::size_t kPercent = 2;
 constexpr std::size_t kInteger = 3;
 
+// A formatter of ICU builds its fast form on a call and publishes it
+// through atomics of its own, which ThreadSanitizer cannot see. Each is
+// made to build it on its first call (threshold 1), and that call is made
+// here, on the loading thread, when a pattern first uses the formatter:
+// before a load publishes the pattern, so that every rendering thread only
+// reads it.
+void WarmOnce(LanguageKit& ioKit, const NumberFormat& iFormat) {
+  if (std::find(ioKit.warmed.begin(), ioKit.warmed.end(), &iFormat) != ioKit.warmed.end()) return;
+  UErrorCode status = U_ZERO_ERROR;
+  iFormat.formatDouble(1.5, status);
+  ThrowOnMemory(status);
+  ioKit.warmed.push_back(&iFormat);
+}
+
 // The format of a skeleton in iLocale, added to ioFormats; false with
 // oStatus when ICU refuses the skeleton.
 bool AddFormat(std::deque<NumberFormat>& ioFormats, const icu::Locale& iLocale,
                const icu::UnicodeString& iSkeleton, UParseError& oWhere, UErrorCode& oStatus) {
-  ioFormats.push_back(
-      icu::number::NumberFormatter::forSkeleton(iSkeleton, oWhere, oStatus).locale(iLocale));
+  ioFormats.push_back(icu::number::NumberFormatter::forSkeleton(iSkeleton, oWhere, oStatus)
+                          .locale(iLocale)
+                          .threshold(1));
   ThrowOnMemory(oStatus);
   return U_SUCCESS(oStatus);
 }
@@ -277,7 +412,7 @@ bool CheckParts(const ZORSentenceSchema& iSchema, const icu::PluralRules* iStric
     const icu::MessagePattern::Part& start = parts.getPart(i);
     if (start.getType() != UMSGPAT_PART_TYPE_ARG_START) continue;
     const icu::MessagePattern::Part& namePart = parts.getPart(i + 1);
-    const std::string name = ToUTF8(parts.getSubstring(namePart));
+    const std::string name = Shown(ToUTF8(parts.getSubstring(namePart)));
     if (namePart.getType() == UMSGPAT_PART_TYPE_ARG_NUMBER) {
       return refuse(namePart.getIndex(), "argument {" + name +
                                              "}: arguments go by name; this sentence has " +
@@ -299,7 +434,7 @@ bool CheckParts(const ZORSentenceSchema& iSchema, const icu::PluralRules* iStric
         const icu::MessagePattern::Part& type = parts.getPart(i + 2);
         if (!parts.partSubstringMatches(type, u"number")) {
           return refuse(type.getIndex(), "argument '" + name + "': '" +
-                                             ToUTF8(parts.getSubstring(type)) +
+                                             Shown(ToUTF8(parts.getSubstring(type))) +
                                              "' is not for numbers; use number or plural");
         }
         const icu::MessagePattern::Part& style = parts.getPart(i + 3);
@@ -315,13 +450,30 @@ bool CheckParts(const ZORSentenceSchema& iSchema, const icu::PluralRules* iStric
           ++styleIndex;
         }
         if (styleText.startsWith(u"::")) {
+          const icu::UnicodeString skeleton(styleText, 2);  // a copy of its own, kept by the kit
+          const auto known =
+              std::find_if(kit.skeletons.begin(), kit.skeletons.end(),
+                           [&](const std::pair<icu::UnicodeString, const NumberFormat*>& iKnown) {
+                             return iKnown.first == skeleton;
+                           });
+          if (known != kit.skeletons.end()) {
+            format = known->second;
+            break;
+          }
+          if (kit.skeletons.size() == ZORSentence::kMaxSkeletons) {
+            return refuse(styleIndex, "argument '" + name + "': more than " +
+                                          std::to_string(ZORSentence::kMaxSkeletons) +
+                                          " different number skeletons in one file");
+          }
           where = UParseError{};
           status = U_ZERO_ERROR;
-          if (!AddFormat(ioData.formats, kit.locale, styleText.tempSubString(2), where, status)) {
+          if (!AddFormat(kit.skeletonFormats, kit.locale, skeleton, where, status)) {
+            kit.skeletonFormats.pop_back();
             return refuse(styleIndex + 2 + std::max(0, where.offset),
                           "argument '" + name + "': not a number skeleton");
           }
-          format = &ioData.formats.back();
+          format = &kit.skeletonFormats.back();
+          kit.skeletons.emplace_back(skeleton, format);
         } else if (styleText == u"integer") {
           format = &kit.formats[kInteger];
         } else if (styleText == u"percent") {
@@ -367,6 +519,7 @@ bool CheckParts(const ZORSentenceSchema& iSchema, const icu::PluralRules* iStric
         return refuse(start.getIndex(), "argument '" + name + "': choice is not supported; use "
                                                               "plural");
     }
+    if (format != nullptr) WarmOnce(kit, *format);
   }
   return true;
 }
@@ -531,6 +684,12 @@ std::unique_ptr<Pattern> Pattern::Make(const ZORSentenceSchema& iSchema, std::st
 std::unique_ptr<Pattern> Pattern::Make(const ZORSentenceSchema& iSchema, std::string_view iText,
                                        const std::shared_ptr<LanguageKit>& iKit,
                                        bool iStrictPlurals, ZORSentenceProblem& oProblem) {
+  const Outline outline = Outlined(iText);
+  if (outline.refused) {
+    oProblem.Offset = outline.refusedAt;
+    oProblem.Message = outline.why;
+    return nullptr;
+  }
   auto data = std::make_unique<Data>();
   data->kit = iKit;
   data->text = FromUTF8(iText);
@@ -540,13 +699,28 @@ std::unique_ptr<Pattern> Pattern::Make(const ZORSentenceSchema& iSchema, std::st
   if (!data->parts) OutOfMemory();
   ThrowOnMemory(status);
   if (U_FAILURE(status)) {
-    int32_t at = std::max(0, where.offset);
-    const int32_t brace = status == U_UNMATCHED_BRACES         ? UnmatchedBrace(data->text)
-                          : status == U_DEFAULT_KEYWORD_MISSING ? PluralWithoutOther(data->text)
-                                                                : -1;
-    if (at == 0 && brace >= 0) at = brace;
-    oProblem.Offset = Utf8Offset(data->text, at);
+    std::size_t at = Utf8Offset(data->text, std::max(0, where.offset));
+    const std::size_t brace = status == U_UNMATCHED_BRACES          ? outline.unmatched
+                              : status == U_DEFAULT_KEYWORD_MISSING ? outline.withoutOther
+                                                                    : std::string_view::npos;
+    if (at == 0 && brace != std::string_view::npos) at = brace;
+    oProblem.Offset = at;
     oProblem.Message = SyntaxMessage(status);
+    return nullptr;
+  }
+  // Each part that ICU finds ('#', '', a case, an argument) costs some 24
+  // bytes kept, whatever its text: a pattern dense with them would keep many
+  // times its size. Real sentences hold a part for every 4 to 20 bytes, and
+  // no more than a few dozen in all.
+  const std::size_t allowed =
+      iText.size() / ZORSentence::kBytesPerPart + ZORSentence::kFreeParts;
+  if (static_cast<std::size_t>(data->parts->countParts()) > allowed) {
+    const int32_t at = data->parts->getPart(static_cast<int32_t>(allowed)).getIndex();
+    oProblem.Offset = Utf8Offset(data->text, at);
+    oProblem.Message = "more syntax than a sentence needs: over " +
+                       std::to_string(ZORSentence::kFreeParts) +
+                       " parts ('#', '', cases, arguments), and one for every " +
+                       std::to_string(ZORSentence::kBytesPerPart) + " bytes";
     return nullptr;
   }
   if (!CheckParts(iSchema, iStrictPlurals ? iKit->cardinal.get() : nullptr, *data, oProblem)) {

@@ -16,9 +16,12 @@
 
 namespace zor_sentence {
 
-// Immutable once made; shared by every thread.
+// The sentences of one file compiled for one language, with the errors of
+// their checks. Immutable once made; shared by every thread.
 struct SentenceSet {
+  std::string language;
   std::vector<std::pair<std::string_view, std::unique_ptr<Pattern>>> patterns;  // keys in the table's arena
+  std::vector<ZORCatalogDiagnostic> errors;
 
   const Pattern* Find(std::string_view iKey) const noexcept {
     for (const auto& entry : patterns) {
@@ -28,16 +31,32 @@ struct SentenceSet {
   }
 };
 
+// Whether ioTable holds a sentence key: only then does a language need its
+// sentences compiled.
+bool HasSentenceKeys(const zor_catalog::Table& iTable) noexcept;
+
 // Checks the sentence entries of ioTable, parsed from iContent (the file
-// iFileName), and keeps those that pass in ioTable.sentences; each refused
-// one goes to oErrors at its FILE:LINE:COLUMN. Throws std::bad_alloc.
-void CompileInto(zor_catalog::Table& ioTable, std::string_view iContent,
-                 const std::string& iFileName, std::vector<ZORCatalogDiagnostic>& oErrors);
+// iFileName), for iLanguage, and keeps them, those that pass and an error
+// at FILE:LINE:COLUMN for each refused one, in ioTable.sentences; the set
+// made. Throws std::bad_alloc, with ioTable as it was.
+const SentenceSet& CompileInto(zor_catalog::Table& ioTable, std::string_view iContent,
+                               const std::string& iFileName, std::string_view iLanguage);
+
+// The set of ioTable compiled for iLanguage, null when none was.
+const SentenceSet* CompiledFor(const zor_catalog::Table& iTable,
+                               std::string_view iLanguage) noexcept;
+
+// Where a line of a file starts, kept between calls of PositionInText for
+// entries in file order, so that placing each costs the bytes up to it.
+struct LineStart {
+  std::size_t pos = 0;
+  int line = 0;  // 0: none found yet
+};
 
 // The line and column of the byte iOffset of the decoded text of the entry
 // whose key starts at iLine:iColumn of iContent, a file that parsed.
 std::pair<int, int> PositionInText(std::string_view iContent, int iLine, int iColumn,
-                                   std::size_t iOffset) noexcept;
+                                   std::size_t iOffset, LineStart* ioStart = nullptr) noexcept;
 
 }  // namespace zor_sentence
 

@@ -702,7 +702,8 @@ void TellTooLarge(std::size_t iBytes, const std::string& iKey, const ImportedTex
 }
 
 // Takes each translated entry of iPo whose key English has, telling those
-// that cannot go into a catalog and the translations that stray from
+// that cannot go into a catalog (a sentence that a load of iLanguage would
+// leave out among them) and the translations that stray from
 // English, then the rules between texts broken by the texts that the
 // library would find. False, told, when the texts outgrow a catalog.
 bool ReadPoEntries(const PoDocument& iPo, const std::vector<DocumentEntry>& iEnglish,
@@ -741,6 +742,16 @@ bool ReadPoEntries(const PoDocument& iPo, const std::vector<DocumentEntry>& iEng
       tell(true, "the text of " + m.Context + " is not valid UTF-8 and cannot go into a catalog");
       continue;
     }
+    // A sentence's faults, each at its line and column: one that the load
+    // would leave out (or that would lose a number) is refused here.
+    const auto errors = [&ioProblems] {
+      return ioProblems.UntoldErrors +
+             static_cast<std::size_t>(std::count_if(ioProblems.Told.begin(), ioProblems.Told.end(),
+                                                    [](const PoProblem& p) { return p.Error; }));
+    };
+    const std::size_t before = errors();
+    LintPoSentence(m, iLanguage, ioProblems);
+    if (errors() != before) continue;
     if (m.Id != key->second->Text) {
       tell(false, "the English text of " + m.Context +
                       " has changed since this was translated; imported all the same "
@@ -750,7 +761,6 @@ bool ReadPoEntries(const PoDocument& iPo, const std::vector<DocumentEntry>& iEng
     for (std::string& difference : BlankDifferences(m.Context, m.Str, key->second->Text)) {
       tell(false, std::move(difference));
     }
-    LintPoSentence(m, iLanguage, ioProblems);
     oImported.Texts[m.Context] = m.Str;
     oImported.Lines[m.Context] = m.Line;
     textBytes += m.Str.size();

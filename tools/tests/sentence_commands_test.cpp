@@ -13,6 +13,13 @@ namespace {
 
 using SentenceCommandsTest = ToolTest;
 
+const std::string kDeepSentence = [] {
+  std::string line = "OmbrelReportServices.Sentence.SetGravityGap = \"";
+  for (int i = 0; i < 40000; ++i) line += "{gap, plural, other {";
+  for (int i = 0; i < 40000; ++i) line += "}}";
+  return line + "\";";
+}();
+
 TEST_F(SentenceCommandsTest, CheckFindsSyntaxArgumentsAndPluralCategories) {
   struct Case {
     const char* Line;  // the entry, on line 1 of a French catalog
@@ -35,6 +42,15 @@ TEST_F(SentenceCommandsTest, CheckFindsSyntaxArgumentsAndPluralCategories) {
       {"OmbrelReportServices.Sentence.SetGravityGap = \"{gap, number, ::precision-bogus}\";",
        ":1:64: error: sentence 'OmbrelReportServices.Sentence.SetGravityGap': argument 'gap': "
        "not a number skeleton"},
+      // What a load refuses comes first, in its words, before what check
+      // adds (the categories of the language, which this plural lacks).
+      {"OmbrelReportServices.Sentence.SetGravityGap = \"{gap, plural, other {x}} {distance}\";",
+       ":1:74: error: sentence 'OmbrelReportServices.Sentence.SetGravityGap': unknown argument "
+       "'distance'; this sentence has gap"},
+      // A load's limit: at the brace that passes it, before ICU recurses.
+      {kDeepSentence.c_str(),
+       ":1:258: error: sentence 'OmbrelReportServices.Sentence.SetGravityGap': arguments nested "
+       "more than 10 deep, which no sentence needs"},
       // What a load lets pass, and loses a number or a branch by.
       {"OmbrelReportServices.Sentence.SetGravityGap = \"déplacé d'{gap}\";",
        ":1:57: error: sentence 'OmbrelReportServices.Sentence.SetGravityGap': this ' starts an "

@@ -264,6 +264,25 @@ TEST_F(PoTest, ImportErrorsAreToldAtTheirLineAndNothingIsWritten) {
        PoWith("fr", kGoodEntry + "msgctxt \"OmbrelReportServices.IsInError\"\nmsgid \"x\n"),
        {},
        ":11:"},
+      // In the words of the load, which would leave the sentence out.
+      {"a sentence nested past the limit",
+       PoWith("fr", kGoodEntry + PoEntryOf("Sentence.SetGravityGap", "x",
+                                           [] {
+                                             std::string nested;
+                                             for (int i = 0; i < 2000; ++i)
+                                               nested += "{gap, plural, other {";
+                                             for (int i = 0; i < 2000; ++i) nested += "}}";
+                                             return nested;
+                                           }())),
+       {},
+       // At the brace that passes the limit, on the msgstr's line.
+       ":12:219: error: the sentence SetGravityGap: arguments nested more than 10 deep, which no "
+       "sentence needs"},
+      {"a sentence with an argument of no diagnosis",
+       PoWith("fr", kGoodEntry + PoEntryOf("Sentence.SetGravityGap", "x", "{distance}")),
+       {},
+       ":12:10: error: the sentence SetGravityGap: unknown argument 'distance'; this sentence "
+       "has gap"},
       {"no msgctxt",
        PoWith("fr", kGoodEntry + "msgid \"x\"\nmsgstr \"y\"\n"),
        {},
