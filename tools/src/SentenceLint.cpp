@@ -79,7 +79,7 @@ class Walk {
   }
 
   // The selectors of every plural, and the names of the arguments used.
-  void Arguments(std::vector<std::string>& oUsed) { Message(0, _Text.size(), oUsed); }
+  void Arguments(std::vector<std::string>& oUsed) { Message(0, _Text.size(), oUsed, 0); }
 
  private:
   // Whether a quoted run holds what reads as an argument: "{name}" or
@@ -136,13 +136,19 @@ class Walk {
     return _Text.size();
   }
 
-  void Message(std::size_t iBegin, std::size_t iEnd, std::vector<std::string>& oUsed) {
+  // Deeper than this the library refuses the sentence, and says so: the
+  // walk goes no further, so that a pattern of a thousand nested plurals
+  // costs neither the stack nor quadratic time.
+  static constexpr int kMaxDepth = 12;
+
+  void Message(std::size_t iBegin, std::size_t iEnd, std::vector<std::string>& oUsed, int iDepth) {
+    if (iDepth > kMaxDepth) return;
     for (std::size_t i = iBegin; i < iEnd; ++i) {
       i = QuotedRunEnd(i);
       if (i >= iEnd) break;
       if (_Text[i] != '{') continue;
       const std::size_t close = Close(i);
-      Argument(i, close, oUsed);
+      Argument(i, close, oUsed, iDepth);
       i = close;
     }
   }
@@ -157,7 +163,8 @@ class Walk {
     return _Text.substr(start, ioAt - start);
   }
 
-  void Argument(std::size_t iOpen, std::size_t iClose, std::vector<std::string>& oUsed) {
+  void Argument(std::size_t iOpen, std::size_t iClose, std::vector<std::string>& oUsed,
+                int iDepth) {
     std::size_t at = iOpen + 1;
     const std::string_view name = Word(at, iClose);
     if (!name.empty()) oUsed.emplace_back(name);
@@ -179,7 +186,7 @@ class Walk {
           selector.rfind("offset:", 0) != 0) {
         Selector(selector, start);
       }
-      Message(at + 1, close, oUsed);
+      Message(at + 1, close, oUsed, iDepth + 1);
       at = close + 1;
     }
   }
