@@ -33,6 +33,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <thread>
 #include <unordered_map>
 #include <utility>
 #include <vector>
@@ -49,8 +50,8 @@
 #include "ZORUnicodeString.h"
 #include "allocation_hook.h"
 #include "bench_catalogs.h"
-#include "goal_report.h"
 #include "feed_bench.h"
+#include "goal_report.h"
 #include "growth_bench.h"
 #include "held.h"
 #include "isolated_catalog_settings.h"
@@ -116,13 +117,25 @@ class RowReport : public Report {
  public:
   using Report::Report;
   void SetText(const ZORUnicodeString& iText) { this->_Message = iText; }
-  void ClearText() { Forget(); }
+  // The reused report's findings keep their room as its text does: a
+  // block's first word counts the words in use.
+  void ClearText() {
+    auto bits = reinterpret_cast<std::uintptr_t>(this->_Findings);
+    if ((bits & 1u) != 0) {
+      this->_Findings = nullptr;
+    } else if (this->_Findings != nullptr) {
+      const std::uint32_t none = 0;
+      std::memcpy(this->_Findings, &none, sizeof none);
+    }
+    this->_Message = ZORUnicodeString();
+  }
   void FreshText() { Forget(); }
 
  private:
   // A single finding without numbers is held in the pointer itself (odd):
-  // forgetting it frees nothing. Findings in a block go with the library's
-  // own assignment, which frees it.
+  // forgetting it frees nothing. A block goes with the library's own
+  // assignment of no findings, which frees it as the report's end would and
+  // makes the text anew, as below.
   void Forget() {
     if ((reinterpret_cast<std::uintptr_t>(this->_Findings) & 1u) != 0) this->_Findings = nullptr;
     if (this->_Findings != nullptr) {
@@ -694,13 +707,18 @@ void RecordHeapPerReport(benchmark::State& state) {
 
 // What a report with one geometry holds once it has its text: the bytes of
 // the blocks still held after one gap diagnosis, and every block asked for
-// on the way.
+// on the way. Counted on a thread of its own: a thread hands a freed
+// findings block to its next report, which would then ask for none.
 AllocationCount CountReportWithText() {
-  Held<ZOREdge> edge;
-  StartAllocationCount();
-  std::unique_ptr<OmbrelEdgeReport> report(new OmbrelEdgeReport(edge.Get(), ZORV5V4Migrated));
-  report->ComputeTooLargeGapInfo(0.12, 0.01);
-  const AllocationCount count = StopAllocationCount();
+  AllocationCount count;
+  std::thread counter([&count] {
+    Held<ZOREdge> edge;
+    StartAllocationCount();
+    std::unique_ptr<OmbrelEdgeReport> report(new OmbrelEdgeReport(edge.Get(), ZORV5V4Migrated));
+    report->ComputeTooLargeGapInfo(0.12, 0.01);
+    count = StopAllocationCount();
+  });
+  counter.join();
   return count;
 }
 

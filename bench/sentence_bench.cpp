@@ -12,6 +12,7 @@
 #include <memory>
 #include <optional>
 #include <sstream>
+#include <utility>
 
 #include "OmbrelEdgeReport.h"
 #include "OmbrelGeomReport.h"
@@ -75,7 +76,7 @@ std::string EnglishSentence(const char* iName) {
     pattern += english.substr(quote + 1, close - quote - 1);
     quote = english.find('"', close + 1);
   }
-  for (const char* name : {"{gap}", "{allowed}"}) {
+  for (const char* name : {"{gap}", "{allowed}", "{rate}"}) {
     const std::size_t place = pattern.find(name);
     if (place != std::string::npos) {
       const std::string argument(name + 1, std::strlen(name) - 2);
@@ -177,16 +178,30 @@ void SentenceGapInfo(benchmark::State& state) {
 // The first load of the three catalogs after each changed: read, parse and,
 // where they have sentences, their check and compilation. The files are
 // rewritten with another last line between turns, outside the timing.
+// With iNewSentences, every sentence's text changes too (a word of the
+// turn's number at its end), so that none was compiled before.
+std::string TurnOf(const std::string& iText, long iTurn, bool iNewSentences) {
+  std::string text = iText;
+  const std::size_t sentences = text.find("// Sentences:");
+  if (iNewSentences && sentences != std::string::npos) {
+    const std::string mark = " \" " + std::to_string(iTurn) + "\";\n";
+    for (std::size_t at = text.find("\";\n", sentences); at != std::string::npos;
+         at = text.find("\";\n", at + mark.size())) {
+      text.replace(at, 3, "\"" + mark);
+    }
+  }
+  return text + "// turn " + std::to_string(iTurn) + "\n";
+}
+
 void LoadCatalogs(benchmark::State& state, const std::string& iFolder,
-                  const std::array<std::string, 3>& iTexts) {
+                  const std::array<std::string, 3>& iTexts, bool iNewSentences = false) {
   ZORMsgCatalog::SetSearchPath({iFolder});
   long turn = 0;
   for (auto _ : state) {
     state.PauseTiming();
     ++turn;
     for (std::size_t l = 0; l < 3; ++l) {
-      WriteFile(iFolder + "/" + kLanguages[l] + kFile,
-                iTexts[l] + "// turn " + std::to_string(turn) + "\n");
+      WriteFile(iFolder + "/" + kLanguages[l] + kFile, TurnOf(iTexts[l], turn, iNewSentences));
     }
     ZORMsgCatalog::ResetCache();
     state.ResumeTiming();
@@ -262,10 +277,19 @@ void RegisterSentenceRows(const std::function<void(benchmark::internal::Benchmar
                               [](benchmark::State& state) {
                                 FloorIcu<true>(state, "ComputeTooLargeGapInfo", false);
                               }));
+  // The gap diagnosis with the catalogs of pieces again, after the
+  // sentences' rows: a chain without sentences, in a process that has met
+  // some, beside the pieces' own row measured before any was loaded.
+  sentences(RegisterBenchmark("sentence/pieces_after_sentences_ComputeTooLargeGapInfo",
+                              SentenceGapInfo<false>))
+      ->Setup([](const benchmark::State&) { UsePiecesCatalogs(); });
   // A fixed number of turns: every turn leaves the tables of before in the
   // cache, as a reload does.
   sentences(RegisterBenchmark("load/shipped_with_sentences", [](benchmark::State& state) {
     LoadCatalogs(state, gFolders.Sentences, gFolders.SentencesText);
+  }))->Iterations(100);
+  sentences(RegisterBenchmark("load/shipped_with_new_sentences", [](benchmark::State& state) {
+    LoadCatalogs(state, gFolders.Sentences, gFolders.SentencesText, true);
   }))->Iterations(100);
   sentences(RegisterBenchmark("load/shipped_pieces", [](benchmark::State& state) {
     LoadCatalogs(state, gFolders.Pieces, gFolders.PiecesText);
@@ -279,13 +303,33 @@ std::vector<Goal> SentenceGoals(const GoalReporter& iReport) {
     const std::string row = std::string("sentence/") + name;
     const std::string floor = std::string("sentence/floor_icu_") + name;
     goals.push_back({std::string(name) + " sentence, fresh report / ICU's MessageFormat",
-                     ns(row + "_fresh") / ns(floor + "_fresh"), 1.2, Bound::kAtMost, "x", ""});
+                     ns(row + "_fresh") / ns(floor + "_fresh"), 1.0, Bound::kAtMost, "x", ""});
     goals.push_back({std::string(name) + " sentence, reused report / ICU's MessageFormat",
-                     ns(row) / ns(floor), 1.2, Bound::kAtMost, "x", ""});
+                     ns(row) / ns(floor), 1.0, Bound::kAtMost, "x", ""});
   }
+  // Beside the pieces: SetFaceRate's pieces are those of SetVolumeRate (two
+  // counts, a rate and three texts), which has the pieces' row.
+  for (const auto& pair : {std::pair<const char*, const char*>{"SetFaceRate", "SetVolumeRate"},
+                           {"ComputeTooLargeGapInfo", "ComputeTooLargeGapInfo"}}) {
+    const std::string row = std::string("sentence/") + pair.first;
+    const std::string pieces = std::string("diagnosis/") + pair.second;
+    goals.push_back(
+        {std::string(pair.first) + " sentence, fresh report / " + pair.second + " pieces",
+         ns(row + "_fresh") / ns(pieces + "_fresh"), 3.0, Bound::kAtMost, "x", ""});
+    goals.push_back(
+        {std::string(pair.first) + " sentence, reused report / " + pair.second + " pieces",
+         ns(row) / ns(pieces), 3.0, Bound::kAtMost, "x", ""});
+  }
+  goals.push_back({"gap diagnosis without sentences, after sentences were loaded / before",
+                   ns("sentence/pieces_after_sentences_ComputeTooLargeGapInfo") /
+                       ns("diagnosis/ComputeTooLargeGapInfo"),
+                   1.1, Bound::kAtMost, "x", ""});
   goals.push_back({"loading en, fr, de with sentences / without them",
                    ns("load/shipped_with_sentences") / ns("load/shipped_pieces"), 1.5,
                    Bound::kAtMost, "x", ""});
+  goals.push_back({"loading en, fr, de with every sentence new / without them",
+                   ns("load/shipped_with_new_sentences") / ns("load/shipped_pieces"), 1.5,
+                   Bound::kAtMost, "x", "each sentence compiled afresh"});
   return goals;
 }
 

@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # The report page in a real browser: headless Debian chromium driven by
 # puppeteer-core (both installed by ./dev deps) against the pages of demo
-# runs made by the default build. The screenshots stay in
+# runs made by the default build, with the shipped catalogs and with
+# catalogs whose every text is an attack, and for every reader (widths,
+# dark, print, keyboard, no script) with axe-core. The screenshots stay in
 # build/artifacts/ for a reader to look at.
 #   OMBREL_BROWSER_BUILD  another build folder with bin/ombrel-report
 set -euo pipefail
@@ -18,3 +20,5 @@ work=$(mktemp -d "${TMPDIR:-/tmp}/ombrel-browser.XXXXXX")
 trap 'rm -rf "$work"' EXIT
 mkdir -p build/artifacts
 node tests/browser/page_test.mjs "$build/bin/ombrel-report" "$work" build/artifacts
+node tests/browser/readers_test.mjs "$build/bin/ombrel-report" "$work" build/artifacts
+node tests/browser/hostile_test.mjs "$build/bin/ombrel-report" OmbrelGeo/catalog "$work" build/artifacts

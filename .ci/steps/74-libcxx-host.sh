@@ -3,6 +3,8 @@
 #   - against libraries built with libstdc++, as the Debian packages and a
 #     default build are, it stops at its first include with one error that
 #     names the fix, instead of failing to link;
+#   - a build folder configured again with or without -stdlib=libc++
+#     records the library of its last configure;
 #   - with the libraries built from source the same way, as a subproject
 #     (add_subdirectory), it builds, and its program runs and prints the
 #     shipped texts.
@@ -42,6 +44,17 @@ grep -q 'built with libstdc++ and this file with libc++: build OmbrelReportServi
   "$work/errors" || fail "the error does not name the fix"
 echo "== the same host with libstdc++ compiles"
 clang++ -std=c++17 -fsyntax-only -I"$include" "$main"
+
+echo "== one build folder configured again with the other library records the new one"
+settings() { grep '^#define ZOR_BUILT_WITH_LIBCXX' "$work/again/platform/include/ZORBuildSettings.h"; }
+for flags in "" "-stdlib=libc++" ""; do
+  cmake -S . -B "$work/again" -G Ninja -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_CXX_FLAGS="$flags" \
+    -DOMBREL_BUILD_TESTS=OFF -DOMBREL_BUILD_TOOLS=OFF -DOMBREL_BUILD_EXAMPLES=OFF --log-level=WARNING
+  want=0
+  [ -z "$flags" ] || want=1
+  [ "$(settings)" = "#define ZOR_BUILT_WITH_LIBCXX $want" ] ||
+    fail "configured with CMAKE_CXX_FLAGS='$flags', the build folder records: $(settings)"
+done
 
 echo "== a libc++ host with the libraries as its subproject, built the same way"
 cmake -S tests/consumer -B "$work/subproject" -G Ninja -DCMAKE_CXX_COMPILER=clang++ \

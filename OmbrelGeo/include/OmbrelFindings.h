@@ -87,7 +87,7 @@ enum class OmbrelArgumentRole : std::uint8_t {
   AllowedHigh,
   Count,  // a number of things
   Total,  // the whole that a count is part of
-  Rate,   // a share, as a fraction of 1
+  Rate,   // a share, as the caller gives it (a fraction or a percentage)
 };
 
 struct OmbrelFindingArgument {
@@ -108,7 +108,9 @@ struct OmbrelFindingInfo {
   int ArgumentCount;
 };
 
-// The table, in identifier order: entry i is identifier i + 1.
+// The table, in identifier order: entry i is identifier i + 1. An index
+// outside [0, OmbrelFindingCount()) gives an entry of identifier 0, no name
+// and no arguments.
 ExportedByOmbrelReportServices int OmbrelFindingCount() noexcept;
 ExportedByOmbrelReportServices const OmbrelFindingInfo& OmbrelFindingAt(int iIndex) noexcept;
 // Null for a value or a name that is no identifier.

@@ -1,7 +1,7 @@
 // OmbrelReportWriter: a list of reports written for the people and the tools
 // that judge a migration: JSON Lines (one object per report, then one with
 // the summary), CSV (RFC 4180, UTF-8, a header row, then one row per report,
-// CRLF line ends) or one self-contained HTML page (a verdict, the counts as
+// CRLF line ends; see OmbrelCsvOptions) or one self-contained HTML page (a verdict, the counts as
 // bars, the success rates and the table of reports, which filters, searches,
 // sorts and shows an element's details; no network, no external file).
 //
@@ -134,6 +134,28 @@ class ExportedByOmbrelReportServices OmbrelReportElements {
   virtual OmbrelReportElement Describe(int iPosition) const = 0;
 };
 
+enum class OmbrelCsvSeparator { Comma, Semicolon };
+
+// How the CSV is written. By default it is safe to open in a spreadsheet: a
+// text field (the element's kind, the report's text; never a number field,
+// so a negative identifier stays a number) whose first character other than
+// a space is '=', '+', '-', '@', a tab or a carriage return gets a leading
+// "'" and is quoted, so that the spreadsheet shows it as text and evaluates
+// nothing; and in every text field a control character other than tab, LF
+// and CR is written as its Unicode picture (U+2400 to U+241F, U+2421), so
+// that no escape sequence reaches a terminal or a cell. Raw writes every
+// text exactly as it is, for tools that read the file. The JSON Lines feed
+// always keeps every byte.
+struct OmbrelCsvOptions {
+  bool Raw = false;
+  // A UTF-8 byte order mark first, for spreadsheets that otherwise guess
+  // another encoding.
+  bool ByteOrderMark = false;
+  // Semicolon for spreadsheets of languages whose decimal mark is a comma,
+  // which expect it between fields.
+  OmbrelCsvSeparator Separator = OmbrelCsvSeparator::Comma;
+};
+
 struct OmbrelReportWriteOptions {
   const OmbrelReportElements* Elements = nullptr;  // null: every identifier is the position
   OmbrelReportContext* Context = nullptr;          // null: no stage of error in the summary
@@ -144,6 +166,7 @@ struct OmbrelReportWriteOptions {
   std::string Model;                          // the host's name of the model or the run
   std::string Time;                           // UTC, 2027-01-05T03:00:00Z; empty: now
   bool SarifPasses = false;                   // SARIF: results of kind "pass" too
+  OmbrelCsvOptions Csv;                            // for OmbrelReportFormat::Csv only
 };
 
 // Writes every report of iReports in iFormat to ioSink. True when the sink

@@ -59,7 +59,49 @@ OmbrelFinding Decode(const unsigned char* iAt) noexcept {
   return finding;
 }
 
+// The blocks a thread keeps, by their words of room (2 to 4: a finding of
+// one to three numbers), each the only reference to its block. Plain data,
+// so that reaching it takes no call: the library is linked by its hosts, not
+// opened later, and its few bytes of thread storage sit beside the
+// program's. The blocks go at the thread's end, through KeptCleanup, armed
+// by the first block kept; a report freed after that (a static one, after
+// the main thread's end) frees its block itself.
+#if defined(__GNUC__) || defined(__clang__)
+#define OMBREL_THREAD_STORAGE __attribute__((tls_model("initial-exec")))
+#else
+#define OMBREL_THREAD_STORAGE
+#endif
+constexpr std::uint32_t kLeastKept = 2;
+constexpr std::uint32_t kMostKept = 4;
+struct KeptBlocks {
+  OmbrelFindingBlock* Blocks[kMostKept - kLeastKept + 1];
+  bool Armed;
+  bool Ended;
+};
+OMBREL_THREAD_STORAGE thread_local KeptBlocks tKept{};
+
+struct KeptCleanup {
+  ~KeptCleanup() {
+    for (OmbrelFindingBlock*& block : tKept.Blocks) {
+      ::operator delete(block);
+      block = nullptr;
+    }
+    tKept.Ended = true;
+  }
+  void Arm() noexcept { tKept.Armed = true; }
+};
+thread_local KeptCleanup tKeptCleanup;
+
 OmbrelFindingBlock* Allocate(std::uint64_t iCapacity) {
+  if (iCapacity >= kLeastKept && iCapacity <= kMostKept) {
+    OmbrelFindingBlock*& kept = tKept.Blocks[iCapacity - kLeastKept];
+    if (kept != nullptr) {
+      OmbrelFindingBlock* block = kept;
+      kept = nullptr;
+      SetHeader(block, Header{0, static_cast<std::uint32_t>(iCapacity)});
+      return block;
+    }
+  }
   void* memory = ::operator new(kHeader + iCapacity * kWord);
   auto* block = static_cast<OmbrelFindingBlock*>(memory);
   SetHeader(block, Header{0, static_cast<std::uint32_t>(iCapacity)});
@@ -97,9 +139,9 @@ void ReserveOnHeap(OmbrelFindingBlock*& ioBlock, bool iAppend, int iCount) {
   } else if (header.Used > 0) {
     std::memcpy(Bytes(grown) + kHeader, Bytes(ioBlock) + kHeader, header.Used * kWord);
     SetHeader(grown, Header{header.Used, static_cast<std::uint32_t>(capacity)});
-    ::operator delete(ioBlock);
+    DeleteBlock(ioBlock);
   } else if (IsHeap(ioBlock)) {
-    ::operator delete(ioBlock);
+    DeleteBlock(ioBlock);
   }
   ioBlock = grown;
 }
@@ -128,8 +170,23 @@ OmbrelFindingBlock* Copy(const OmbrelFindingBlock* iBlock) {
   return copy;
 }
 
+OmbrelFindingBlock* NewBlock(std::uint32_t iWords) { return Allocate(iWords); }
+
+void DeleteBlock(OmbrelFindingBlock* iBlock) noexcept {
+  const std::uint32_t capacity = HeaderOf(iBlock).Capacity;
+  if (capacity >= kLeastKept && capacity <= kMostKept && !tKept.Ended) {
+    OmbrelFindingBlock*& kept = tKept.Blocks[capacity - kLeastKept];
+    if (kept == nullptr) {
+      if (!tKept.Armed) tKeptCleanup.Arm();
+      kept = iBlock;
+      return;
+    }
+  }
+  ::operator delete(iBlock);
+}
+
 void Free(OmbrelFindingBlock*& ioBlock) noexcept {
-  if (IsHeap(ioBlock)) ::operator delete(ioBlock);
+  if (IsHeap(ioBlock)) DeleteBlock(ioBlock);
   ioBlock = nullptr;
 }
 

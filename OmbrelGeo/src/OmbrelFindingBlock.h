@@ -16,6 +16,7 @@
 
 #include <cstdint>
 #include <cstring>
+#include <new>
 
 #include "OmbrelFindings.h"
 #include "ZORUnicodeString.h"
@@ -74,6 +75,85 @@ void ClearHeap(OmbrelFindingBlock* ioBlock) noexcept;
 void AddOnHeap(OmbrelFindingBlock* ioBlock, OmbrelFindingId iId, const double* iArguments,
                int iCount) noexcept;
 
+// The block's first 8 bytes.
+struct BlockHeader {
+  std::uint32_t Used;      // words
+  std::uint32_t Capacity;  // words
+};
+
+inline BlockHeader HeaderOfHeap(const OmbrelFindingBlock* iBlock) noexcept {
+  BlockHeader header;
+  std::memcpy(&header, iBlock, sizeof header);
+  return header;
+}
+
+// Writes a finding at word iAt of a block of iCapacity words that has room
+// for it there; the findings behind it are forgotten.
+inline void PutAt(OmbrelFindingBlock* ioBlock, std::uint32_t iAt, std::uint32_t iCapacity,
+                  OmbrelFindingId iId, const double* iArguments, int iCount) noexcept {
+  unsigned char* place = reinterpret_cast<unsigned char*>(ioBlock) + 8 + std::size_t{iAt} * 8;
+  const std::uint64_t tag =
+      static_cast<std::uint64_t>(iId) | (static_cast<std::uint64_t>(iCount) << 16);
+  std::memcpy(place, &tag, 8);
+  for (int i = 0; i < iCount; ++i) {
+    new (place + 8 * (1 + static_cast<std::size_t>(i))) double(iArguments[i]);
+  }
+  const BlockHeader header{iAt + 1 + static_cast<std::uint32_t>(iCount), iCapacity};
+  std::memcpy(ioBlock, &header, sizeof header);
+}
+
+// Whether the block held has room for a finding of iCount numbers, behind
+// the others (iAppend) or in place of them.
+inline bool HasRoom(const OmbrelFindingBlock* iBlock, bool iAppend, int iCount) noexcept {
+  if (!IsHeap(iBlock)) return false;
+  const BlockHeader header = HeaderOfHeap(iBlock);
+  const std::uint64_t held = iAppend ? header.Used : 0;
+  return held + 1 + static_cast<std::uint64_t>(iCount) <= header.Capacity;
+}
+
+// Writes a finding into room that HasRoom found: behind the others or as
+// the only one.
+inline void PutInRoom(OmbrelFindingBlock* ioBlock, bool iAppend, OmbrelFindingId iId,
+                      const double* iArguments, int iCount) noexcept {
+  const BlockHeader header = HeaderOfHeap(ioBlock);
+  PutAt(ioBlock, iAppend ? header.Used : 0, header.Capacity, iId, iArguments, iCount);
+}
+
+// An empty block of iWords words of room, and its end. A thread keeps one
+// freed block of each small size for the next report that needs one: most
+// reports with numbers hold one finding of one to three of them, and a new
+// report's first such finding would otherwise cost a trip through the
+// allocator, then another at its end, as long as its whole diagnosis.
+OmbrelFindingBlock* NewBlock(std::uint32_t iWords);
+void DeleteBlock(OmbrelFindingBlock* iBlock) noexcept;
+
+// A block of exactly iWords words, empty, freed unless taken: the first
+// finding with numbers of a report, made before its text is written so that
+// a failure leaves the report as it was.
+class ExactBlock {
+ public:
+  explicit ExactBlock(std::uint32_t iWords) : _Block(NewBlock(iWords)) {}
+  ExactBlock(const ExactBlock&) = delete;
+  ExactBlock& operator=(const ExactBlock&) = delete;
+  ~ExactBlock() {
+    if (_Block != nullptr) DeleteBlock(_Block);
+  }
+  OmbrelFindingBlock* Get() const noexcept { return _Block; }
+  OmbrelFindingBlock* Take() noexcept {
+    OmbrelFindingBlock* block = _Block;
+    _Block = nullptr;
+    return block;
+  }
+
+ private:
+  OmbrelFindingBlock* _Block;
+};
+
+inline void FreeHeld(OmbrelFindingBlock*& ioBlock) noexcept {
+  if (IsHeap(ioBlock)) DeleteBlock(ioBlock);
+  ioBlock = nullptr;
+}
+
 inline void Reserve(OmbrelFindingBlock*& ioBlock, bool iAppend, int iCount) {
   const bool empty = ioBlock == nullptr || !iAppend;
   if (empty && iCount == 0 && !IsHeap(ioBlock)) return;
@@ -107,6 +187,8 @@ struct OmbrelFindingAccess {
   // The report's findings and text, to be replaced together.
   static void Replace(OmbrelGeomReport& ioReport, OmbrelFindingBlock* iFindings,
                       ZORUnicodeString&& iText) noexcept;
+  // The findings and text of a new report.
+  static void Forget(OmbrelGeomReport& ioReport) noexcept;
 };
 
 #endif

@@ -21,14 +21,16 @@ constexpr OmbrelFindingArgument kFaceRate[] = {
      "21"},
     {"total", Role::Total, true, true, "the faces in all (the first count)", "25"},
     {"rate", Role::Rate, false, false,
-     "the success rate, a fraction of 1 (number, percent shows 84%)", "0.84"},
+     "the success rate as the caller gives it, a fraction or a percentage by its convention",
+     "0.84"},
 };
 constexpr OmbrelFindingArgument kVolumeRate[] = {
     {"migrated", Role::Count, true, false, "the volumes migrated (the second count of the call)",
      "9"},
     {"total", Role::Total, true, true, "the volumes in all (the first count)", "10"},
     {"rate", Role::Rate, false, false,
-     "the success rate, a fraction of 1 (number, percent shows 90%)", "0.9"},
+     "the success rate as the caller gives it, a fraction or a percentage by its convention",
+     "0.9"},
 };
 constexpr OmbrelFindingArgument kSimplifiedFaces[] = {
     {"faces", Role::Count, true, true, "the number of faces simplified", "3"},
@@ -164,7 +166,13 @@ std::vector<ZORSentenceSchema> SentenceSchemas() {
 
 int OmbrelFindingCount() noexcept { return kCount; }
 
-const OmbrelFindingInfo& OmbrelFindingAt(int iIndex) noexcept { return kTable[iIndex]; }
+const OmbrelFindingInfo& OmbrelFindingAt(int iIndex) noexcept {
+  // A host's loop that runs one too far gets a row of nothing, not memory
+  // past the table.
+  static constexpr OmbrelFindingInfo kNothing{OmbrelFindingId{}, {}, OmbrelReportSeverity::None, {},
+                                              nullptr,           0};
+  return iIndex >= 0 && iIndex < kCount ? kTable[iIndex] : kNothing;
+}
 
 const OmbrelFindingInfo* OmbrelFindFinding(OmbrelFindingId iId) noexcept {
   const int index = static_cast<int>(iId) - 1;

@@ -49,6 +49,11 @@ ZORUnicodeString OmbrelRenderFindings(const OmbrelFinding* iFindings, int iCount
 }
 
 void OmbrelAssignFindings(OmbrelGeomReport& ioReport, const OmbrelFinding* iFindings, int iCount) {
+  if (iCount <= 0) {
+    // No findings: those and the text of a new report, with nothing rendered.
+    OmbrelFindingAccess::Forget(ioReport);
+    return;
+  }
   // Freed unless the report takes it.
   struct Hold {
     OmbrelFindingBlock* Block = nullptr;

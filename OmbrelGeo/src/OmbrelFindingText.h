@@ -25,12 +25,38 @@ OMBREL_FINDING_INLINE void Diagnose(ZORUnicodeString& ioText, OmbrelFindingBlock
                                     OmbrelFindingId iId,
                                     std::initializer_list<double> iArguments = {}) {
   const bool replaces = Replaces(iId);
+  const bool appends = !replaces;
   const int count = static_cast<int>(iArguments.size());
+  const double* arguments = iArguments.begin();
+  const Place place = replaces ? Place::Replace : Place::Append;
   // Room first, the text next: once the text is written nothing can fail.
-  Reserve(ioFindings, !replaces, count);
-  WriteText(iId, Numbers(iArguments.begin()), ioText, replaces ? Place::Replace : Place::Append);
-  if (replaces) Clear(ioFindings);
-  Add(ioFindings, iId, iArguments.begin(), count);
+  if (HasRoom(ioFindings, appends, count)) {
+    // A report that had findings before: the block keeps its room.
+    WriteText(iId, Numbers(arguments), ioText, place);
+    PutInRoom(ioFindings, appends, iId, arguments, count);
+    return;
+  }
+  if (count == 0 && (replaces || ioFindings == nullptr)) {
+    // A single finding without numbers, held in the pointer (a block always
+    // has room for one, so there is none here to free).
+    WriteText(iId, Numbers(arguments), ioText, place);
+    ioFindings = Inline(iId);
+    return;
+  }
+  if (replaces || ioFindings == nullptr) {
+    // The report's first finding with numbers: a block of its size, with no
+    // copy of findings that the text is about to forget.
+    ExactBlock block(1 + static_cast<std::uint32_t>(count));
+    WriteText(iId, Numbers(arguments), ioText, place);
+    PutAt(block.Get(), 0, 1 + static_cast<std::uint32_t>(count), iId, arguments, count);
+    FreeHeld(ioFindings);
+    ioFindings = block.Take();
+    return;
+  }
+  // An append that outgrows the room: the block grows geometrically.
+  Reserve(ioFindings, true, count);
+  WriteText(iId, Numbers(arguments), ioText, Place::Append);
+  Add(ioFindings, iId, arguments, count);
 }
 
 // IsATooSmallFaceInInternalEliminatedVolume: the too-small-face texts of
@@ -44,10 +70,15 @@ inline void ExchangeTooSmallFace(ZORUnicodeString& ioText, OmbrelFindingBlock*& 
   // An empty text to find changes no text, so it changes no finding either.
   const bool exchanges = !tooSmallFace.IsEmpty();
   ioText.ReplaceAll(tooSmallFace, replacement);
-  if (exchanges) {
-    Rewrite(ioFindings, OmbrelFindingId::IsATooSmallFace,
-            OmbrelFindingId::IsATooSmallFaceInInternalEliminatedVolume);
+  if (!exchanges || ioFindings == nullptr) return;
+  if (IsInline(ioFindings)) {
+    if (ioFindings == Inline(OmbrelFindingId::IsATooSmallFace)) {
+      ioFindings = Inline(OmbrelFindingId::IsATooSmallFaceInInternalEliminatedVolume);
+    }
+    return;
   }
+  Rewrite(ioFindings, OmbrelFindingId::IsATooSmallFace,
+          OmbrelFindingId::IsATooSmallFaceInInternalEliminatedVolume);
 }
 
 // Set once the library's sentences are registered. The files through which

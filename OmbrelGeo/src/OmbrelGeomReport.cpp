@@ -179,6 +179,12 @@ void OmbrelFindingAccess::Replace(OmbrelGeomReport& ioReport, OmbrelFindingBlock
   ioReport._Message = std::move(iText);
 }
 
+void OmbrelFindingAccess::Forget(OmbrelGeomReport& ioReport) noexcept {
+  ombrel_report_finding::Free(ioReport._Findings);
+  ioReport._Message.~ZORUnicodeString();
+  new (&ioReport._Message) ZORUnicodeString();
+}
+
 int OmbrelGeomReport::GetFindingCount() const noexcept {
   return ombrel_report_finding::Count(_Findings);
 }

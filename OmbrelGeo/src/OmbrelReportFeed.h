@@ -72,6 +72,14 @@ struct Counts {
   int Migrated = 0;
   std::vector<std::pair<int, int>> PerPathology;  // code and count, by code; at most 64
   int OtherPathologies = 0;                       // reports of the codes beyond those
+  // Whether a column of the page carries anything: the V4 datum and the
+  // number of geometries of the first report, whether any other differs,
+  // and how many reports have a body in error.
+  int FirstV4Datum = 0;
+  int FirstGeometryCount = 0;
+  bool V4DatumVaries = false;
+  bool GeometryCountVaries = false;
+  int BodiesInError = 0;
   // By identifier: the findings, and the reports that hold one.
   std::array<int, kFindingSlots> PerFinding{};
   std::array<int, kFindingSlots> ReportsPerFinding{};
@@ -143,8 +151,10 @@ std::string UtcNow();
 // A JSON string, quotes included. With iForScript, '<' and '>' are escaped
 // too, so that the text cannot end the script element that holds it.
 void PutJsonString(Output& ioOut, std::string_view iText, bool iForScript = false);
-// A CSV field, quoted when it holds a comma, a quote, CR or LF.
-void PutCsvField(Output& ioOut, std::string_view iText);
+// A CSV text field, quoted when it holds the separator, a quote, CR or LF;
+// unless iOptions.Raw, guarded against formulas and with its control
+// characters shown, as OmbrelCsvOptions says.
+void PutCsvField(Output& ioOut, std::string_view iText, const OmbrelCsvOptions& iOptions);
 // HTML text or attribute value: & < > " ' escaped, control characters but
 // tab and line ends replaced.
 void PutHtml(Output& ioOut, std::string_view iText);
@@ -156,8 +166,8 @@ void PutHtml(Output& ioOut, std::string_view iText);
 void PutRunLine(int iElements, const OmbrelReportWriteOptions& iOptions, Output& ioOut);
 void PutJsonReport(const Row& iRow, Output& ioOut);
 void PutJsonSummary(const Counts& iCounts, const OmbrelReportWriteOptions& iOptions, Output& ioOut);
-void PutCsvHeader(Output& ioOut);
-void PutCsvRow(const Row& iRow, Output& ioOut);
+void PutCsvHeader(Output& ioOut, const OmbrelCsvOptions& iOptions);
+void PutCsvRow(const Row& iRow, const OmbrelCsvOptions& iOptions, Output& ioOut);
 void PutSarifStart(const OmbrelReportWriteOptions& iOptions, Output& ioOut);
 void PutSarifResult(const Row& iRow, const OmbrelReportWriteOptions& iOptions, bool& ioFirst,
                     Output& ioOut);

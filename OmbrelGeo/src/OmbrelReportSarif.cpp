@@ -4,6 +4,7 @@
 
 #include "OmbrelFindingText.h"
 #include "OmbrelReportFeed.h"
+#include "ZORHex.h"
 #include "ZORMsgCatalog.h"
 
 namespace ombrel_report_feed {
@@ -29,7 +30,6 @@ const char* LevelOf(OmbrelReportSeverity iSeverity) noexcept {
 // Viewers need a location to show a result at all.
 void PutUri(Output& ioOut, const std::string& iModel) {
   const std::string_view name = iModel.empty() ? std::string_view("model") : iModel;
-  static constexpr char kHex[] = "0123456789ABCDEF";
   ioOut.Put('"');
   for (const char c : name) {
     const auto byte = static_cast<unsigned char>(c);
@@ -40,8 +40,8 @@ void PutUri(Output& ioOut, const std::string& iModel) {
       ioOut.Put(c);
     } else {
       ioOut.Put('%');
-      ioOut.Put(kHex[byte >> 4]);
-      ioOut.Put(kHex[byte & 0xF]);
+      ioOut.Put(zor_hex::kUpperDigits[byte >> 4]);
+      ioOut.Put(zor_hex::kUpperDigits[byte & 0xF]);
     }
   }
   ioOut.Put('"');

@@ -1,4 +1,5 @@
 // The feeds written a report at a time, with the pieces of the list writer.
+#include <memory>
 #include <stdexcept>
 
 #include "OmbrelReportFeed.h"
@@ -27,21 +28,24 @@ OmbrelReportStreamWriter::OmbrelReportStreamWriter(OmbrelReportFormat iFormat,
   if (iFormat == OmbrelReportFormat::Html) {
     throw std::invalid_argument("the report page is written from a whole list");
   }
-  _State = new State(iFormat, ioSink, iOptions);
-  _State->Counts.PerPathology.reserve(Counts::kPathologyCodes);
+  // Held here until the opening lines are out: they allocate, and a throw
+  // from them never reaches the destructor.
+  auto state = std::make_unique<State>(iFormat, ioSink, iOptions);
+  state->Counts.PerPathology.reserve(Counts::kPathologyCodes);
   switch (iFormat) {
     case OmbrelReportFormat::JsonLines:
-      PutRunLine(iElements, iOptions, _State->Out);
+      PutRunLine(iElements, iOptions, state->Out);
       break;
     case OmbrelReportFormat::Csv:
-      PutCsvHeader(_State->Out);
+      PutCsvHeader(state->Out, iOptions.Csv);
       break;
     case OmbrelReportFormat::Sarif:
-      PutSarifStart(iOptions, _State->Out);
+      PutSarifStart(iOptions, state->Out);
       break;
     case OmbrelReportFormat::Html:
       break;
   }
+  _State = state.release();
 }
 
 OmbrelReportStreamWriter::~OmbrelReportStreamWriter() { delete _State; }
@@ -57,7 +61,7 @@ bool OmbrelReportStreamWriter::Add(OmbrelGeomReport& iReport, const OmbrelReport
       PutJsonReport(state.Row, state.Out);
       break;
     case OmbrelReportFormat::Csv:
-      PutCsvRow(state.Row, state.Out);
+      PutCsvRow(state.Row, state.Options.Csv, state.Out);
       break;
     case OmbrelReportFormat::Sarif:
       PutSarifResult(state.Row, state.Options, state.FirstResult, state.Out);

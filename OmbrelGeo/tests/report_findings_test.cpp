@@ -3,11 +3,14 @@
 // the finding table that the feeds and the catalogs' sentences rest on.
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <cmath>
 #include <functional>
 #include <limits>
+#include <memory>
 #include <set>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "OmbrelReportServices.h"
@@ -154,6 +157,63 @@ TEST(Findings, CopiesAndAssignmentsOwnTheirFindings) {
   EXPECT_EQ(ombrel_test::Findings(singleCopy), std::vector<std::string>{"BorderFace()"});
 }
 
+// A block freed by one report may serve the next, on whichever thread frees
+// it: a report that takes one holds its own findings and no more, and a
+// thread that ends with blocks put by leaves none behind (ASan's check).
+TEST(Findings, FreedBlocksServeLaterReportsOnAnyThread) {
+  ombrel_test::ScopedCatalogFolder folder(ombrel_test::kTestCatalogs);
+  std::vector<std::unique_ptr<OmbrelEdgeReport>> made;
+  std::thread maker([&] {
+    for (int i = 0; i < 12; ++i) {
+      auto r = std::make_unique<OmbrelEdgeReport>(nullptr, ZORV5V4Migrated);
+      if (i % 3 == 0) r->SmallElement(i);
+      if (i % 3 == 1) r->ComputeTooLargeGapInfo(i, 0.5);
+      if (i % 3 == 2) r->SetVolumeRate(0.5, 4, i);
+      made.push_back(std::move(r));
+    }
+    OmbrelEdgeReport kept(nullptr, ZORV5V4Migrated);
+    kept.ComputeTooLargeGapInfo(1, 2);
+  });
+  maker.join();
+  made.clear();
+  const struct {
+    const char* Calls;
+    std::function<void(OmbrelEdgeReport&)> Run;
+    std::vector<std::string> Findings;
+  } cases[] = {
+      {"one number", [](OmbrelEdgeReport& r) { r.SmallElement(7); }, {"SmallElement(7)"}},
+      {"two",
+       [](OmbrelEdgeReport& r) { r.ComputeTooLargeGapInfo(3, 1); },
+       {"ComputeTooLargeGapInfo(3, 1)"}},
+      {"append, append",
+       [](OmbrelEdgeReport& r) {
+         r.SetNoUnifier();
+         r.SetNoUnifier();
+       },
+       {"SetNoUnifier()", "SetNoUnifier()"}},
+      {"three, replaced by two",
+       [](OmbrelEdgeReport& r) {
+         r.SetVolumeRate(0.25, 8, 2);
+         r.ComputeTooLargeGapInfo(5, 4);
+       },
+       {"ComputeTooLargeGapInfo(5, 4)"}},
+      {"two, replaced by one",
+       [](OmbrelEdgeReport& r) {
+         r.ComputeTooLargeGapInfo(5, 4);
+         r.SmallElement(2);
+       },
+       {"SmallElement(2)"}},
+  };
+  for (int round = 0; round < 2; ++round) {
+    for (const auto& c : cases) {
+      OmbrelEdgeReport r(nullptr, ZORV5V4Migrated);
+      c.Run(r);
+      EXPECT_EQ(ombrel_test::Findings(r), c.Findings) << c.Calls;
+      EXPECT_EQ(ombrel_test::Rendered(r), ombrel_test::Read(r).Text) << c.Calls;
+    }
+  }
+}
+
 // A long run of appending diagnoses keeps every finding, in order.
 TEST(Findings, ManyAppendsKeepTheirOrder) {
   ombrel_test::ScopedCatalogFolder folder(ombrel_test::kTestCatalogs);
@@ -172,6 +232,17 @@ TEST(Findings, ManyAppendsKeepTheirOrder) {
   ASSERT_EQ(last.Id, OmbrelFindingId::SetNumberOfSimplifiedFaces);
   EXPECT_EQ(last.Arguments[0], 300);
   EXPECT_EQ(ombrel_test::Rendered(r), ombrel_test::Read(r).Text);
+}
+
+// An index off either end of the table reads an empty row, not past it.
+TEST(FindingTable, AnIndexOutsideTheTableGivesAnEmptyRow) {
+  for (const int index : {-1, OmbrelFindingCount(), OmbrelFindingCount() + 1000, INT_MIN}) {
+    const OmbrelFindingInfo& info = OmbrelFindingAt(index);
+    EXPECT_EQ(static_cast<int>(info.Id), 0) << index;
+    EXPECT_TRUE(info.Name.empty()) << index;
+    EXPECT_EQ(info.ArgumentCount, 0) << index;
+    EXPECT_EQ(OmbrelFindFinding(info.Id), nullptr) << index;
+  }
 }
 
 // The table: every identifier once, by name and by value; each sentence

@@ -75,62 +75,65 @@ void ExpectTexts(const std::vector<SentenceCase>& iCases) {
 TEST(ShippedSentences, English) {
   ScopedLanguage language(OMBREL_SHIPPED_CATALOG_DIR, "en");
   ExpectTexts({
-    SENTENCE(Geom, "1 of 1 face migrated, success rate 100%", r.SetFaceRate(1.0, 1, 1)),
-        SENTENCE(Geom, "0 of 2 faces migrated, success rate 0%", r.SetFaceRate(0.0, 2, 0)),
-        SENTENCE(Geom, "21 of 25 faces migrated, success rate 84%", r.SetFaceRate(0.84, 25, 21)),
-        SENTENCE(Geom, "", r.SetFaceRate(0.84, 0, 21)),
-        SENTENCE(Geom, "1 of 1 volume migrated, success rate 100%", r.SetVolumeRate(1.0, 1, 1)),
-        SENTENCE(Geom, "500,000 of 1,000,000 volumes migrated, success rate 50%",
-                 r.SetVolumeRate(0.5, 1000000, 500000)),
-        SENTENCE(Geom, " 1 face simplified", r.SetNumberOfSimplifiedFaces(1)),
-        SENTENCE(Geom, " -1 face simplified", r.SetNumberOfSimplifiedFaces(-1)),
-        SENTENCE(Geom, " 3 faces simplified", r.SetNumberOfSimplifiedFaces(3)),
-        SENTENCE(Geom, "3 of 4 volumes migrated, success rate 75% 2 faces simplified",
-                 r.SetVolumeRate(0.75, 4, 3);
-                 r.SetNumberOfSimplifiedFaces(2)),
-        SENTENCE(Edge, "The gap between the two edges is 0.12, more than the allowed 0.05",
-                 r.ComputeTooLargeGapInfo(0.12, 0.05)),
-        SENTENCE(Edge, "The gap between the two edges is 0.333333, more than the allowed 0.00001",
-                 r.ComputeTooLargeGapInfo(1.0 / 3, 0.00001)),
-        SENTENCE(Edge, "The gap between the two edges is 1,234.5, more than the allowed 100",
-                 r.ComputeTooLargeGapInfo(1234.5, 100.0)),
-        SENTENCE(Edge, "The edge is too small: its length is 0.00053", r.SmallElement(0.00053)),
-        SENTENCE(Edge, "The edge is small and invalid: its length is 0.25",
-                 r.SmallInvalidElement(0.25)),
-        SENTENCE(Edge, "The edge is too large: it does not fit in [-2.5 .. 2.5]",
-                 r.TooLargeElement(2.5)),
-        SENTENCE(Body, "The centre of gravity of the body moved by 0.002", r.SetGravityGap(0.002)),
-        SENTENCE(Body, "The ratio of the migrated body's volume to the original volume is 1.5",
-                 r.SetGravityGap(0.002);
-                 r.SetVolumeRatio(1.5)),
-        SENTENCE(Surface, "The surface is too small: its size is 0.5", r.IsATooSmallElement(0.5)),
+      SENTENCE(Geom, "1 of 1 face migrated, success rate 1", r.SetFaceRate(1.0, 1, 1)),
+      SENTENCE(Geom, "0 of 2 faces migrated, success rate 0", r.SetFaceRate(0.0, 2, 0)),
+      SENTENCE(Geom, "21 of 25 faces migrated, success rate 0.84", r.SetFaceRate(0.84, 25, 21)),
+      SENTENCE(Geom, "", r.SetFaceRate(0.84, 0, 21)),
+      // The rate as the caller gives it, a fraction or a percentage.
+      SENTENCE(Geom, "21 of 25 faces migrated, success rate 84", r.SetFaceRate(84.0, 25, 21)),
+      SENTENCE(Geom, "1 of 1 volume migrated, success rate 1", r.SetVolumeRate(1.0, 1, 1)),
+      SENTENCE(Geom, "500,000 of 1,000,000 volumes migrated, success rate 0.5",
+               r.SetVolumeRate(0.5, 1000000, 500000)),
+      SENTENCE(Geom, "; 1 face simplified", r.SetNumberOfSimplifiedFaces(1)),
+      SENTENCE(Geom, "; -1 face simplified", r.SetNumberOfSimplifiedFaces(-1)),
+      SENTENCE(Geom, "; 3 faces simplified", r.SetNumberOfSimplifiedFaces(3)),
+      // Two sentences in one report read as two clauses.
+      SENTENCE(Geom, "3 of 4 volumes migrated, success rate 0.75; 2 faces simplified",
+               r.SetVolumeRate(0.75, 4, 3);
+               r.SetNumberOfSimplifiedFaces(2)),
+      SENTENCE(Edge, "The gap between the two edges is 0.12, more than the allowed 0.05",
+               r.ComputeTooLargeGapInfo(0.12, 0.05)),
+      SENTENCE(Edge, "The gap between the two edges is 0.333333, more than the allowed 1E-5",
+               r.ComputeTooLargeGapInfo(1.0 / 3, 0.00001)),
+      SENTENCE(Edge, "The gap between the two edges is 1,234.5, more than the allowed 100",
+               r.ComputeTooLargeGapInfo(1234.5, 100.0)),
+      SENTENCE(Edge, "The edge is too small: its length is 0.00053", r.SmallElement(0.00053)),
+      SENTENCE(Edge, "The edge is small and invalid: its length is 0.25",
+               r.SmallInvalidElement(0.25)),
+      SENTENCE(Edge, "The edge is too large: it does not fit in [-2.5 .. 2.5]",
+               r.TooLargeElement(2.5)),
+      SENTENCE(Body, "The centre of gravity of the body moved by 0.002", r.SetGravityGap(0.002)),
+      SENTENCE(Body, "The ratio of the migrated body's volume to the original volume is 1.5",
+               r.SetGravityGap(0.002);
+               r.SetVolumeRatio(1.5)),
+      SENTENCE(Surface, "The surface is too small: its size is 0.5", r.IsATooSmallElement(0.5)),
   });
 }
 
 // French: "one" for 0 and 1 and every fraction below 2; "many" for whole
 // millions, which take "de"; a narrow no-break space between groups, a
-// comma before fractions, a no-break space before "%" and ":".
+// comma before fractions, a no-break space before ":".
 TEST(ShippedSentences, French) {
   ScopedLanguage language(OMBREL_SHIPPED_CATALOG_DIR, "fr");
   ExpectTexts({
-      SENTENCE(Geom, "0 face migrée sur 25, taux de réussite 0\u00A0%", r.SetFaceRate(0.0, 25, 0)),
-      SENTENCE(Geom, "1 face migrée sur 1, taux de réussite 100\u00A0%", r.SetFaceRate(1.0, 1, 1)),
-      SENTENCE(Geom, "21 faces migrées sur 25, taux de réussite 84\u00A0%",
+      SENTENCE(Geom, "0 face migrée sur 25, taux de réussite 0", r.SetFaceRate(0.0, 25, 0)),
+      SENTENCE(Geom, "1 face migrée sur 1, taux de réussite 1", r.SetFaceRate(1.0, 1, 1)),
+      SENTENCE(Geom, "21 faces migrées sur 25, taux de réussite 0,84",
                r.SetFaceRate(0.84, 25, 21)),
       SENTENCE(Geom,
-               "1\u202F000\u202F000 de faces migrées sur 1\u202F000\u202F000, taux de réussite "
-               "100\u00A0%",
+               "1\u202F000\u202F000 de faces migrées sur 1\u202F000\u202F000, taux de réussite 1",
                r.SetFaceRate(1.0, 1000000, 1000000)),
-      SENTENCE(Geom, "1 volume migré sur 2, taux de réussite 50\u00A0%",
-               r.SetVolumeRate(0.5, 2, 1)),
-      SENTENCE(Geom, "2 volumes migrés sur 2, taux de réussite 100\u00A0%",
-               r.SetVolumeRate(1.0, 2, 2)),
-      SENTENCE(Geom, " 1 face simplifiée", r.SetNumberOfSimplifiedFaces(1)),
-      SENTENCE(Geom, " 2 faces simplifiées", r.SetNumberOfSimplifiedFaces(2)),
-      SENTENCE(Geom, " 2\u202F000\u202F000 de faces simplifiées",
+      SENTENCE(Geom, "1 volume migré sur 2, taux de réussite 0,5", r.SetVolumeRate(0.5, 2, 1)),
+      SENTENCE(Geom, "2 volumes migrés sur 2, taux de réussite 1", r.SetVolumeRate(1.0, 2, 2)),
+      SENTENCE(Geom, "; 1 face simplifiée", r.SetNumberOfSimplifiedFaces(1)),
+      SENTENCE(Geom, "; 2 faces simplifiées", r.SetNumberOfSimplifiedFaces(2)),
+      SENTENCE(Geom, "; 2\u202F000\u202F000 de faces simplifiées",
                r.SetNumberOfSimplifiedFaces(2000000)),
-      SENTENCE(Geom, " 1\u202F000\u202F001 faces simplifiées",
+      SENTENCE(Geom, "; 1\u202F000\u202F001 faces simplifiées",
                r.SetNumberOfSimplifiedFaces(1000001)),
+      SENTENCE(Geom, "2 faces migrées sur 3, taux de réussite 0,666667; 2 faces simplifiées",
+               r.SetFaceRate(2.0 / 3, 3, 2);
+               r.SetNumberOfSimplifiedFaces(2)),
       SENTENCE(Edge,
                "L’écart entre les deux arêtes est de 0,12 et dépasse la tolérance de 0,05",
                r.ComputeTooLargeGapInfo(0.12, 0.05)),
@@ -149,20 +152,21 @@ TEST(ShippedSentences, French) {
 }
 
 // German: "one" is the integer 1 alone; a point between groups, a comma
-// before fractions, a no-break space before "%".
+// before fractions.
 TEST(ShippedSentences, German) {
   ScopedLanguage language(OMBREL_SHIPPED_CATALOG_DIR, "de");
   ExpectTexts({
-      SENTENCE(Geom, "1 von 1 Fläche migriert, Erfolgsquote 100\u00A0%", r.SetFaceRate(1.0, 1, 1)),
-      SENTENCE(Geom, "1 von 2 Flächen migriert, Erfolgsquote 50\u00A0%", r.SetFaceRate(0.5, 2, 1)),
-      SENTENCE(Geom, "0 von 1.000.000 Flächen migriert, Erfolgsquote 0\u00A0%",
+      SENTENCE(Geom, "1 von 1 Fläche migriert, Erfolgsquote 1", r.SetFaceRate(1.0, 1, 1)),
+      SENTENCE(Geom, "1 von 2 Flächen migriert, Erfolgsquote 0,5", r.SetFaceRate(0.5, 2, 1)),
+      SENTENCE(Geom, "0 von 1.000.000 Flächen migriert, Erfolgsquote 0",
                r.SetFaceRate(0.0, 1000000, 0)),
-      SENTENCE(Geom, "9 von 10 Volumen migriert, Erfolgsquote 90\u00A0%",
-               r.SetVolumeRate(0.9, 10, 9)),
-      SENTENCE(Geom, "1 von 1 Volumen migriert, Erfolgsquote 100\u00A0%",
-               r.SetVolumeRate(1.0, 1, 1)),
-      SENTENCE(Geom, " 1 Fläche vereinfacht", r.SetNumberOfSimplifiedFaces(1)),
-      SENTENCE(Geom, " 7 Flächen vereinfacht", r.SetNumberOfSimplifiedFaces(7)),
+      SENTENCE(Geom, "9 von 10 Volumen migriert, Erfolgsquote 0,9", r.SetVolumeRate(0.9, 10, 9)),
+      SENTENCE(Geom, "1 von 1 Volumen migriert, Erfolgsquote 1", r.SetVolumeRate(1.0, 1, 1)),
+      SENTENCE(Geom, "; 1 Fläche vereinfacht", r.SetNumberOfSimplifiedFaces(1)),
+      SENTENCE(Geom, "; 7 Flächen vereinfacht", r.SetNumberOfSimplifiedFaces(7)),
+      SENTENCE(Geom, "9 von 10 Volumen migriert, Erfolgsquote 0,9; 7 Flächen vereinfacht",
+               r.SetVolumeRate(0.9, 10, 9);
+               r.SetNumberOfSimplifiedFaces(7)),
       SENTENCE(Edge,
                "Der Abstand zwischen den beiden Kanten beträgt 0,12 und überschreitet den zulässigen Wert "
                "von 0,05",
@@ -189,7 +193,11 @@ TEST(ShippedSentences, EveryNumberDiagnosisHasOneInEachLanguage) {
                        std::string(name));
   }
   std::vector<std::string> schemas;
-  for (const ZORSentenceSchema* schema : ZORSentence::Schemas()) schemas.emplace_back(schema->Key);
+  // The report page registers sentences of its own catalog too.
+  for (const ZORSentenceSchema* schema : ZORSentence::Schemas()) {
+    if (schema->Key.rfind(ombrel_test::kLibraryKeyPrefix, 0) == 0)
+      schemas.emplace_back(schema->Key);
+  }
   std::sort(schemas.begin(), schemas.end());
   EXPECT_EQ(schemas, expected);
   for (const char* language : {"en", "fr", "de"}) {
@@ -260,7 +268,10 @@ TEST(PiecesAlone, ComposeAsWithoutSentences) {
   ExpectTexts({
       SENTENCE(Geom, "12 sur 15 faces migrées, taux de réussite 0.8", r.SetFaceRate(0.8, 15, 12)),
       SENTENCE(Geom, "1 sur 1 volume migré, taux de réussite 1", r.SetVolumeRate(1.0, 1, 1)),
-      SENTENCE(Geom, " Faces simplifiées\u00A0: 3", r.SetNumberOfSimplifiedFaces(3)),
+      SENTENCE(Geom, "; faces simplifiées\u00A0: 3", r.SetNumberOfSimplifiedFaces(3)),
+      SENTENCE(Geom, "12 sur 15 faces migrées, taux de réussite 0.8; faces simplifiées\u00A0: 3",
+               r.SetFaceRate(0.8, 15, 12);
+               r.SetNumberOfSimplifiedFaces(3)),
       SENTENCE(Edge,
                "L’écart entre les deux arêtes est de 0.12, soit plus que la tolérance de 1e-05",
                r.ComputeTooLargeGapInfo(0.12, 0.00001)),
@@ -296,6 +307,31 @@ TEST(SentenceChoice, FollowsTheLanguageChain) {
     // (a no-break space) rather than French ones (a narrow one).
     ScopedLanguage language(catalogs.Root(), "fr_CA");
     ExpectTexts({SENTENCE(Surface, "Taille 1\u00A0234,5", r.IsATooSmallElement(1234.5))});
+  }
+}
+
+// Compiled sentences are shared between loads that hold the same text: a
+// reload renders a changed text, and the same text in two languages keeps
+// each language's numbers.
+TEST(SentenceChoice, ReloadsAndLanguagesKeepTheirOwnSentences) {
+  ScratchCatalogs catalogs;
+  ASSERT_FALSE(catalogs.Root().empty());
+  const std::string moved = "OmbrelReportServices.Sentence.SetGravityGap = \"Moved by {gap}\";\n";
+  catalogs.Write("en", PiecesOf("en") + moved);
+  catalogs.Write("de", PiecesOf("de") + moved);
+  {
+    ScopedLanguage language(catalogs.Root(), "en");
+    ExpectTexts({SENTENCE(Body, "Moved by 1,234.5", r.SetGravityGap(1234.5))});
+  }
+  {
+    ScopedLanguage language(catalogs.Root(), "de");
+    ExpectTexts({SENTENCE(Body, "Moved by 1.234,5", r.SetGravityGap(1234.5))});
+  }
+  catalogs.Write("en", PiecesOf("en") +
+                           "OmbrelReportServices.Sentence.SetGravityGap = \"Shifted {gap}\";\n");
+  {
+    ScopedLanguage language(catalogs.Root(), "en");
+    ExpectTexts({SENTENCE(Body, "Shifted 1,234.5", r.SetGravityGap(1234.5))});
   }
 }
 

@@ -9,6 +9,7 @@
 #include <map>
 #include <memory>
 #include <set>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -104,13 +105,18 @@ TEST(ReportWriter, ASinkThatFailsStopsTheWritingAndTheCallSaysSo) {
   IsolatedCatalogSettings settings;
   Reports reports;
   for (int i = 0; i < 3000; ++i) reports.Add(ZORV5V4Failed).IsInError();
+  // One time for every write: the feed's run line tells it, and the writes
+  // compared below may fall into different seconds (under valgrind they do).
+  OmbrelReportWriteOptions options;
+  options.Time = "2027-01-05T03:00:00Z";
   for (const OmbrelReportFormat format :
        {OmbrelReportFormat::JsonLines, OmbrelReportFormat::Csv, OmbrelReportFormat::Html}) {
     StringSink whole;
-    ASSERT_TRUE(OmbrelWriteReports(reports.List, format, whole, {})) << static_cast<int>(format);
+    ASSERT_TRUE(OmbrelWriteReports(reports.List, format, whole, options))
+        << static_cast<int>(format);
     for (const std::size_t limit : {std::size_t{0}, std::size_t{70000}, whole.Text.size() - 1}) {
       StringSink failing(limit);
-      EXPECT_FALSE(OmbrelWriteReports(reports.List, format, failing, {}))
+      EXPECT_FALSE(OmbrelWriteReports(reports.List, format, failing, options))
           << static_cast<int>(format) << " << limit " << limit;
       EXPECT_EQ(failing.WritesAfterFailure, 0) << static_cast<int>(format) << " << limit " << limit;
       EXPECT_EQ(whole.Text.compare(0, failing.Text.size(), failing.Text), 0)
@@ -178,14 +184,56 @@ TEST(ReportPage, IsInTheLanguageOfTheChainAndKeepsTextsInsideTheirElements) {
         << c.Language;
     EXPECT_NE(page.find("\\u003c/script\\u003e\\u003cb\\u003ebold"), std::string::npos)
         << c.Language;
-    // Nothing outside the page: no address of any kind.
+    // Nothing outside the page: no address of any kind. The script's
+    // comments are the only "//" allowed.
+    const std::size_t script = page.rfind("<script>");
+    ASSERT_NE(script, std::string::npos) << c.Language;
+    const std::string markup = page.substr(0, script);
     for (const char* address : {"http:", "https:", "//", "src=", "url("}) {
-      const std::size_t at = page.find(address);
-      // Comments of the script are the only "//" allowed, and it has none.
+      const std::size_t at = markup.find(address);
       EXPECT_EQ(at, std::string::npos) << c.Language << " << " << address << " at "
-                                       << page.substr(at == std::string::npos ? 0 : at, 60);
+                                       << markup.substr(at == std::string::npos ? 0 : at, 60);
+      if (std::string_view(address) != "//") {
+        EXPECT_EQ(page.find(address, script), std::string::npos) << c.Language << " << " << address;
+      }
     }
   }
+}
+
+// What the host hands the page (its title, its notes, its elements' kinds)
+// lands in text and in attributes escaped, and the page's policy lets only
+// its own script and style run: no inline handler or script can.
+TEST(ReportPage, EscapesTheHostsWordsAndAllowsOnlyItsOwnScript) {
+  IsolatedCatalogSettings settings;
+  class HostileElements : public OmbrelReportElements {
+   public:
+    OmbrelReportElement Describe(int iPosition) const override {
+      return {iPosition * 10LL, "<x-kind onclick='k()'>"};
+    }
+  } elements;
+  Reports reports;
+  reports.Add(ZORV5V4Failed);
+  OmbrelReportWriteOptions options;
+  options.Elements = &elements;
+  options.Title = "\"><x-title>";
+  options.Notes = {"<x-note>&"};
+  StringSink sink;
+  ASSERT_TRUE(OmbrelWriteReports(reports.List, OmbrelReportFormat::Html, sink, options));
+  const std::string& page = sink.Text;
+  for (const char* raw : {"<x-kind", "<x-title", "<x-note"}) {
+    EXPECT_EQ(page.find(raw), std::string::npos) << raw;
+  }
+  for (const char* escaped : {"&lt;x-kind onclick=&#39;k()&#39;&gt;", "&quot;&gt;&lt;x-title&gt;",
+                              "&lt;x-note&gt;&amp;", "\\u003cx-kind onclick='k()'\\u003e"}) {
+    EXPECT_NE(page.find(escaped), std::string::npos) << escaped;
+  }
+  const std::size_t policy = page.find("Content-Security-Policy");
+  ASSERT_NE(policy, std::string::npos);
+  const std::string rules = page.substr(policy, page.find('>', policy) - policy);
+  EXPECT_EQ(rules.find("unsafe"), std::string::npos) << rules;
+  EXPECT_NE(rules.find("script-src 'sha256-"), std::string::npos) << rules;
+  EXPECT_NE(rules.find("style-src 'sha256-"), std::string::npos) << rules;
+  EXPECT_NE(rules.find("default-src 'none'"), std::string::npos) << rules;
 }
 
 // Each shipped language words the page and the demo whole: the keys of
@@ -237,6 +285,8 @@ TEST(ReportPage, EveryShippedLanguageHasEveryLabelOfThePageAndTheDemo) {
       ++languages;
       const std::map<std::string, std::string> texts = read(file);
       for (const auto& [key, text] : english) {
+        // Sentences are ICU patterns, which check holds to their rules.
+        if (key.find(".Sentence.") != std::string::npos) continue;
         const auto it = texts.find(key);
         ASSERT_NE(it, texts.end()) << file << " << " << key;
         EXPECT_FALSE(it->second.empty()) << file << " << " << key;
@@ -295,6 +345,24 @@ TEST(ReportStreamWriter, GivesWhatTheListWriterGives) {
   StringSink page;
   EXPECT_THROW(OmbrelReportStreamWriter(OmbrelReportFormat::Html, page, {}, 0),
                std::invalid_argument);
+}
+
+// A sink that throws while the opening lines are written (a tool name past
+// the writer's buffer makes them reach it at once): the throw reaches the
+// host and the half-made writer is given back (the leak checker sees it).
+TEST(ReportStreamWriter, AThrowWhileOpeningLeaksNothing) {
+  class ThrowingSink : public OmbrelReportSink {
+   public:
+    bool Write(const char*, std::size_t) override { throw std::runtime_error("sink"); }
+  } sink;
+  OmbrelReportWriteOptions options;
+  options.Time = "2027-01-05T03:00:00Z";
+  options.Tool = std::string(200000, 't');
+  for (const OmbrelReportFormat format :
+       {OmbrelReportFormat::JsonLines, OmbrelReportFormat::Sarif}) {
+    EXPECT_THROW(OmbrelReportStreamWriter(format, sink, options, 1), std::runtime_error)
+        << static_cast<int>(format);
+  }
 }
 
 }  // namespace

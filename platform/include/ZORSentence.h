@@ -6,9 +6,18 @@
 //   {migrated} of {total, plural, one {# face} other {# faces}} migrated
 // with `plural` and `selectordinal` on any argument, `number` with a style
 // ("percent", "integer" or a "::" skeleton) on any argument, and `#` inside a
-// plural. An argument written without a style ({gap} or {gap, number})
-// keeps every digit that "%g" would show, up to six significant ones, in the
-// number format of the catalog file's language.
+// plural. Numbers are written as ICU's MessageFormat writes them, but for
+// the default form, that of an argument without a style ({gap} or {gap,
+// number}) and of `#`: a whole value up to 2^53 shows every digit; any
+// other the six significant digits that "%g" keeps, positional where "%g"
+// is (0.0001 up to 1e6 after rounding) and in the language's scientific
+// form elsewhere, so that a rounded value never reads as an exact one. As
+// in MessageFormat, a plural chooses its form from its number as the first
+// number of its own argument in its "other" case writes it, before any
+// `#` (rounded by "integer", scaled by "percent", a skeleton's as the plain
+// value), else as the default form writes it; the styles without a
+// skeleton group from the fourth digit, a skeleton by CLDR's minimum
+// grouping. All in the number format of the catalog file's language.
 //
 // The patterns of a catalog file are checked and compiled when the file is
 // loaded, once for each language folder that reaches it, with the rules of
@@ -23,8 +32,8 @@
 // compiled sentence is immutable and shared: any number of threads render it
 // at once. Nothing here sets a locale. Failures: std::bad_alloc when memory
 // runs out (ICU's included), with the text given left as it was; a sentence
-// that ICU cannot render for another reason (a skeleton with no form for an
-// infinite number, say) is not written, and the pieces serve.
+// that MessageFormat cannot render (a plural of NaN, a skeleton with no
+// form for an infinite number) is not written, and the pieces serve.
 #ifndef ZORSentence_h
 #define ZORSentence_h
 

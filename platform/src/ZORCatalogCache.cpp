@@ -51,7 +51,9 @@ bool IsBlank(std::string_view iContent) noexcept {
 
 void Cache::AppendProbedChainKey(const Snapshot& iSnapshot, std::string_view iSetting,
                                  KeyBuilder& ioKey) {
+  // Called back before AppendChain returns, so still under the lock.
   AppendChain(iSetting, ioKey, [this, &iSnapshot](std::string_view iLanguage) {
+    mutex.AssertHeld();
     if (IsKnown(iLanguage)) return true;
     for (const std::string& folder : iSnapshot.unlistable) {
       if (HoldsLanguage(folder, iLanguage)) {
@@ -80,6 +82,7 @@ void Cache::Reset() noexcept {
   _StaleMarked = false;
   gRecentDefaults.Clear();
   index.ForEach([](LoadSlot& ioSlot) { ioSlot.entry.store(nullptr, std::memory_order_release); });
+  NewLoadGeneration();
   // No snapshot refers to a record now: those whose file is gone go,
   // unless there is no room to keep their tables' texts.
   try {
@@ -119,6 +122,7 @@ const LoadEntry& Cache::Load(std::string_view iName, const char* iLanguage) {
       NoteDroppedLanguages(iLanguage != nullptr ? iLanguage : snapshot.languageSetting, chainKey);
     std::vector<Provider> providers;
     ForEachPart(chainKey, [&](std::string_view iPart) {
+      mutex.AssertHeld();
       const std::string language(iPart);
       if (const FileRecord* file = Resolve(snapshot, language, iName)) {
         if (file->table) {
@@ -165,6 +169,7 @@ const LoadEntry& Cache::Load(std::string_view iName, const char* iLanguage) {
     defaultSlot->entry.store(entry, std::memory_order_release);
     gRecentDefaults.Remember(entry);
   }
+  NewLoadGeneration();
   return *entry;
 }
 
@@ -185,6 +190,7 @@ std::unique_ptr<Snapshot> Cache::MakeSnapshot() {
   for (const std::string& folder : snapshot->folders) {
     const bool listed = ListLanguages(folder, snapshot->debug ? &note : nullptr,
                                       [this](std::string_view iLanguage) {
+                                        mutex.AssertHeld();
                                         if (!IsKnown(iLanguage)) Learn(iLanguage);
                                       });
     if (!listed) {

@@ -5,7 +5,8 @@
 //
 // Threads: lookups read `index`, `known`, `anyLanguage` and gRecentDefaults
 // without a lock, within a read section (ZORCatalogReaders.h); everything
-// else is guarded by `mutex`. Ownership: the cache owns every record, table
+// else is guarded by `mutex`, which the annotations below state so that clang
+// refuses a use without it. Ownership: the cache owns every record, table
 // and entry; slots, providers and entries refer to them without owning.
 #ifndef ZORCatalogCache_h
 #define ZORCatalogCache_h
@@ -14,7 +15,6 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
-#include <mutex>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -26,6 +26,7 @@
 #include "ZORCatalogEntry.h"
 #include "ZORCatalogIndex.h"
 #include "ZORCatalogTable.h"
+#include "ZORMutex.h"
 
 namespace zor_catalog {
 
@@ -38,8 +39,8 @@ struct FileRecord {
   std::int64_t readAtNs = 0;
   std::uint64_t contentHash = 0;
   bool blank = false;
-  bool sentenceKeys = false;                      // whose sentences compile per language
-  std::unique_ptr<Table> table;                   // null when the file has errors
+  bool sentenceKeys = false;     // whose sentences compile per language
+  std::unique_ptr<Table> table;  // null when the file has errors
   // Its errors, reported again after each reset; those of its sentences are
   // kept with them, for each language (Table::sentences).
   std::vector<ZORCatalogDiagnostic> diagnostics;
@@ -88,8 +89,8 @@ class Cache {
   // still lie there, which only a probe under the lock tells.
   std::atomic<bool> anyLanguage{false};
 
-  std::mutex mutex;
-  HostSettings host;  // under `mutex`
+  ZORMutex mutex;
+  HostSettings host ZOR_GUARDED_BY(mutex);
 
   bool IsKnown(std::string_view iLanguage) const noexcept {
     return known.Find(iLanguage, Hash(iLanguage)) != nullptr;
@@ -107,33 +108,32 @@ class Cache {
     return decided;
   }
 
-  // Under `mutex`: the settings and files as the loads since the last reset
-  // saw them, read now when no load did yet.
-  Snapshot& Current();
+  // The settings and files as the loads since the last reset saw them, read
+  // now when no load did yet.
+  Snapshot& Current() ZOR_REQUIRES(mutex);
 
-  // Under `mutex`: the next load reads settings and files again.
-  void Reset() noexcept;
+  // The next load reads settings and files again.
+  void Reset() noexcept ZOR_REQUIRES(mutex);
 
-  // Under `mutex`: the entry for iName under iLanguage (null: the settings).
-  const LoadEntry& Load(std::string_view iName, const char* iLanguage);
+  // The entry for iName under iLanguage (null: the settings).
+  const LoadEntry& Load(std::string_view iName, const char* iLanguage) ZOR_REQUIRES(mutex);
 
  private:
-  // Under `mutex`: the chain key of a setting, probing the folders that
-  // cannot be listed for the languages that `known` lacks; those found are
-  // learnt, those not found are not kept, so that memory grows only with
-  // what lies on disk.
-  void AppendProbedChainKey(const Snapshot& iSnapshot, std::string_view iSetting,
-                            KeyBuilder& ioKey);
-  // Under `mutex`, for a language not known yet.
-  void Learn(std::string_view iLanguage);
+  // The chain key of a setting, probing the folders that cannot be listed
+  // for the languages that `known` lacks; those found are learnt, those not
+  // found are not kept, so that memory grows only with what lies on disk.
+  void AppendProbedChainKey(const Snapshot& iSnapshot, std::string_view iSetting, KeyBuilder& ioKey)
+      ZOR_REQUIRES(mutex);
+  // For a language not known yet.
+  void Learn(std::string_view iLanguage) ZOR_REQUIRES(mutex);
 
-  std::unique_ptr<Snapshot> MakeSnapshot();
+  std::unique_ptr<Snapshot> MakeSnapshot() ZOR_REQUIRES(mutex);
   void NoteDroppedLanguages(std::string_view iSetting, std::string_view iChainKey) const;
 
   // The file that provides catalog iName in iLanguage: the first folder that
   // holds one decides, even when it is unusable. Once per snapshot.
   const FileRecord* Resolve(Snapshot& ioSnapshot, const std::string& iLanguage,
-                            std::string_view iName);
+                            std::string_view iName) ZOR_REQUIRES(mutex);
   // The record of an opened file, read and parsed again only when the file
   // may have changed since it was last read, and its sentences compiled for
   // iLanguage (the folder that reached it) once. Files are known by device
@@ -141,19 +141,19 @@ class Cache {
   // of reading go to ioErrors (the file then provides nothing: null).
   const FileRecord* Refresh(const std::string& iPath, const std::string& iLanguage,
                             OpenedFile& ioFile, std::vector<ZORCatalogDiagnostic>& ioErrors,
-                            std::string* ioNote);
+                            std::string* ioNote) ZOR_REQUIRES(mutex);
   // Marks the records whose file no longer stands at the path that last
   // reached it; a reset drops them.
-  void MarkStaleRecords() noexcept;
+  void MarkStaleRecords() noexcept ZOR_REQUIRES(mutex);
 
   // A table that no new load will use. Room in _ToRelease and _Retired is
   // reserved.
-  void RetireTable(std::unique_ptr<Table> iTable) noexcept;
+  void RetireTable(std::unique_ptr<Table> iTable) noexcept ZOR_REQUIRES(mutex);
   // An entry that no slot holds any more. Room in _RetiredEntries is reserved.
-  void RetireEntry(const LoadEntry* iEntry) noexcept;
+  void RetireEntry(const LoadEntry* iEntry) noexcept ZOR_REQUIRES(mutex);
   // Frees the retired entries that nothing can reach any more, and gives
   // back all but the texts of the retired tables that no entry uses.
-  void GiveBack() noexcept;
+  void GiveBack() noexcept ZOR_REQUIRES(mutex);
 
   struct FileKey {
     std::uint64_t device;
@@ -172,21 +172,24 @@ class Cache {
     std::uint64_t epoch;  // of its retirement
   };
 
-  std::unique_ptr<Snapshot> _Snapshot;
-  std::unordered_map<FileKey, std::unique_ptr<FileRecord>, FileKeyHash> _Files;
-  bool _StaleMarked = false;  // since the last reset
+  std::unique_ptr<Snapshot> _Snapshot ZOR_GUARDED_BY(mutex);
+  std::unordered_map<FileKey, std::unique_ptr<FileRecord>, FileKeyHash> _Files
+      ZOR_GUARDED_BY(mutex);
+  bool _StaleMarked ZOR_GUARDED_BY(mutex) = false;  // since the last reset
   // Tables that no new load uses, never freed: a table that was searched
   // may still be pointed into by a kept slot, view, key or message (the
   // invariant is stated beside Table::texts). Each gives back its index and
   // keys (ReleaseIndex) once no entry that a lookup may still read uses it.
-  std::vector<std::unique_ptr<Table>> _Retired;
-  std::vector<const Table*> _ToRelease;                  // retired, index not given back yet
-  std::unordered_map<const Table*, std::size_t> _Users;  // entries not freed that use a table
-  std::vector<std::unique_ptr<LoadEntry>> _Entries;      // those that slots hold
+  std::vector<std::unique_ptr<Table>> _Retired ZOR_GUARDED_BY(mutex);
+  // Retired, index not given back yet.
+  std::vector<const Table*> _ToRelease ZOR_GUARDED_BY(mutex);
+  // Entries not freed that use a table.
+  std::unordered_map<const Table*, std::size_t> _Users ZOR_GUARDED_BY(mutex);
+  std::vector<std::unique_ptr<LoadEntry>> _Entries ZOR_GUARDED_BY(mutex);  // those slots hold
   // Entries no slot holds; each is freed once no catalog object holds it and
   // no read section begun before its retirement epoch is still open, so
   // that a lookup never reads a freed entry.
-  std::vector<RetiredEntry> _RetiredEntries;
+  std::vector<RetiredEntry> _RetiredEntries ZOR_GUARDED_BY(mutex);
 };
 
 // The process's cache. Never destroyed: objects and messages of other static

@@ -6,6 +6,9 @@
 #include <cstring>
 #include <utility>
 
+#include "ZORHex.h"
+#include "ZORUTF8.h"
+
 namespace zor_catalog {
 namespace {
 
@@ -23,43 +26,6 @@ struct CharTables {
   }
 };
 const CharTables kChars;
-
-// Decodes one UTF-8 sequence; returns its length, or 0 when the bytes are not
-// well-formed UTF-8 (overlong forms, surrogates, beyond U+10FFFF, truncated).
-std::size_t DecodeUTF8(const Byte* iBytes, std::size_t iAvailable, std::uint32_t& oCode) noexcept {
-  const Byte b0 = iBytes[0];
-  if (b0 < 0x80) {
-    oCode = b0;
-    return 1;
-  }
-  auto isCont = [](Byte b) { return (b & 0xC0) == 0x80; };
-  if (b0 < 0xC2) return 0;
-  if (b0 < 0xE0) {
-    if (iAvailable < 2 || !isCont(iBytes[1])) return 0;
-    oCode = (static_cast<std::uint32_t>(b0 & 0x1F) << 6) | (iBytes[1] & 0x3Fu);
-    return 2;
-  }
-  if (b0 < 0xF0) {
-    if (iAvailable < 3) return 0;
-    const Byte lo = b0 == 0xE0 ? 0xA0 : 0x80;
-    const Byte hi = b0 == 0xED ? 0x9F : 0xBF;
-    if (iBytes[1] < lo || iBytes[1] > hi || !isCont(iBytes[2])) return 0;
-    oCode = (static_cast<std::uint32_t>(b0 & 0x0F) << 12) |
-            (static_cast<std::uint32_t>(iBytes[1] & 0x3F) << 6) | (iBytes[2] & 0x3Fu);
-    return 3;
-  }
-  if (b0 < 0xF5) {
-    if (iAvailable < 4) return 0;
-    const Byte lo = b0 == 0xF0 ? 0x90 : 0x80;
-    const Byte hi = b0 == 0xF4 ? 0x8F : 0xBF;
-    if (iBytes[1] < lo || iBytes[1] > hi || !isCont(iBytes[2]) || !isCont(iBytes[3])) return 0;
-    oCode = (static_cast<std::uint32_t>(b0 & 0x07) << 18) |
-            (static_cast<std::uint32_t>(iBytes[1] & 0x3F) << 12) |
-            (static_cast<std::uint32_t>(iBytes[2] & 0x3F) << 6) | (iBytes[3] & 0x3Fu);
-    return 4;
-  }
-  return 0;
-}
 
 void AppendUTF8(std::uint32_t iCode, std::string& oText) {
   char bytes[3];
@@ -85,13 +51,6 @@ std::string CodePointName(std::uint32_t iCode) {
 
 int ToInt(std::size_t iValue) noexcept {
   return iValue > static_cast<std::size_t>(INT_MAX) ? INT_MAX : static_cast<int>(iValue);
-}
-
-int HexValue(Byte iChar) noexcept {
-  if (iChar >= '0' && iChar <= '9') return iChar - '0';
-  if (iChar >= 'a' && iChar <= 'f') return iChar - 'a' + 10;
-  if (iChar >= 'A' && iChar <= 'F') return iChar - 'A' + 10;
-  return -1;
 }
 
 // One pass over the text, no recursion and no backtracking beyond a line, so
@@ -173,12 +132,12 @@ class Parser {
       oWhat = std::string("'") + static_cast<char>(c) + "'";
       return true;
     }
-    std::uint32_t code = 0;
-    if (DecodeUTF8(_Text + iPos, _Size - iPos, code) == 0) {
+    const zor_utf8::Sequence sequence = zor_utf8::Decode(_Text + iPos, _Size - iPos);
+    if (!sequence.valid) {
       ErrorAt(iPos, "invalid UTF-8 sequence");
       return false;
     }
-    oWhat = CodePointName(code);
+    oWhat = CodePointName(sequence.code);
     return true;
   }
 
@@ -254,13 +213,12 @@ class Parser {
         ++_Pos;
         continue;
       }
-      std::uint32_t code = 0;
-      const std::size_t length = DecodeUTF8(_Text + _Pos, end - _Pos, code);
-      if (length == 0) {
+      const zor_utf8::Sequence sequence = zor_utf8::Decode(_Text + _Pos, end - _Pos);
+      if (!sequence.valid) {
         ErrorAt(_Pos, "invalid UTF-8 sequence");
         return false;
       }
-      _Pos += length;
+      _Pos += sequence.length;
     }
     return true;
   }
@@ -382,15 +340,14 @@ class Parser {
         return Unterminated(open);
       }
       if (c < 0x80) return RawControl(c);
-      std::uint32_t code = 0;
-      const std::size_t length = DecodeUTF8(_Text + _Pos, _Size - _Pos, code);
-      if (length == 0) {
+      const zor_utf8::Sequence sequence = zor_utf8::Decode(_Text + _Pos, _Size - _Pos);
+      if (!sequence.valid) {
         ErrorAt(_Pos, "invalid UTF-8 sequence");
         return false;
       }
-      if (code >= 0x80 && code <= 0x9F) return RawControl(code);
-      texts.append(reinterpret_cast<const char*>(_Text + _Pos), length);
-      _Pos += length;
+      if (sequence.code >= 0x80 && sequence.code <= 0x9F) return RawControl(sequence.code);
+      texts.append(reinterpret_cast<const char*>(_Text + _Pos), sequence.length);
+      _Pos += sequence.length;
     }
   }
 
@@ -454,12 +411,12 @@ class Parser {
     if (c >= 0x21 && c < 0x7F) {
       what = std::string("'\\") + static_cast<char>(c) + "'";
     } else {
-      std::uint32_t code = 0;
-      if (DecodeUTF8(_Text + _Pos + 1, _Size - _Pos - 1, code) == 0) {
+      const zor_utf8::Sequence sequence = zor_utf8::Decode(_Text + _Pos + 1, _Size - _Pos - 1);
+      if (!sequence.valid) {
         ErrorAt(_Pos + 1, "invalid UTF-8 sequence");
         return false;
       }
-      what = "'\\' followed by " + CodePointName(code);
+      what = "'\\' followed by " + CodePointName(sequence.code);
     }
     ErrorAt(backslash,
             "unknown escape " + what + "; the escapes are \\\" \\\\ \\n \\t \\r and \\uXXXX");
@@ -470,7 +427,7 @@ class Parser {
     std::uint32_t code = 0;
     for (std::size_t i = 0; i < 4; ++i) {
       const std::size_t at = iBackslash + 2 + i;
-      const int digit = at < _Size ? HexValue(_Text[at]) : -1;
+      const int digit = at < _Size ? zor_hex::Value(_Text[at]) : -1;
       if (digit < 0) {
         ErrorAt(iBackslash, "\\u must be followed by four hexadecimal digits");
         return false;

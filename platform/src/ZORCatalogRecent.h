@@ -6,9 +6,11 @@
 
 #include <atomic>
 #include <cstddef>
+#include <cstdint>
 #include <string_view>
 
 #include "ZORCatalogEntry.h"
+#include "ZORPlatformExport.h"
 
 namespace zor_catalog {
 
@@ -78,6 +80,49 @@ struct alignas(64) RecentDefaults {
 // The one set of the process. Constant-initialized (zero), so usable before
 // any static constructor runs.
 extern RecentDefaults gRecentDefaults;
+
+// Changes whenever what a catalog name loads may change: at each reset and
+// each load. What was found of a load's entries holds while it stays the
+// same (the sentences' look-up keeps that a chain has none).
+extern std::atomic<std::uint64_t> gLoadGeneration;
+
+// A catalog name whose chain was last found without a sentence, as one word
+// of where its bytes are and how many (NameWord); 0 when none. A name is
+// noted only when its bytes lie in a read-only image of a loaded module,
+// where they cannot change while the address is theirs: then the address
+// and length tell the name, and a diagnosis pays one compare for it. (A
+// module unloaded and another mapped at its address with another name there
+// of the same length would be taken for it until the next load or reset;
+// the pieces would serve meanwhile.) Cleared with each new load generation.
+// Declared hidden so that a reader loads it in one instruction, not
+// through the table of exported addresses.
+extern ZOR_PLATFORM_LOCAL std::atomic<std::uint64_t> gNoSentenceName;
+
+// Names up to this many bytes may be noted; the length keeps the top 16
+// bits of the word and user-space addresses the 48 below.
+constexpr std::size_t kNotedNameBytes = 255;
+
+inline std::uint64_t NameWord(std::string_view iName) noexcept {
+  return static_cast<std::uint64_t>(reinterpret_cast<std::uintptr_t>(iName.data())) |
+         (static_cast<std::uint64_t>(iName.size()) << 48);
+}
+
+// Whether iName is the one noted; written so that the test needs no
+// register that the caller's arguments are in.
+inline bool NotedWithoutSentences(std::string_view iName) noexcept {
+  return (gNoSentenceName.load(std::memory_order_acquire) ^
+          reinterpret_cast<std::uintptr_t>(iName.data())) ==
+         static_cast<std::uint64_t>(iName.size()) << 48;
+}
+
+// Starts a new load generation, forgetting the name noted in the old one.
+// Called after what a load or reset changes is in place.
+void NewLoadGeneration() noexcept;
+
+// Notes that iName's chain has no sentence, unless a new generation began
+// since iGeneration (a load meanwhile may have brought one) or the name's
+// bytes are not in a read-only image.
+void NoteNoSentenceName(std::string_view iName, std::uint64_t iGeneration) noexcept;
 
 }  // namespace zor_catalog
 

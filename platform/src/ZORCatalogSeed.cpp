@@ -4,11 +4,11 @@
 #include <atomic>
 #include <chrono>
 #include <cstdint>
-#include <mutex>
 #include <random>
 
 #include "ZORCatalogTable.h"
 #include "ZORMsgCatalog.h"
+#include "ZORMutex.h"
 
 namespace zor_catalog {
 namespace {
@@ -49,10 +49,10 @@ std::uint64_t Entropy() noexcept {
 // Whether the process seed was drawn, and the number a test fixed it to.
 // Only touched at the first hash and by FixHashSeed, so a lock costs nothing.
 struct SeedChoice {
-  std::mutex mutex;
-  bool drawn = false;
-  bool fixed = false;
-  std::uint64_t number = 0;
+  ZORMutex mutex;
+  bool drawn ZOR_GUARDED_BY(mutex) = false;
+  bool fixed ZOR_GUARDED_BY(mutex) = false;
+  std::uint64_t number ZOR_GUARDED_BY(mutex) = 0;
 };
 
 SeedChoice& TheSeedChoice() noexcept {
@@ -64,7 +64,7 @@ SeedChoice& TheSeedChoice() noexcept {
 
 HashSeed MakeProcessSeed() noexcept {
   SeedChoice& choice = TheSeedChoice();
-  const std::lock_guard<std::mutex> lock(choice.mutex);
+  const ZORMutexLock lock(choice.mutex);
   choice.drawn = true;
   return SeedFromNumber(choice.fixed ? choice.number : Entropy());
 }
@@ -81,7 +81,7 @@ HashSeed FreshSeed() noexcept {
 
 bool ZORMsgCatalog::FixHashSeed(std::uint64_t iSeed) {
   zor_catalog::SeedChoice& choice = zor_catalog::TheSeedChoice();
-  const std::lock_guard<std::mutex> lock(choice.mutex);
+  const ZORMutexLock lock(choice.mutex);
   if (choice.drawn) return false;
   choice.fixed = true;
   choice.number = iSeed;

@@ -10,6 +10,8 @@
 #include <string>
 #include <string_view>
 
+#include "ZORHex.h"
+
 namespace zor_escape {
 
 // When iText[ioAt] starts a control character (C0, DEL, or a C1 control in
@@ -17,7 +19,6 @@ namespace zor_escape {
 // ioAt onto its last byte and returns true; else appends nothing and
 // returns false. A NUL byte comes out as \u0000.
 inline bool AppendControlEscape(std::string& oOut, std::string_view iText, std::size_t& ioAt) {
-  static constexpr char kHex[] = "0123456789ABCDEF";
   const auto byte = static_cast<unsigned char>(iText[ioAt]);
   unsigned int control = 0;
   switch (byte) {
@@ -43,8 +44,8 @@ inline bool AppendControlEscape(std::string& oOut, std::string_view iText, std::
       }
   }
   oOut += "\\u00";
-  oOut += kHex[control >> 4];
-  oOut += kHex[control & 0xF];
+  oOut += zor_hex::kUpperDigits[control >> 4];
+  oOut += zor_hex::kUpperDigits[control & 0xF];
   return true;
 }
 

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <atomic>
-#include <mutex>
 #include <optional>
 #include <string_view>
 #include <utility>
@@ -14,6 +13,7 @@
 #include "ZORCatalogReaders.h"
 #include "ZORCatalogRecent.h"
 #include "ZORCatalogTable.h"
+#include "ZORMutex.h"
 
 using zor_catalog::Cache;
 using zor_catalog::gRecentDefaults;
@@ -56,16 +56,16 @@ const zor_catalog::LoadEntry* ZORMsgCatalog::FindEntry(std::string_view iName,
       decided ? cache.index.Find(key.View(), zor_catalog::Hash(key.View())) : nullptr;
   const LoadEntry* entry = slot != nullptr ? slot->entry.load(std::memory_order_acquire) : nullptr;
   if (entry == nullptr) {
-    const std::lock_guard<std::mutex> lock(cache.mutex);
+    const ZORMutexLock lock(cache.mutex);
     entry = &cache.Load(iName, iLanguage);
   } else if (iLanguage == nullptr) {
     // Pushed out of the recent loads by others: put back, or every later
     // load of this catalog would take this longer way. Only under the lock,
     // and only while the slot still holds it, so that an entry of before a
     // reset never comes back; skipped, not waited for, when the lock is busy.
-    std::unique_lock<std::mutex> lock(cache.mutex, std::try_to_lock);
-    if (lock.owns_lock() && slot->entry.load(std::memory_order_relaxed) == entry) {
-      gRecentDefaults.Remember(entry);
+    if (cache.mutex.try_lock()) {
+      const ZORMutexLock lock(cache.mutex, ZORMutexLock::kAdopt);
+      if (slot->entry.load(std::memory_order_relaxed) == entry) gRecentDefaults.Remember(entry);
     }
   }
   return entry;
@@ -134,7 +134,7 @@ std::string ZORMsgCatalog::GetProviderLanguage(const ZORString& iKey) const {
 
 void ZORMsgCatalog::ResetCache() {
   Cache& cache = TheCache();
-  const std::lock_guard<std::mutex> lock(cache.mutex);
+  const ZORMutexLock lock(cache.mutex);
   cache.Reset();
 }
 
@@ -142,7 +142,7 @@ void ZORMsgCatalog::SetLanguage(const char* iLanguage) {
   std::optional<std::string> language;
   if (iLanguage != nullptr) language.emplace(iLanguage);
   Cache& cache = TheCache();
-  const std::lock_guard<std::mutex> lock(cache.mutex);
+  const ZORMutexLock lock(cache.mutex);
   cache.host.language.swap(language);
   cache.Reset();
 }
@@ -151,7 +151,7 @@ void ZORMsgCatalog::SetSearchPath(const std::vector<std::string>& iFolders) {
   // Kept whole: the entries that are skipped are told at the next load.
   std::optional<std::vector<std::string>> folders(iFolders);
   Cache& cache = TheCache();
-  const std::lock_guard<std::mutex> lock(cache.mutex);
+  const ZORMutexLock lock(cache.mutex);
   cache.host.folders.swap(folders);
   cache.Reset();
 }
@@ -159,20 +159,20 @@ void ZORMsgCatalog::SetSearchPath(const std::vector<std::string>& iFolders) {
 void ZORMsgCatalog::ClearSearchPath() {
   std::optional<std::vector<std::string>> folders;
   Cache& cache = TheCache();
-  const std::lock_guard<std::mutex> lock(cache.mutex);
+  const ZORMutexLock lock(cache.mutex);
   cache.host.folders.swap(folders);
   cache.Reset();
 }
 
 std::vector<ZORCatalogDiagnostic> ZORMsgCatalog::GetLoadErrors() {
   Cache& cache = TheCache();
-  const std::lock_guard<std::mutex> lock(cache.mutex);
+  const ZORMutexLock lock(cache.mutex);
   return cache.Current().errors;
 }
 
 std::vector<std::string> ZORMsgCatalog::GetSearchPath() {
   Cache& cache = TheCache();
-  const std::lock_guard<std::mutex> lock(cache.mutex);
+  const ZORMutexLock lock(cache.mutex);
   return cache.Current().folders;
 }
 
@@ -183,7 +183,7 @@ std::vector<std::string> ZORMsgCatalog::GetShippedFolders() {
 std::vector<std::string> ZORMsgCatalog::GetLanguageChain(const char* iLanguage) {
   if (iLanguage != nullptr) return zor_catalog::ChainFor(iLanguage);
   Cache& cache = TheCache();
-  const std::lock_guard<std::mutex> lock(cache.mutex);
+  const ZORMutexLock lock(cache.mutex);
   return zor_catalog::ChainFor(cache.Current().languageSetting);
 }
 

@@ -334,4 +334,14 @@ bool Format(int iValue, const char* iFormat, std::string& oText) {
   return FormatByPrintf(iValue, iFormat, oText);
 }
 
+bool SixSignificantDigits(double iMagnitude, char (&oDigits)[6], int& oLast,
+                          int& oExponent) noexcept {
+  SixDigits digits;
+  if (!FindSixDigits(iMagnitude, digits)) return false;
+  std::memcpy(oDigits, digits.digit, sizeof oDigits);
+  oLast = digits.last;
+  oExponent = digits.exponent;
+  return true;
+}
+
 }  // namespace zor_number

@@ -43,6 +43,13 @@ char* FormatShort(int iValue, const char* iFormat, char* oOut) noexcept;
 bool Format(double iValue, const char* iFormat, std::string& oText);
 bool Format(int iValue, const char* iFormat, std::string& oText);
 
+// The six significant digits that "%g" shows of iMagnitude (positive), in
+// oDigits, with the index of the last that is not a trailing zero and the
+// decimal exponent of the first; false where the fast path of "%g" cannot
+// be sure of the rounding (near a tie, outside 1e-30..1e27, not finite).
+bool SixSignificantDigits(double iMagnitude, char (&oDigits)[6], int& oLast,
+                          int& oExponent) noexcept;
+
 }  // namespace zor_number
 
 #endif

@@ -1,13 +1,18 @@
 #include "ZORSentence.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cstdint>
+#include <cstring>
 #include <new>
 #include <utility>
 
 #include "ZORCatalogEntry.h"
 #include "ZORCatalogReaders.h"
+#include "ZORCatalogRecent.h"
+#include "ZORHex.h"
 #include "ZORMsgCatalog.h"
+#include "ZORMutex.h"
 #include "ZORSentencePattern.h"
 #include "ZORSentenceTable.h"
 
@@ -32,17 +37,11 @@ std::size_t Utf8Length(std::uint32_t iCode) noexcept {
   return iCode < 0x80 ? 1 : iCode < 0x800 ? 2 : iCode < 0x10000 ? 3 : 4;
 }
 
-int HexValue(char iChar) noexcept {
-  if (iChar >= '0' && iChar <= '9') return iChar - '0';
-  if (iChar >= 'a' && iChar <= 'f') return iChar - 'a' + 10;
-  if (iChar >= 'A' && iChar <= 'F') return iChar - 'A' + 10;
-  return -1;
-}
-
 std::uint32_t HexAt(std::string_view iContent, std::size_t iPos) noexcept {
   std::uint32_t code = 0;
   for (std::size_t i = 0; i < 4 && iPos + i < iContent.size(); ++i) {
-    code = code * 16 + static_cast<std::uint32_t>(std::max(0, HexValue(iContent[iPos + i])));
+    code = code * 16 + static_cast<std::uint32_t>(std::max(
+                           0, zor_hex::Value(static_cast<unsigned char>(iContent[iPos + i]))));
   }
   return code;
 }
@@ -57,11 +56,20 @@ ZORCatalogDiagnostic ErrorAt(const std::string& iFileName, std::pair<int, int> i
   return error;
 }
 
-std::string SentenceKeys() {
+// The sentence keys of the catalog that iKey belongs to (those of its
+// PREFIX.Sentence.), or every one when none shares it: several libraries
+// register sentences, and a translator of one needs only its own.
+std::string SentenceKeys(std::string_view iKey) {
+  const std::size_t end = iKey.find(".Sentence.");
+  const std::string_view prefix =
+      end == std::string_view::npos ? std::string_view() : iKey.substr(0, end + 10);
   std::string keys;
-  for (const ZORSentenceSchema* schema : ZORSentence::Schemas()) {
-    if (!keys.empty()) keys += ", ";
-    keys.append(schema->Key.data(), schema->Key.size());
+  for (int pass = 0; pass < 2 && keys.empty(); ++pass) {
+    for (const ZORSentenceSchema* schema : ZORSentence::Schemas()) {
+      if (pass == 0 && (prefix.empty() || schema->Key.substr(0, prefix.size()) != prefix)) continue;
+      if (!keys.empty()) keys += ", ";
+      keys.append(schema->Key.data(), schema->Key.size());
+    }
   }
   return keys;
 }
@@ -114,7 +122,7 @@ class FileErrors {
 bool CheckEntry(std::string_view iContent, std::string_view iKey, std::string_view iText, int iLine,
                 int iColumn, std::string_view iLanguage,
                 std::shared_ptr<zor_sentence::LanguageKit>& ioKit, bool iStrictPlurals,
-                std::unique_ptr<zor_sentence::Pattern>* oPattern, FileErrors& ioErrors) {
+                std::shared_ptr<const zor_sentence::Pattern>* oPattern, FileErrors& ioErrors) {
   const ZORSentenceSchema* schema = ZORSentence::FindSchema(iKey);
   if (schema == nullptr) {
     if (ioErrors.Full()) {
@@ -122,7 +130,7 @@ bool CheckEntry(std::string_view iContent, std::string_view iKey, std::string_vi
       return false;
     }
     std::string message = "unknown sentence key '" + std::string(iKey) + "'";
-    if (ioErrors.NameKeys()) message += "; the sentence keys are " + SentenceKeys();
+    if (ioErrors.NameKeys()) message += "; the sentence keys are " + SentenceKeys(iKey);
     ioErrors.Add({iLine, iColumn}, std::move(message));
     return false;
   }
@@ -136,12 +144,17 @@ bool CheckEntry(std::string_view iContent, std::string_view iKey, std::string_vi
     return false;
   }
   ZORSentenceProblem problem;
-  // What a load refuses is told in the load's words first; the categories
-  // that check asks for only of a sentence that a load takes.
-  std::unique_ptr<zor_sentence::Pattern> pattern =
-      zor_sentence::Pattern::Make(*schema, iText, ioKit, false, problem);
-  if (pattern && iStrictPlurals) {
-    pattern = zor_sentence::Pattern::Make(*schema, iText, ioKit, true, problem);
+  // A load keeps its patterns, shared with its other loads. What a load
+  // refuses is told in the load's words first; the categories that check
+  // asks for only of a sentence that a load takes.
+  std::shared_ptr<const zor_sentence::Pattern> pattern;
+  if (oPattern != nullptr && !iStrictPlurals) {
+    pattern = zor_sentence::Pattern::Shared(*schema, iText, ioKit, problem);
+  } else {
+    pattern = zor_sentence::Pattern::Make(*schema, iText, ioKit, false, problem);
+    if (pattern && iStrictPlurals) {
+      pattern = zor_sentence::Pattern::Make(*schema, iText, ioKit, true, problem);
+    }
   }
   if (!pattern) {
     if (ioErrors.Full()) {
@@ -187,7 +200,7 @@ const SentenceSet& CompileInto(zor_catalog::Table& ioTable, std::string_view iCo
   for (const zor_catalog::Table::Entry& entry : ioTable.entries) {
     const std::string_view key = ioTable.KeyOf(entry);
     if (!ZORSentence::IsSentenceKey(key)) continue;
-    std::unique_ptr<Pattern> pattern;
+    std::shared_ptr<const Pattern> pattern;
     if (!CheckEntry(iContent, key, ioTable.TextOf(entry), entry.line, entry.column, iLanguage, kit,
                     false, &pattern, errors)) {
       continue;
@@ -291,15 +304,113 @@ bool ZORSentence::IsSentenceKey(std::string_view iKey) noexcept {
   return IsName(iKey.substr(0, mark)) && IsName(iKey.substr(mark + kSentenceMark.size()));
 }
 
-bool ZORSentence::Write(std::string_view iName, const ZORCatalogKey& iKey,
-                        std::initializer_list<const ZORCatalogKey*> iPieces,
-                        std::initializer_list<ZORSentenceArgument> iArguments,
-                        ZORUnicodeString& ioText, Place iPlace) {
+namespace {
+
+using ProvidersOf = std::size_t (*)(std::string_view, const zor_catalog::Provider*&);
+
+// The catalog name whose chain was last found without a sentence, and the
+// load generation then: while it stands, a diagnosis of that catalog
+// writes its pieces after this one test. Written under a lock, in the
+// order of a sequence lock (`at` 0 while it changes), read without one; the
+// name is kept in words that readers compare, up to kWords of them.
+struct NoSentences {
+  static constexpr std::size_t kWords = 8;
+  std::atomic<std::uint64_t> at{0};  // the generation plus one; 0: none
+  std::atomic<std::size_t> size{0};
+  std::atomic<std::uint64_t> words[kWords] = {};
+  ZORMutex writing;
+
+  // The name of 8 to 64 bytes in words: its first 8 bytes, its last 8
+  // (overlapping the first below 16), then those between, 8 by 8.
+  static bool Fits(std::string_view iName) noexcept {
+    return iName.size() >= 8 && iName.size() <= (kWords - 1) * 8;
+  }
+  static std::uint64_t WordAt(std::string_view iName, std::size_t iOffset) noexcept {
+    std::uint64_t word;
+    std::memcpy(&word, iName.data() + iOffset, 8);
+    return word;
+  }
+
+#if defined(__GNUC__)
+  __attribute__((noinline))
+#endif
+  bool
+  MiddleHolds(std::string_view iName) const noexcept {
+    for (std::size_t offset = 8, w = 2; offset + 8 < iName.size(); offset += 8, ++w) {
+      if (words[w].load(std::memory_order_relaxed) != WordAt(iName, offset)) return false;
+    }
+    return true;
+  }
+
+  bool Holds(std::string_view iName) const noexcept {
+    const std::uint64_t seen = at.load(std::memory_order_acquire);
+    const std::size_t length = iName.size();
+    if (seen == 0 || seen != zor_catalog::gLoadGeneration.load(std::memory_order_acquire) + 1 ||
+        size.load(std::memory_order_relaxed) != length || !Fits(iName) ||
+        words[0].load(std::memory_order_relaxed) != WordAt(iName, 0) ||
+        words[1].load(std::memory_order_relaxed) != WordAt(iName, length - 8)) {
+      return false;
+    }
+    if (length > 16 && !MiddleHolds(iName)) return false;
+    std::atomic_thread_fence(std::memory_order_acquire);
+    return at.load(std::memory_order_relaxed) == seen;
+  }
+
+  void Note(std::string_view iName, std::uint64_t iGeneration) noexcept {
+    if (!Fits(iName)) return;
+    const ZORMutexLock lock(writing);
+    at.store(0, std::memory_order_relaxed);
+    std::atomic_thread_fence(std::memory_order_release);
+    size.store(iName.size(), std::memory_order_relaxed);
+    words[0].store(WordAt(iName, 0), std::memory_order_relaxed);
+    words[1].store(WordAt(iName, iName.size() - 8), std::memory_order_relaxed);
+    for (std::size_t offset = 8, w = 2; offset + 8 < iName.size(); offset += 8, ++w) {
+      words[w].store(WordAt(iName, offset), std::memory_order_relaxed);
+    }
+    at.store(iGeneration + 1, std::memory_order_release);
+  }
+};
+NoSentences gNoSentences;
+
+// Write's arguments, gathered only once the long way is taken: the test
+// before it then moves none of them.
+struct WriteCall {
+  ProvidersOf providersOf;
+  std::string_view name;
+  const ZORCatalogKey& key;
+  std::initializer_list<const ZORCatalogKey*> pieces;
+  std::initializer_list<ZORSentenceArgument> arguments;
+  ZORUnicodeString& text;
+  ZORSentence::Place place;
+};
+
+// Write's search and rendering, apart so that a diagnosis of a chain
+// without sentences pays one test for them and not this function's frame.
+#if defined(__GNUC__)
+__attribute__((noinline))
+#endif
+bool FindAndWrite(const WriteCall& iCall) {
+  using Place = ZORSentence::Place;
+  const ProvidersOf iProvidersOf = iCall.providersOf;
+  const std::string_view iName = iCall.name;
+  const ZORCatalogKey& iKey = iCall.key;
+  const std::initializer_list<const ZORCatalogKey*> iPieces = iCall.pieces;
+  const std::initializer_list<ZORSentenceArgument> iArguments = iCall.arguments;
+  ZORUnicodeString& ioText = iCall.text;
+  const Place iPlace = iCall.place;
+  if (gNoSentences.Holds(iName)) return false;
   // The whole walk and the rendering read the tables: a reload meanwhile
   // may retire them, and gives their indexes back only after this section.
   const zor_catalog::ReadSection reading;
   const zor_catalog::Provider* providers = nullptr;
-  const std::size_t count = ZORMsgCatalog::DefaultProviders(iName, providers);
+  const std::uint64_t generation = zor_catalog::gLoadGeneration.load(std::memory_order_acquire);
+  const std::size_t count = iProvidersOf(iName, providers);
+  // Kept only when no load ran meanwhile: one that did may have been of
+  // another chain, found before this one's state was read.
+  if (count == 0 && zor_catalog::gLoadGeneration.load(std::memory_order_acquire) == generation) {
+    zor_catalog::NoteNoSentenceName(iName, generation);
+    gNoSentences.Note(iName, generation);
+  }
   const zor_sentence::Pattern* pattern = nullptr;
   std::size_t at = 0;
   for (; at < count; ++at) {
@@ -315,11 +426,11 @@ bool ZORSentence::Write(std::string_view iName, const ZORCatalogKey& iKey,
       }
     }
   }
-  double values[8] = {};
+  double values[zor_sentence::kMaxArguments] = {};
   const ZORSentenceSchema& schema = pattern->Schema();
   std::size_t n = 0;
   for (const std::string_view name : schema.Arguments) {
-    if (n == 8) break;
+    if (n == zor_sentence::kMaxArguments) break;
     for (const ZORSentenceArgument& argument : iArguments) {
       if (argument.Name == name) values[n] = argument.Value;
     }
@@ -334,6 +445,23 @@ bool ZORSentence::Write(std::string_view iName, const ZORCatalogKey& iKey,
   }
   if (buffer.capacity() > kKeptBufferBytes) std::string().swap(buffer);
   return true;
+}
+
+}  // namespace
+
+bool ZORSentence::Write(std::string_view iName, const ZORCatalogKey& iKey,
+                        std::initializer_list<const ZORCatalogKey*> iPieces,
+                        std::initializer_list<ZORSentenceArgument> iArguments,
+                        ZORUnicodeString& ioText, Place iPlace) {
+  // A name in a module's image is told by its address; any other by its
+  // bytes, behind the call below. The word keeps the length's low 16 bits
+  // only, so a name 64 KiB longer than the one noted, at its address, also
+  // matches: no file can have such a name, so its chain has no sentence
+  // either.
+  if (zor_catalog::NotedWithoutSentences(iName)) return false;
+  // The catalog lets this class alone ask for a chain's providers.
+  return FindAndWrite(WriteCall{&ZORMsgCatalog::DefaultProviders, iName, iKey, iPieces, iArguments,
+                                ioText, iPlace});
 }
 
 bool ZORSentence::Check(std::string_view iKey, std::string_view iPattern,
@@ -371,8 +499,8 @@ bool ZORSentence::Render(std::string_view iKey, std::string_view iPattern,
 }
 
 void ZORSentence::CheckEntries(std::string_view iContent, const std::string& iFileName,
-                               const std::vector<ZORCatalogEntry>& iEntries,
-                               bool iStrictPlurals, std::vector<ZORCatalogDiagnostic>& oErrors) {
+                               const std::vector<ZORCatalogEntry>& iEntries, bool iStrictPlurals,
+                               std::vector<ZORCatalogDiagnostic>& oErrors) {
   const std::string_view language = LanguageOfFile(iFileName);
   std::shared_ptr<zor_sentence::LanguageKit> kit;
   FileErrors errors(iFileName, oErrors);

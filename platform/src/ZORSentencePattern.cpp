@@ -1,5 +1,6 @@
 #include "ZORSentencePattern.h"
 
+#include <unicode/dcfmtsym.h>
 #include <unicode/locid.h>
 #include <unicode/messagepattern.h>
 #include <unicode/numberformatter.h>
@@ -9,17 +10,23 @@
 
 #include <algorithm>
 #include <array>
+#include <charconv>
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 #include <deque>
+#include <functional>
+#include <iterator>
 #include <new>
+#include <unordered_map>
 #include <vector>
+
+#include "ZORMutex.h"
+#include "ZORNumberFormat.h"
 
 namespace zor_sentence {
 
 namespace {
-
-// A schema names a few arguments; rendering keeps them on the stack.
-constexpr std::size_t kMaxArguments = 8;
 
 constexpr std::string_view kCategoryOrder[] = {"zero", "one", "two", "few", "many", "other"};
 
@@ -317,44 +324,121 @@ std::unique_ptr<icu::PluralRules> RulesOf(const icu::Locale& iLocale,
 // immutable and may format on any number of threads at once.
 using NumberFormat = icu::number::LocalizedNumberFormatter;
 
+namespace {
+
+// How an argument writes its number, and so how a plural whose number it
+// shows reads that number to choose a form.
+enum class Form : std::uint8_t { kDefault, kInteger, kPercent, kSkeleton };
+
+// The integers whose plural categories a kit keeps, so that a count finds
+// its form without asking ICU.
+constexpr std::size_t kSmallCounts = 256;
+constexpr std::uint8_t kOther = 5;  // the index of "other" in kCategoryOrder
+
+// The default form: whole values up to here print every digit; a double
+// holds every integer up to it exactly.
+constexpr double kExactWhole = 9007199254740992.0;  // 2^53
+// Others keep the six significant digits of "%g", positional where "%g" is:
+// from 1e-4 up to 1e6, after the rounding to six digits. The least value
+// that rounds to 0.0001 is the double nearest 9.999995e-5, whose shortest
+// decimal form is that tie, which ICU rounds to even, upwards; the first
+// that rounds to 1e6 is 999999.5, exact in binary.
+constexpr double kLeastPositional = 9.999995e-5;
+constexpr double kPastPositional = 999999.5;
+
+// The kit's formats, by these indexes.
+constexpr std::size_t kWhole = 0;  // also the integer style
+constexpr std::size_t kPositional = 1;
+constexpr std::size_t kScientific = 2;
+constexpr std::size_t kPercent = 3;
+
+// MessageFormat groups its default, integer and percent numbers from the
+// first thousand, whatever CLDR's minimum grouping digits say (Polish
+// "1 000"); these forms do the same, so that its translators read what
+// they know. A "::" skeleton keeps ICU's own grouping, as in MessageFormat.
+constexpr const char16_t* kFormSkeletons[] = {
+    u"precision-integer group-on-aligned",
+    u"@##### group-on-aligned",
+    u"scientific @#####",
+    u"percent scale/100 precision-integer group-on-aligned",
+};
+
+}  // namespace
+
 // What the patterns of one language share. Its formats never move (a
-// deque keeps them in place), so patterns point at them.
-struct LanguageKit {
+// deque keeps them in place), so patterns point at them. Immutable once
+// made, and shared by every catalog of the language.
+struct LanguageForms {
   icu::Locale locale;
   std::unique_ptr<icu::PluralRules> cardinal;  // for plural
-  std::unique_ptr<icu::PluralRules> ordinal;   // for selectordinal; made by the first that uses it
-  std::deque<NumberFormat> formats;            // the forms without a skeleton, by kCount...
-  // The skeletons of its patterns, each made once however often they name
-  // it, and at most ZORSentence::kMaxSkeletons of them.
+  std::unique_ptr<icu::PluralRules> ordinal;   // for selectordinal; null when ICU has none
+  std::deque<NumberFormat> formats;            // by kWhole...
+  // The category (an index of kCategoryOrder) of each small integer.
+  std::array<std::uint8_t, kSmallCounts> cardinalOf{};
+  std::array<std::uint8_t, kSmallCounts> ordinalOf{};
+  // The default form written without ICU, where the language's digits are
+  // ASCII and its groups threes, as checked against ICU when made.
+  bool direct = false;
+  std::string decimal, group, minus;
+};
+
+// What the patterns of one file share: its language's forms, and the
+// skeletons that they name, each made once however often they name it, and
+// at most ZORSentence::kMaxSkeletons of them. Filled while the file's
+// patterns are made, on the loading thread; read-only once they render.
+struct LanguageKit {
+  std::shared_ptr<const LanguageForms> forms;
   std::deque<NumberFormat> skeletonFormats;
   std::vector<std::pair<icu::UnicodeString, const NumberFormat*>> skeletons;
   std::vector<const NumberFormat*> warmed;  // those whose fast form is built
 };
 
+namespace {
+
+// One argument of a pattern: where its value is and how it is written;
+// for a plural or selectordinal, how it chooses its sub-message.
+struct Argument {
+  std::uint8_t slot = 0;  // the index of its value in the schema's order
+  bool count = false;
+  Form form = Form::kDefault;
+  const NumberFormat* skeleton = nullptr;
+  bool plural = false;
+  bool ordinal = false;
+  double offset = 0;
+  Form choice = Form::kDefault;  // the form of the number that the choice reads
+  // Whether a case names a category other than "other": only then is the
+  // number's category asked for, so that a plural of "other" alone takes
+  // NaN, as MessageFormat's does.
+  bool keywords = false;
+  std::array<int32_t, 6> byCategory{};            // the MSG_START of each category
+  std::vector<std::pair<double, int32_t>> exact;  // "=N" selectors, in order
+};
+
+}  // namespace
+
 struct Pattern::Data {
   icu::UnicodeString text;
-  std::unique_ptr<icu::MessagePattern> parts;
+  UErrorCode madeParts = U_ZERO_ERROR;   // of the empty parts below
+  icu::MessagePattern parts{madeParts};  // in place: one allocation less per pattern
   std::shared_ptr<LanguageKit> kit;
-  std::array<icu::UnicodeString, kMaxArguments> names;
-  std::array<bool, kMaxArguments> counts{};
-  std::size_t count = 0;
-  // The format of each argument, by the index of its ARG_START part; for a
-  // plural, the format of its '#' and of the number it selects by.
-  std::vector<const NumberFormat*> formatOf;
+  // The text, for literals copied as they are: the caller's, which outlives
+  // the pattern, or `ownUtf8`: a copy for a shared pattern, or what ICU
+  // made of a text that was not valid UTF-8.
+  std::string_view utf8;
+  std::string ownUtf8;
+  std::vector<std::uint32_t> utf8At;  // the UTF-8 offset of each UTF-16 index
+  std::vector<Argument> arguments;
+  std::vector<int32_t> argumentAt;  // the index in arguments of each ARG_START part's, else -1
+
+  const Argument& ArgumentAt(int32_t iPart) const noexcept {
+    return arguments[static_cast<std::size_t>(argumentAt[static_cast<std::size_t>(iPart)])];
+  }
+  Argument& ArgumentAt(int32_t iPart) noexcept {
+    return arguments[static_cast<std::size_t>(argumentAt[static_cast<std::size_t>(iPart)])];
+  }
 };
 
 namespace {
-
-// The skeletons of the forms that a pattern names without one.
-constexpr char16_t kCountForm[] = u"";                  // ICU's default: every digit of an int
-constexpr char16_t kRealForm[] = u"@#####";             // the digits that "%g" shows
-constexpr char16_t kPercentForm[] = u"percent scale/100 precision-integer";
-constexpr char16_t kIntegerForm[] = u"precision-integer";
-
-constexpr std::size_t kCount = 0;
-constexpr std::size_t kReal = 1;
-constexpr std::size_t kPercent = 2;
-constexpr std::size_t kInteger = 3;
 
 // A formatter of ICU builds its fast form on a call and publishes it
 // through atomics of its own, which ThreadSanitizer cannot see. Each is
@@ -381,11 +465,269 @@ bool AddFormat(std::deque<NumberFormat>& ioFormats, const icu::Locale& iLocale,
   return U_SUCCESS(oStatus);
 }
 
+int CategoryIndex(const icu::UnicodeString& iKeyword) noexcept {
+  for (int k = 0; k < 6; ++k) {
+    const std::string_view name = kCategoryOrder[k];
+    if (iKeyword.length() == static_cast<int32_t>(name.size())) {
+      bool same = true;
+      for (std::size_t c = 0; c < name.size() && same; ++c) {
+        same = iKeyword.charAt(static_cast<int32_t>(c)) == static_cast<char16_t>(name[c]);
+      }
+      if (same) return k;
+    }
+  }
+  return -1;
+}
+
+void AppendUtf8(const icu::UnicodeString& iText, std::string& ioOut, UErrorCode& ioStatus) {
+  if (iText.isBogus()) {
+    ioStatus = U_MEMORY_ALLOCATION_ERROR;
+    return;
+  }
+  iText.toUTF8String(ioOut);
+}
+
+// iValue in iFormat, appended to ioOut; an integer of the int64 range is
+// handed to ICU as one.
+void AppendFormatted(const NumberFormat& iFormat, double iValue, bool iInteger, std::string& ioOut,
+                     UErrorCode& ioStatus) {
+  const icu::number::FormattedNumber number =
+      iInteger ? iFormat.formatInt(static_cast<int64_t>(iValue), ioStatus)
+               : iFormat.formatDouble(iValue, ioStatus);
+  if (U_FAILURE(ioStatus)) return;
+  const icu::UnicodeString text = number.toString(ioStatus);
+  if (U_SUCCESS(ioStatus)) AppendUtf8(text, ioOut, ioStatus);
+}
+
+// Whether iMagnitude (not negative) is a whole number of the exact range.
+bool IsExactWhole(double iMagnitude) noexcept {
+  return iMagnitude <= kExactWhole &&
+         static_cast<double>(static_cast<std::uint64_t>(iMagnitude)) == iMagnitude;
+}
+
+// The kit's format of the default form of iValue, and whether ICU gets it
+// as an integer (-0 goes as the double it is, to keep its sign).
+const NumberFormat& DefaultFormatOf(const LanguageForms& iKit, double iValue, bool& oInteger) {
+  const double magnitude = std::fabs(iValue);
+  oInteger = false;
+  if (IsExactWhole(magnitude)) {
+    oInteger = !(iValue == 0 && std::signbit(iValue));
+    return iKit.formats[kWhole];
+  }
+  if (magnitude >= kLeastPositional && magnitude < kPastPositional) {
+    return iKit.formats[kPositional];
+  }
+  return iKit.formats[kScientific];
+}
+
+void AppendDefaultByIcu(const LanguageForms& iKit, double iValue, std::string& ioOut,
+                        UErrorCode& ioStatus) {
+  bool integer = false;
+  const NumberFormat& format = DefaultFormatOf(iKit, iValue, integer);
+  AppendFormatted(format, iValue, integer, ioOut, ioStatus);
+}
+
+// The longest symbol that the direct form writes, in bytes, and the room
+// of a number written that way: 16 digits, 5 groups, a sign, a point.
+constexpr std::size_t kSymbolRoom = 8;
+constexpr std::size_t kDirectRoom = 16 + 7 * kSymbolRoom;
+
+// A number written directly: characters added at the end of a buffer of
+// kDirectRoom, then appended to the text in one go.
+struct DirectText {
+  char text[kDirectRoom];
+  std::size_t size = 0;
+
+  void Add(const char* iFrom, std::size_t iCount) noexcept {
+    std::memcpy(text + size, iFrom, iCount);
+    size += iCount;
+  }
+  void Add(const std::string& iSymbol) noexcept { Add(iSymbol.data(), iSymbol.size()); }
+  void Add(char iChar) noexcept { text[size++] = iChar; }
+
+  // iCount digits grouped by threes from the right, from the fourth on.
+  void AddGrouped(const char* iDigits, std::size_t iCount, const std::string& iGroup) noexcept {
+    std::size_t first = iCount % 3;
+    if (first == 0 || iCount <= 3) first = std::min<std::size_t>(iCount, 3);
+    Add(iDigits, first);
+    for (std::size_t i = first; i < iCount; i += 3) {
+      Add(iGroup);
+      Add(iDigits + i, 3);
+    }
+  }
+};
+
+// The default form of iValue written without ICU; false, writing nothing,
+// where ICU must write it (a scientific form, a rounding tie, not finite).
+bool AppendDefaultDirectly(const LanguageForms& iKit, double iValue, std::string& ioOut) {
+  const double magnitude = std::fabs(iValue);
+  DirectText out;
+  if (IsExactWhole(magnitude)) {
+    char digits[24];
+    const std::to_chars_result end =
+        std::to_chars(digits, digits + sizeof digits, static_cast<std::uint64_t>(magnitude));
+    if (std::signbit(iValue)) out.Add(iKit.minus);
+    out.AddGrouped(digits, static_cast<std::size_t>(end.ptr - digits), iKit.group);
+    ioOut.append(out.text, out.size);
+    return true;
+  }
+  if (!(magnitude >= kLeastPositional && magnitude < kPastPositional)) return false;
+  char digits[6];
+  int last = 0;
+  int exponent = 0;
+  if (!zor_number::SixSignificantDigits(magnitude, digits, last, exponent) || exponent < -4 ||
+      exponent > 5) {
+    return false;
+  }
+  if (iValue < 0) out.Add(iKit.minus);
+  if (exponent >= 0) {
+    out.AddGrouped(digits, static_cast<std::size_t>(exponent + 1), iKit.group);
+    if (last > exponent) {
+      out.Add(iKit.decimal);
+      out.Add(digits + exponent + 1, static_cast<std::size_t>(last - exponent));
+    }
+  } else {
+    out.Add('0');
+    out.Add(iKit.decimal);
+    for (int k = -1; k > exponent; --k) out.Add('0');
+    out.Add(digits, static_cast<std::size_t>(last + 1));
+  }
+  ioOut.append(out.text, out.size);
+  return true;
+}
+
+void AppendDefault(const LanguageForms& iKit, double iValue, std::string& ioOut,
+                   UErrorCode& ioStatus) {
+  if (iKit.direct && AppendDefaultDirectly(iKit, iValue, ioOut)) return;
+  AppendDefaultByIcu(iKit, iValue, ioOut, ioStatus);
+}
+
+std::string SymbolOf(const icu::DecimalFormatSymbols& iSymbols,
+                     icu::DecimalFormatSymbols::ENumberFormatSymbol iWhich) {
+  return ToUTF8(iSymbols.getConstSymbol(iWhich));
+}
+
+// Whether the default form written directly is what ICU writes, on values
+// that reach each of its ways; decides the kit's `direct`.
+bool DirectFormMatches(const LanguageForms& iKit) {
+  static constexpr double kProbes[] = {
+      0,           -0.0,    7,        -42,         999,      1000,      -1234,  12345,
+      123456,      1234567, 1e15,     kExactWhole, 0.5,      -0.25,     1234.5, -98765.4,
+      0.000123456, 0.001,   999999.4, 3.14159265,  100000.5, 0.1 + 0.2, -0.0001};
+  for (const double value : kProbes) {
+    std::string direct;
+    if (!AppendDefaultDirectly(iKit, value, direct)) continue;
+    std::string byIcu;
+    UErrorCode status = U_ZERO_ERROR;
+    AppendDefaultByIcu(iKit, value, byIcu, status);
+    ThrowOnMemory(status);
+    if (U_FAILURE(status) || byIcu != direct) return false;
+  }
+  return true;
+}
+
+void FillCategories(const icu::PluralRules& iRules, std::array<std::uint8_t, kSmallCounts>& oOf) {
+  for (std::size_t n = 0; n < kSmallCounts; ++n) {
+    const int index = CategoryIndex(iRules.select(static_cast<double>(n)));
+    oOf[n] = static_cast<std::uint8_t>(index < 0 ? kOther : index);
+  }
+}
+
+// The index in the schema's order of the argument that iName names; -1
+// when the schema has none of that name (the schema's names are ASCII).
+int SlotOf(const ZORSentenceSchema& iSchema, const icu::MessagePattern& iParts,
+           const icu::MessagePattern::Part& iName) {
+  const icu::UnicodeString& text = iParts.getPatternString();
+  const int32_t from = iName.getIndex();
+  const int32_t length = iName.getLength();
+  int slot = 0;
+  for (const std::string_view name : iSchema.Arguments) {
+    bool same = static_cast<int32_t>(name.size()) == length;
+    for (int32_t c = 0; same && c < length; ++c) {
+      same = text.charAt(from + c) == static_cast<char16_t>(name[static_cast<std::size_t>(c)]);
+    }
+    if (same) return slot;
+    ++slot;
+  }
+  return -1;
+}
+
+// The MSG_START of the "other" sub-message of the plural at part iArg.
+int32_t OtherMessage(const icu::MessagePattern& iParts, int32_t iArg) {
+  const int32_t limit = iParts.getLimitPartIndex(iArg);
+  for (int32_t j = iArg + 2; j < limit; ++j) {
+    const icu::MessagePattern::Part& part = iParts.getPart(j);
+    if (part.getType() == UMSGPAT_PART_TYPE_ARG_SELECTOR &&
+        iParts.partSubstringMatches(part, u"other")) {
+      return j + 1;
+    }
+    if (part.getType() == UMSGPAT_PART_TYPE_MSG_START) j = iParts.getLimitPartIndex(j);
+  }
+  return -1;
+}
+
+// What the plural at part iArg reads to choose: the form of the first
+// number of its own argument in its "other" sub-message, not nested in
+// another argument and before any '#'; else the default form, which is
+// what '#' writes. MessageFormat reads a "::" skeleton's number as the
+// plain value, and so does this.
+Form ChoiceOf(const Pattern::Data& iData, int32_t iArg) {
+  const icu::MessagePattern& parts = iData.parts;
+  const int32_t other = OtherMessage(parts, iArg);
+  if (other < 0) return Form::kDefault;
+  const icu::MessagePattern::Part& name = parts.getPart(iArg + 1);
+  for (int32_t j = other + 1;; ++j) {
+    const icu::MessagePattern::Part& part = parts.getPart(j);
+    const UMessagePatternPartType type = part.getType();
+    if (type == UMSGPAT_PART_TYPE_MSG_LIMIT || type == UMSGPAT_PART_TYPE_REPLACE_NUMBER) break;
+    if (type != UMSGPAT_PART_TYPE_ARG_START) continue;
+    const UMessagePatternArgType argType = part.getArgType();
+    if ((argType == UMSGPAT_ARG_TYPE_NONE || argType == UMSGPAT_ARG_TYPE_SIMPLE) &&
+        parts.getSubstring(parts.getPart(j + 1)) == parts.getSubstring(name)) {
+      return iData.ArgumentAt(j).form;
+    }
+    j = parts.getLimitPartIndex(j);
+  }
+  return Form::kDefault;
+}
+
+// The sub-messages of the plural at part iArg, by category and by "=N".
+void CompileChoice(Pattern::Data& ioData, int32_t iArg) {
+  const icu::MessagePattern& parts = ioData.parts;
+  Argument& argument = ioData.ArgumentAt(iArg);
+  argument.offset = parts.getPluralOffset(iArg + 2);
+  argument.choice = ChoiceOf(ioData, iArg);
+  argument.byCategory.fill(-1);
+  int32_t other = -1;
+  const int32_t limit = parts.getLimitPartIndex(iArg);
+  int32_t j = iArg + 2;
+  if (icu::MessagePattern::Part::hasNumericValue(parts.getPart(j).getType())) ++j;  // the offset
+  while (j < limit) {
+    const icu::MessagePattern::Part& selector = parts.getPart(j++);
+    if (icu::MessagePattern::Part::hasNumericValue(parts.getPart(j).getType())) {
+      argument.exact.emplace_back(parts.getNumericValue(parts.getPart(j)), j + 1);
+      ++j;
+    } else {
+      const int category = CategoryIndex(parts.getSubstring(selector));
+      if (category != kOther) argument.keywords = true;
+      if (category == kOther && other < 0) other = j;
+      if (category >= 0 && argument.byCategory[static_cast<std::size_t>(category)] < 0) {
+        argument.byCategory[static_cast<std::size_t>(category)] = j;
+      }
+    }
+    j = parts.getLimitPartIndex(j) + 1;  // past the message
+  }
+  for (int32_t& message : argument.byCategory) {
+    if (message < 0) message = other;
+  }
+}
+
 // Checks one pattern's parts; false with oProblem at the first refused one.
-// Gives each argument its number format.
+// Gives each argument its value's place, its form and, for a plural, its
+// choice.
 bool CheckParts(const ZORSentenceSchema& iSchema, const icu::PluralRules* iStrictRules,
                 Pattern::Data& ioData, ZORSentenceProblem& oProblem) {
-  const icu::MessagePattern& parts = *ioData.parts;
+  const icu::MessagePattern& parts = ioData.parts;
   const icu::UnicodeString& text = ioData.text;
   std::vector<std::string> categories;
   if (iStrictRules != nullptr) {
@@ -404,7 +746,12 @@ bool CheckParts(const ZORSentenceSchema& iSchema, const icu::PluralRules* iStric
     return false;
   };
   const int32_t partCount = parts.countParts();
-  ioData.formatOf.assign(static_cast<std::size_t>(partCount), nullptr);
+  ioData.argumentAt.assign(static_cast<std::size_t>(partCount), -1);
+  std::size_t argumentCount = 0;
+  for (int32_t i = 0; i < partCount; ++i) {
+    if (parts.getPartType(i) == UMSGPAT_PART_TYPE_ARG_START) ++argumentCount;
+  }
+  ioData.arguments.reserve(argumentCount);
   LanguageKit& kit = *ioData.kit;
   UParseError where{};
   UErrorCode status = U_ZERO_ERROR;
@@ -412,23 +759,27 @@ bool CheckParts(const ZORSentenceSchema& iSchema, const icu::PluralRules* iStric
     const icu::MessagePattern::Part& start = parts.getPart(i);
     if (start.getType() != UMSGPAT_PART_TYPE_ARG_START) continue;
     const icu::MessagePattern::Part& namePart = parts.getPart(i + 1);
-    const std::string name = Shown(ToUTF8(parts.getSubstring(namePart)));
     if (namePart.getType() == UMSGPAT_PART_TYPE_ARG_NUMBER) {
-      return refuse(namePart.getIndex(), "argument {" + name +
-                                             "}: arguments go by name; this sentence has " +
-                                             ArgumentList(iSchema));
+      return refuse(namePart.getIndex(),
+                    "argument {" + Shown(ToUTF8(parts.getSubstring(namePart))) +
+                        "}: arguments go by name; this sentence has " + ArgumentList(iSchema));
     }
-    if (std::find(iSchema.Arguments.begin(), iSchema.Arguments.end(), name) ==
-        iSchema.Arguments.end()) {
-      return refuse(namePart.getIndex(), "unknown argument '" + name + "'; this sentence has " +
-                                             ArgumentList(iSchema));
+    const int slot = SlotOf(iSchema, parts, namePart);
+    if (slot < 0) {
+      return refuse(namePart.getIndex(), "unknown argument '" +
+                                             Shown(ToUTF8(parts.getSubstring(namePart))) +
+                                             "'; this sentence has " + ArgumentList(iSchema));
     }
-    const NumberFormat* plain = &kit.formats[IsCount(iSchema, name) ? kCount : kReal];
-    const NumberFormat*& format = ioData.formatOf[static_cast<std::size_t>(i)];
+    // Short: kept in the string itself, with no allocation.
+    const std::string name(*(iSchema.Arguments.begin() + slot));
+    ioData.argumentAt[static_cast<std::size_t>(i)] = static_cast<int32_t>(ioData.arguments.size());
+    ioData.arguments.emplace_back();
+    Argument& argument = ioData.arguments.back();
+    argument.slot = static_cast<std::uint8_t>(slot);
+    argument.count = IsCount(iSchema, name);
     const int32_t limitIndex = parts.getLimitPartIndex(i);
     switch (start.getArgType()) {
       case UMSGPAT_ARG_TYPE_NONE:
-        format = plain;
         break;
       case UMSGPAT_ARG_TYPE_SIMPLE: {
         const icu::MessagePattern::Part& type = parts.getPart(i + 2);
@@ -438,10 +789,7 @@ bool CheckParts(const ZORSentenceSchema& iSchema, const icu::PluralRules* iStric
                                              "' is not for numbers; use number or plural");
         }
         const icu::MessagePattern::Part& style = parts.getPart(i + 3);
-        if (style.getType() != UMSGPAT_PART_TYPE_ARG_STYLE) {
-          format = plain;
-          break;
-        }
+        if (style.getType() != UMSGPAT_PART_TYPE_ARG_STYLE) break;
         // The style runs from the comma: blanks lead it.
         icu::UnicodeString styleText = parts.getSubstring(style);
         styleText.trim();
@@ -457,7 +805,8 @@ bool CheckParts(const ZORSentenceSchema& iSchema, const icu::PluralRules* iStric
                              return iKnown.first == skeleton;
                            });
           if (known != kit.skeletons.end()) {
-            format = known->second;
+            argument.form = Form::kSkeleton;
+            argument.skeleton = known->second;
             break;
           }
           if (kit.skeletons.size() == ZORSentence::kMaxSkeletons) {
@@ -467,17 +816,18 @@ bool CheckParts(const ZORSentenceSchema& iSchema, const icu::PluralRules* iStric
           }
           where = UParseError{};
           status = U_ZERO_ERROR;
-          if (!AddFormat(kit.skeletonFormats, kit.locale, skeleton, where, status)) {
+          if (!AddFormat(kit.skeletonFormats, kit.forms->locale, skeleton, where, status)) {
             kit.skeletonFormats.pop_back();
             return refuse(styleIndex + 2 + std::max(0, where.offset),
                           "argument '" + name + "': not a number skeleton");
           }
-          format = &kit.skeletonFormats.back();
-          kit.skeletons.emplace_back(skeleton, format);
+          argument.form = Form::kSkeleton;
+          argument.skeleton = &kit.skeletonFormats.back();
+          kit.skeletons.emplace_back(skeleton, argument.skeleton);
         } else if (styleText == u"integer") {
-          format = &kit.formats[kInteger];
+          argument.form = Form::kInteger;
         } else if (styleText == u"percent") {
-          format = &kit.formats[kPercent];
+          argument.form = Form::kPercent;
         } else {
           return refuse(styleIndex, "argument '" + name +
                                         "': the styles of a number are integer, percent and "
@@ -487,12 +837,12 @@ bool CheckParts(const ZORSentenceSchema& iSchema, const icu::PluralRules* iStric
       }
       case UMSGPAT_ARG_TYPE_PLURAL:
       case UMSGPAT_ARG_TYPE_SELECTORDINAL: {
-        format = plain;
-        if (start.getArgType() == UMSGPAT_ARG_TYPE_SELECTORDINAL && !kit.ordinal) {
-          kit.ordinal = RulesOf(kit.locale, UPLURAL_TYPE_ORDINAL);
-          if (!kit.ordinal) return refuse(start.getIndex(), "ICU has no ordinal rules for the language");
+        argument.plural = true;
+        argument.ordinal = start.getArgType() == UMSGPAT_ARG_TYPE_SELECTORDINAL;
+        if (argument.ordinal && !kit.forms->ordinal) {
+          return refuse(start.getIndex(), "ICU has no ordinal rules for the language");
         }
-        if (start.getArgType() != UMSGPAT_ARG_TYPE_PLURAL || categories.empty()) break;
+        if (argument.ordinal || categories.empty()) break;
         std::vector<std::string> missing = categories;
         for (int32_t j = i + 2; j < limitIndex; ++j) {
           const icu::MessagePattern::Part& part = parts.getPart(j);
@@ -516,10 +866,16 @@ bool CheckParts(const ZORSentenceSchema& iSchema, const icu::PluralRules* iStric
                                             "': select chooses by a text and the arguments are "
                                             "numbers; use plural");
       default:
-        return refuse(start.getIndex(), "argument '" + name + "': choice is not supported; use "
-                                                              "plural");
+        return refuse(start.getIndex(), "argument '" + name +
+                                            "': choice is not supported; use "
+                                            "plural");
     }
-    if (format != nullptr) WarmOnce(kit, *format);
+    if (argument.skeleton != nullptr) WarmOnce(kit, *argument.skeleton);
+  }
+  // A plural's choice reads the form of an argument inside it: all are known now.
+  for (int32_t i = 0; i < partCount; ++i) {
+    const int32_t at = ioData.argumentAt[static_cast<std::size_t>(i)];
+    if (at >= 0 && ioData.arguments[static_cast<std::size_t>(at)].plural) CompileChoice(ioData, i);
   }
   return true;
 }
@@ -529,119 +885,127 @@ bool CheckParts(const ZORSentenceSchema& iSchema, const icu::PluralRules* iStric
 struct Rendering {
   const Pattern::Data& data;
   const double* values;
-  icu::UnicodeString& text;
+  std::string& text;
   UErrorCode status = U_ZERO_ERROR;
 };
 
-// The value of the argument named by part iName.
-bool ValueOf(const Pattern::Data& iData, const icu::MessagePattern::Part& iName,
-             const double* iValues, double& oValue, bool& oCount) {
-  for (std::size_t k = 0; k < iData.count; ++k) {
-    if (iData.parts->partSubstringMatches(iName, iData.names[k])) {
-      oValue = iValues[k];
-      oCount = iData.counts[k];
-      return true;
-    }
+// A plural of a number that is not one: MessageFormat refuses it too.
+constexpr UErrorCode kNotANumber = U_ILLEGAL_ARGUMENT_ERROR;
+
+void AppendNumber(Rendering& ioRendering, const Argument& iArgument, double iValue) {
+  const LanguageForms& kit = *ioRendering.data.kit->forms;
+  // A count is handed to ICU as the integer it is; one that a caller gave
+  // with a fraction, as the number it is.
+  const bool integer = iArgument.count && IsExactWhole(std::fabs(iValue));
+  switch (iArgument.form) {
+    case Form::kDefault:
+      AppendDefault(kit, iValue, ioRendering.text, ioRendering.status);
+      return;
+    case Form::kInteger:
+      AppendFormatted(kit.formats[kWhole], iValue, integer, ioRendering.text, ioRendering.status);
+      return;
+    case Form::kPercent:
+      AppendFormatted(kit.formats[kPercent], iValue, integer, ioRendering.text, ioRendering.status);
+      return;
+    case Form::kSkeleton:
+      AppendFormatted(*iArgument.skeleton, iValue, integer, ioRendering.text, ioRendering.status);
+      return;
   }
-  return false;
 }
 
-// A count is formatted as the integer it is; a count that a caller gave
-// out of an integer's range, or with a fraction, as the number it is.
-icu::number::FormattedNumber Formatted(const NumberFormat& iFormat, double iValue, bool iCount,
-                                       UErrorCode& ioStatus) {
-  const bool integer = iCount && std::fabs(iValue) < 9.0e18 && iValue == std::floor(iValue);
-  return integer ? iFormat.formatInt(static_cast<int64_t>(iValue), ioStatus)
-                 : iFormat.formatDouble(iValue, ioStatus);
-}
-
-void AppendNumber(Rendering& ioRendering, const icu::number::FormattedNumber& iNumber) {
-  const icu::UnicodeString digits = iNumber.toString(ioRendering.status);
-  if (U_SUCCESS(ioRendering.status)) ioRendering.text.append(digits);
+// The category (an index of kCategoryOrder) of iNumber, the plural's value
+// less its offset, read as the plural's choice says; -1 on a failure.
+int CategoryOf(Rendering& ioRendering, const Argument& iArgument, double iNumber) {
+  if (std::isnan(iNumber)) {
+    ioRendering.status = kNotANumber;
+    return -1;
+  }
+  const LanguageForms& kit = *ioRendering.data.kit->forms;
+  const icu::PluralRules& rules = iArgument.ordinal ? *kit.ordinal : *kit.cardinal;
+  // A whole number reads the same in the default, integer and plain forms.
+  const double magnitude = std::fabs(iNumber);
+  if (iArgument.choice != Form::kPercent && magnitude < static_cast<double>(kSmallCounts) &&
+      static_cast<double>(static_cast<unsigned>(magnitude)) == magnitude) {
+    const auto& table = iArgument.ordinal ? kit.ordinalOf : kit.cardinalOf;
+    return table[static_cast<unsigned>(magnitude)];
+  }
+  UErrorCode& status = ioRendering.status;
+  icu::UnicodeString keyword;
+  // The default and integer forms of a whole number of the exact range show
+  // it as it is: the plain value reads the same, with no number to format.
+  if (iArgument.choice == Form::kSkeleton ||
+      (iArgument.choice != Form::kPercent && IsExactWhole(magnitude))) {
+    keyword = rules.select(iNumber);
+  } else {
+    bool integer = false;
+    const NumberFormat& format = iArgument.choice == Form::kDefault
+                                     ? DefaultFormatOf(kit, iNumber, integer)
+                                 : iArgument.choice == Form::kPercent ? kit.formats[kPercent]
+                                                                      : kit.formats[kWhole];
+    integer = integer || (iArgument.count && magnitude < 9.0e18 && IsExactWhole(magnitude));
+    const icu::number::FormattedNumber number =
+        integer ? format.formatInt(static_cast<int64_t>(iNumber), status)
+                : format.formatDouble(iNumber, status);
+    if (U_FAILURE(status)) return -1;
+    keyword = rules.select(number, status);
+    if (U_FAILURE(status)) return -1;
+  }
+  const int category = CategoryIndex(keyword);
+  return category < 0 ? kOther : category;
 }
 
 // The message from part iStart (a MSG_START) to its MSG_LIMIT; inside a
 // plural, iNumber is what its '#' writes.
-void RenderMessage(Rendering& ioRendering, int32_t iStart,
-                   const icu::number::FormattedNumber* iNumber);
-
-// The sub-message that a plural or selectordinal at part iArg chooses for
-// iValue: an explicit "=N" first, then the category, then "other".
-int32_t ChooseMessage(Rendering& ioRendering, int32_t iArg, double iValue,
-                      const icu::number::FormattedNumber& iSelecting,
-                      const icu::PluralRules& iRules) {
-  const icu::MessagePattern& parts = *ioRendering.data.parts;
-  const int32_t limit = parts.getLimitPartIndex(iArg);
-  int32_t j = iArg + 2;
-  if (icu::MessagePattern::Part::hasNumericValue(parts.getPart(j).getType())) ++j;  // the offset
-  const icu::UnicodeString category = iRules.select(iSelecting, ioRendering.status);
-  int32_t explicitMessage = -1;
-  int32_t categoryMessage = -1;
-  int32_t otherMessage = -1;
-  while (j < limit && U_SUCCESS(ioRendering.status)) {
-    const icu::MessagePattern::Part& selector = parts.getPart(j++);
-    if (icu::MessagePattern::Part::hasNumericValue(parts.getPart(j).getType())) {
-      if (explicitMessage < 0 && parts.getNumericValue(parts.getPart(j)) == iValue) {
-        explicitMessage = j + 1;
-      }
-      ++j;
-    } else if (parts.partSubstringMatches(selector, u"other")) {
-      if (otherMessage < 0) otherMessage = j;
-    } else if (categoryMessage < 0 && parts.partSubstringMatches(selector, category)) {
-      categoryMessage = j;
-    }
-    j = parts.getLimitPartIndex(j) + 1;  // past the message
-  }
-  return explicitMessage >= 0 ? explicitMessage
-                              : categoryMessage >= 0 ? categoryMessage : otherMessage;
-}
+void RenderMessage(Rendering& ioRendering, int32_t iStart, const double* iNumber);
 
 void RenderArgument(Rendering& ioRendering, int32_t iArg) {
   const Pattern::Data& data = ioRendering.data;
-  const icu::MessagePattern::Part& start = data.parts->getPart(iArg);
-  double value = 0;
-  bool count = false;
-  if (!ValueOf(data, data.parts->getPart(iArg + 1), ioRendering.values, value, count)) {
-    ioRendering.status = U_ILLEGAL_ARGUMENT_ERROR;
+  const Argument& argument = data.ArgumentAt(iArg);
+  const double value = ioRendering.values[argument.slot];
+  if (!argument.plural) {
+    AppendNumber(ioRendering, argument, value);
     return;
   }
-  const NumberFormat& format = *data.formatOf[static_cast<std::size_t>(iArg)];
-  const UMessagePatternArgType type = start.getArgType();
-  if (type != UMSGPAT_ARG_TYPE_PLURAL && type != UMSGPAT_ARG_TYPE_SELECTORDINAL) {
-    AppendNumber(ioRendering, Formatted(format, value, count, ioRendering.status));
-    return;
+  const double number = value - argument.offset;
+  int32_t message = -1;
+  for (const auto& exact : argument.exact) {
+    if (exact.first == value) {
+      message = exact.second;
+      break;
+    }
   }
-  const double offset = data.parts->getPluralOffset(iArg + 2);
-  // A count less a whole offset stays a count; any other offset makes it a
-  // number with a fraction (and keeps a huge one out of an int's range).
-  const bool whole = count && std::fabs(offset) < 1e9 && offset == std::floor(offset);
-  const icu::number::FormattedNumber selecting =
-      Formatted(format, value - offset, whole, ioRendering.status);
-  if (U_FAILURE(ioRendering.status)) return;
-  const icu::PluralRules& rules =
-      type == UMSGPAT_ARG_TYPE_PLURAL ? *data.kit->cardinal : *data.kit->ordinal;
-  const int32_t message = ChooseMessage(ioRendering, iArg, value, selecting, rules);
-  if (U_FAILURE(ioRendering.status)) return;
+  if (message < 0 && !argument.keywords) {
+    message = argument.byCategory[kOther];
+  } else if (message < 0) {
+    const int category = CategoryOf(ioRendering, argument, number);
+    if (category < 0) return;
+    message = argument.byCategory[static_cast<std::size_t>(category)];
+  }
   if (message < 0) {
     ioRendering.status = U_INTERNAL_PROGRAM_ERROR;
     return;
   }
-  RenderMessage(ioRendering, message, &selecting);
+  RenderMessage(ioRendering, message, &number);
 }
 
-void RenderMessage(Rendering& ioRendering, int32_t iStart,
-                   const icu::number::FormattedNumber* iNumber) {
-  const icu::MessagePattern& parts = *ioRendering.data.parts;
-  const icu::UnicodeString& text = ioRendering.data.text;
+void RenderMessage(Rendering& ioRendering, int32_t iStart, const double* iNumber) {
+  const Pattern::Data& data = ioRendering.data;
+  const icu::MessagePattern& parts = data.parts;
+  const auto literal = [&](int32_t iFrom, int32_t iTo) {
+    const std::uint32_t from = data.utf8At[static_cast<std::size_t>(iFrom)];
+    const std::uint32_t to = data.utf8At[static_cast<std::size_t>(iTo)];
+    if (to > from) ioRendering.text.append(data.utf8.data() + from, to - from);
+  };
   int32_t copied = parts.getPart(iStart).getLimit();
   for (int32_t i = iStart + 1; U_SUCCESS(ioRendering.status); ++i) {
     const icu::MessagePattern::Part& part = parts.getPart(i);
     const UMessagePatternPartType type = part.getType();
-    ioRendering.text.append(text, copied, part.getIndex() - copied);
+    literal(copied, part.getIndex());
     if (type == UMSGPAT_PART_TYPE_MSG_LIMIT) return;
     copied = part.getLimit();
     if (type == UMSGPAT_PART_TYPE_REPLACE_NUMBER) {
-      if (iNumber != nullptr) AppendNumber(ioRendering, *iNumber);
+      if (iNumber != nullptr)
+        AppendDefault(*data.kit->forms, *iNumber, ioRendering.text, ioRendering.status);
     } else if (type == UMSGPAT_PART_TYPE_ARG_START) {
       RenderArgument(ioRendering, i);
       i = parts.getLimitPartIndex(i);
@@ -650,22 +1014,107 @@ void RenderMessage(Rendering& ioRendering, int32_t iStart,
   }
 }
 
+// oAt: the UTF-8 offset in iUtf8 of each UTF-16 index of its decoded
+// text, iLength units long; false when iUtf8 is not valid UTF-8.
+bool MapUtf8(std::string_view iUtf8, int32_t iLength, std::vector<std::uint32_t>& oAt) {
+  oAt.resize(static_cast<std::size_t>(iLength) + 1);
+  std::size_t i = 0;
+  int32_t unit = 0;
+  while (i < iUtf8.size()) {
+    const auto byte = [&](std::size_t iAt) { return static_cast<unsigned char>(iUtf8[iAt]); };
+    const unsigned char lead = byte(i);
+    std::size_t length = 1;
+    std::uint32_t code = lead;
+    if (lead >= 0x80) {
+      length = lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : lead >= 0xC0 ? 2 : 0;
+      if (length == 0 || lead >= 0xF8 || i + length > iUtf8.size()) return false;
+      code = lead & (0x7Fu >> length);
+      for (std::size_t k = 1; k < length; ++k) {
+        if ((byte(i + k) & 0xC0) != 0x80) return false;
+        code = (code << 6) | (byte(i + k) & 0x3Fu);
+      }
+      const std::uint32_t least = length == 2 ? 0x80 : length == 3 ? 0x800 : 0x10000;
+      if (code < least || code > 0x10FFFF || (code >= 0xD800 && code < 0xE000)) return false;
+    }
+    const int32_t units = code >= 0x10000 ? 2 : 1;
+    if (unit + units > iLength) return false;
+    oAt[static_cast<std::size_t>(unit)] = static_cast<std::uint32_t>(i);
+    if (units == 2)
+      oAt[static_cast<std::size_t>(unit) + 1] = static_cast<std::uint32_t>(i + length);
+    unit += units;
+    i += length;
+  }
+  if (unit != iLength) return false;
+  oAt[static_cast<std::size_t>(unit)] = static_cast<std::uint32_t>(i);
+  return true;
+}
+
+// The forms of a language, made anew.
+std::shared_ptr<const LanguageForms> BuildLanguageForms(std::string_view iLanguage) {
+  auto forms = std::make_shared<LanguageForms>();
+  forms->locale = LocaleOf(iLanguage);
+  if (forms->locale.isBogus()) OutOfMemory();
+  forms->cardinal = RulesOf(forms->locale, UPLURAL_TYPE_CARDINAL);
+  if (!forms->cardinal) return nullptr;
+  forms->ordinal = RulesOf(forms->locale, UPLURAL_TYPE_ORDINAL);
+  UParseError where{};
+  UErrorCode status = U_ZERO_ERROR;
+  for (const char16_t* form : kFormSkeletons) {
+    if (!AddFormat(forms->formats, forms->locale, form, where, status)) return nullptr;
+    // Its fast form built here, before any thread renders with it.
+    forms->formats.back().formatDouble(1.5, status);
+    ThrowOnMemory(status);
+  }
+  FillCategories(*forms->cardinal, forms->cardinalOf);
+  if (forms->ordinal) FillCategories(*forms->ordinal, forms->ordinalOf);
+  const icu::DecimalFormatSymbols symbols(forms->locale, status);
+  ThrowOnMemory(status);
+  if (U_SUCCESS(status)) {
+    forms->decimal = SymbolOf(symbols, icu::DecimalFormatSymbols::kDecimalSeparatorSymbol);
+    forms->group = SymbolOf(symbols, icu::DecimalFormatSymbols::kGroupingSeparatorSymbol);
+    forms->minus = SymbolOf(symbols, icu::DecimalFormatSymbols::kMinusSignSymbol);
+    forms->direct = SymbolOf(symbols, icu::DecimalFormatSymbols::kZeroDigitSymbol) == "0" &&
+                    forms->decimal.size() <= kSymbolRoom && forms->group.size() <= kSymbolRoom &&
+                    forms->minus.size() <= kSymbolRoom && DirectFormMatches(*forms);
+  }
+  return forms;
+}
+
+// Forms already made, by language: every load of a language shares them. A
+// process meets few languages; past this many, forms are made for each
+// load and not kept.
+constexpr std::size_t kKeptForms = 32;
+
+std::shared_ptr<const LanguageForms> FormsOf(std::string_view iLanguage) {
+  static ZORMutex lock;
+  static std::vector<std::pair<std::string, std::shared_ptr<const LanguageForms>>> kept
+      ZOR_GUARDED_BY(lock);
+  {
+    const ZORMutexLock guard(lock);
+    for (const auto& entry : kept) {
+      if (entry.first == iLanguage) return entry.second;
+    }
+  }
+  std::shared_ptr<const LanguageForms> forms = BuildLanguageForms(iLanguage);
+  if (!forms) return nullptr;
+  const ZORMutexLock guard(lock);
+  for (const auto& entry : kept) {
+    if (entry.first == iLanguage) return entry.second;
+  }
+  if (kept.size() < kKeptForms) kept.emplace_back(std::string(iLanguage), forms);
+  return forms;
+}
+
 }  // namespace
 
 Pattern::Pattern(std::unique_ptr<Data> iData) noexcept : _Data(std::move(iData)) {}
 Pattern::~Pattern() = default;
 
 std::shared_ptr<LanguageKit> MakeLanguageKit(std::string_view iLanguage) {
+  std::shared_ptr<const LanguageForms> forms = FormsOf(iLanguage);
+  if (!forms) return nullptr;
   auto kit = std::make_shared<LanguageKit>();
-  kit->locale = LocaleOf(iLanguage);
-  if (kit->locale.isBogus()) OutOfMemory();
-  kit->cardinal = RulesOf(kit->locale, UPLURAL_TYPE_CARDINAL);
-  if (!kit->cardinal) return nullptr;
-  UParseError where{};
-  UErrorCode status = U_ZERO_ERROR;
-  for (const char16_t* form : {kCountForm, kRealForm, kPercentForm, kIntegerForm}) {
-    if (!AddFormat(kit->formats, kit->locale, form, where, status)) return nullptr;
-  }
+  kit->forms = std::move(forms);
   return kit;
 }
 
@@ -695,8 +1144,8 @@ std::unique_ptr<Pattern> Pattern::Make(const ZORSentenceSchema& iSchema, std::st
   data->text = FromUTF8(iText);
   UParseError where{};
   UErrorCode status = U_ZERO_ERROR;
-  data->parts.reset(new icu::MessagePattern(data->text, &where, status));
-  if (!data->parts) OutOfMemory();
+  ThrowOnMemory(data->madeParts);
+  data->parts.parse(data->text, &where, status);
   ThrowOnMemory(status);
   if (U_FAILURE(status)) {
     std::size_t at = Utf8Offset(data->text, std::max(0, where.offset));
@@ -712,10 +1161,9 @@ std::unique_ptr<Pattern> Pattern::Make(const ZORSentenceSchema& iSchema, std::st
   // bytes kept, whatever its text: a pattern dense with them would keep many
   // times its size. Real sentences hold a part for every 4 to 20 bytes, and
   // no more than a few dozen in all.
-  const std::size_t allowed =
-      iText.size() / ZORSentence::kBytesPerPart + ZORSentence::kFreeParts;
-  if (static_cast<std::size_t>(data->parts->countParts()) > allowed) {
-    const int32_t at = data->parts->getPart(static_cast<int32_t>(allowed)).getIndex();
+  const std::size_t allowed = iText.size() / ZORSentence::kBytesPerPart + ZORSentence::kFreeParts;
+  if (static_cast<std::size_t>(data->parts.countParts()) > allowed) {
+    const int32_t at = data->parts.getPart(static_cast<int32_t>(allowed)).getIndex();
     oProblem.Offset = Utf8Offset(data->text, at);
     oProblem.Message = "more syntax than a sentence needs: over " +
                        std::to_string(ZORSentence::kFreeParts) +
@@ -723,48 +1171,139 @@ std::unique_ptr<Pattern> Pattern::Make(const ZORSentenceSchema& iSchema, std::st
                        std::to_string(ZORSentence::kBytesPerPart) + " bytes";
     return nullptr;
   }
-  if (!CheckParts(iSchema, iStrictPlurals ? iKit->cardinal.get() : nullptr, *data, oProblem)) {
+  if (!CheckParts(iSchema, iStrictPlurals ? iKit->forms->cardinal.get() : nullptr, *data,
+                  oProblem)) {
     return nullptr;
   }
-  data->count = std::min(iSchema.Arguments.size(), kMaxArguments);
-  std::size_t i = 0;
-  for (const std::string_view name : iSchema.Arguments) {
-    if (i == data->count) break;
-    data->names[i] = FromUTF8(name);
-    data->counts[i] = IsCount(iSchema, name);
-    ++i;
+  // Literals are copied from the UTF-8 text: the offset of each UTF-16
+  // index. A text that was not valid UTF-8 is written anew from what ICU
+  // made of it.
+  const int32_t length = data->text.length();
+  if (MapUtf8(iText, length, data->utf8At)) {
+    data->utf8 = iText;
+    std::unique_ptr<Pattern> pattern(new Pattern(std::move(data)));
+    pattern->_Schema = &iSchema;
+    return pattern;
   }
+  data->ownUtf8 = ToUTF8(data->text);
+  data->utf8 = data->ownUtf8;
+  data->utf8At.resize(static_cast<std::size_t>(length) + 1);
+  std::uint32_t offset = 0;
+  for (int32_t i = 0; i < length; ++i) {
+    data->utf8At[static_cast<std::size_t>(i)] = offset;
+    const char16_t unit = data->text.charAt(i);
+    offset += unit < 0x80          ? 1
+              : unit < 0x800       ? 2
+              : U16_IS_LEAD(unit)  ? 4
+              : U16_IS_TRAIL(unit) ? 0
+                                   : 3;
+  }
+  data->utf8At[static_cast<std::size_t>(length)] = offset;
   std::unique_ptr<Pattern> pattern(new Pattern(std::move(data)));
   pattern->_Schema = &iSchema;
   return pattern;
 }
 
+void Pattern::OwnText() {
+  if (_Data->utf8.data() == _Data->ownUtf8.data()) return;
+  _Data->ownUtf8.assign(_Data->utf8.data(), _Data->utf8.size());
+  _Data->utf8 = _Data->ownUtf8;
+}
+
+namespace {
+
+// The shared patterns, by their text: weak, so that a pattern goes with
+// the last catalog that holds it; at most kSharedPatterns, the expired
+// ones dropped to make room, and beyond that a pattern is not shared.
+constexpr std::size_t kSharedPatterns = 1024;
+
+struct SharedPatterns {
+  struct Slot {
+    const ZORSentenceSchema* schema;
+    const LanguageForms* forms;            // alive while the pattern is: the pattern holds it
+    std::weak_ptr<const Pattern> pattern;  // its own text is the key's
+  };
+  ZORMutex lock;
+  std::unordered_multimap<std::size_t, Slot> slots ZOR_GUARDED_BY(lock);  // by the text's hash
+  std::size_t unshared ZOR_GUARDED_BY(lock) = 0;
+};
+
+SharedPatterns& TheSharedPatterns() {
+  static SharedPatterns* const patterns = new SharedPatterns();  // never freed: used until exit
+  return *patterns;
+}
+
+}  // namespace
+
+std::shared_ptr<const Pattern> Pattern::Shared(const ZORSentenceSchema& iSchema,
+                                               std::string_view iText,
+                                               const std::shared_ptr<LanguageKit>& iKit,
+                                               ZORSentenceProblem& oProblem) {
+  SharedPatterns& shared = TheSharedPatterns();
+  const std::size_t hash = std::hash<std::string_view>()(iText);
+  // The pattern of a slot that holds iText for the same key and kit, else
+  // null (an expired slot holds nothing).
+  const auto held = [&](const SharedPatterns::Slot& iSlot) {
+    if (iSlot.schema != &iSchema || iSlot.forms != iKit->forms.get())
+      return std::shared_ptr<const Pattern>();
+    std::shared_ptr<const Pattern> pattern = iSlot.pattern.lock();
+    if (pattern && pattern->_Data->utf8 != iText) pattern.reset();
+    return pattern;
+  };
+  {
+    const ZORMutexLock guard(shared.lock);
+    const auto range = shared.slots.equal_range(hash);
+    for (auto slot = range.first; slot != range.second; ++slot) {
+      if (std::shared_ptr<const Pattern> found = held(slot->second)) return found;
+    }
+  }
+  std::unique_ptr<Pattern> made = Make(iSchema, iText, iKit, false, oProblem);
+  if (!made) return nullptr;
+  made->OwnText();
+  std::shared_ptr<const Pattern> pattern(std::move(made));
+  const ZORMutexLock guard(shared.lock);
+  const auto range = shared.slots.equal_range(hash);
+  for (auto slot = range.first; slot != range.second; ++slot) {
+    // Made meanwhile on another thread: that one is shared.
+    if (std::shared_ptr<const Pattern> found = held(slot->second)) return found;
+  }
+  // Full: the expired are dropped once a quarter of the room's worth of
+  // patterns went unshared since the last time, so that a full cache costs
+  // each pattern a constant share of the pass.
+  if (shared.slots.size() >= kSharedPatterns && ++shared.unshared >= kSharedPatterns / 4) {
+    shared.unshared = 0;
+    for (auto slot = shared.slots.begin(); slot != shared.slots.end();) {
+      slot = slot->second.pattern.expired() ? shared.slots.erase(slot) : std::next(slot);
+    }
+  }
+  if (shared.slots.size() < kSharedPatterns) {
+    shared.slots.emplace(hash, SharedPatterns::Slot{&iSchema, iKit->forms.get(), pattern});
+  }
+  return pattern;
+}
+
 bool Pattern::Render(const double* iValues, std::size_t iCount, std::string& oText) const {
   std::array<double, kMaxArguments> values{};
-  std::copy(iValues, iValues + std::min(iCount, _Data->count), values.begin());
-  icu::UnicodeString rendered;
+  std::copy(iValues, iValues + std::min(iCount, kMaxArguments), values.begin());
   // ICU reports some failures of memory under other names (an internal
-  // error from a number format that could not make its parts): a failure
-  // is tried once more, and reported as memory unless it was memory's
-  // alone. The formats and rules were checked when the pattern was made.
+  // error from a number format that could not make its parts): such a
+  // failure is tried once more, and reported as memory unless it was
+  // memory's alone. The formats and rules were checked when the pattern
+  // was made; a plural of a number that is none fails every time.
   UErrorCode failure = U_ZERO_ERROR;
   for (int attempt = 0; attempt < 2; ++attempt) {
-    rendered.remove();
-    Rendering rendering{*_Data, values.data(), rendered};
+    oText.clear();
+    Rendering rendering{*_Data, values.data(), oText};
     RenderMessage(rendering, 0, nullptr);
-    failure = rendered.isBogus() ? U_MEMORY_ALLOCATION_ERROR : rendering.status;
-    if (U_SUCCESS(failure)) break;
+    failure = rendering.status;
+    if (U_SUCCESS(failure) || failure == kNotANumber) break;
   }
   ThrowOnMemory(failure);
-  if (U_FAILURE(failure)) return false;
-  int32_t length = 0;
-  UErrorCode status = U_ZERO_ERROR;
-  u_strToUTF8(nullptr, 0, &length, rendered.getBuffer(), rendered.length(), &status);
-  if (status != U_BUFFER_OVERFLOW_ERROR && U_FAILURE(status)) return false;
-  oText.resize(static_cast<std::size_t>(length));
-  status = U_ZERO_ERROR;
-  u_strToUTF8(oText.data(), length, &length, rendered.getBuffer(), rendered.length(), &status);
-  return U_SUCCESS(status);
+  if (U_FAILURE(failure)) {
+    oText.clear();
+    return false;
+  }
+  return true;
 }
 
 std::vector<std::string> PluralCategories(std::string_view iLanguage) {
@@ -783,8 +1322,8 @@ std::vector<std::string> PluralCategories(std::string_view iLanguage) {
 std::vector<double> PluralSamples(std::string_view iLanguage) {
   // 0, 1 and 2, then the first integer of this list that reaches each
   // category not yet reached, then a fraction.
-  static constexpr double kIntegers[] = {0,  1,  2,  3,   4,   5,   6,   7,      11,
-                                         12, 21, 22, 100, 101, 102, 1000000};
+  static constexpr double kIntegers[] = {0,  1,  2,  3,  4,   5,   6,   7,
+                                         11, 12, 21, 22, 100, 101, 102, 1000000};
   static constexpr double kFractions[] = {0.5, 1.5, 2.5};
   const std::unique_ptr<icu::PluralRules> rules = RulesOf(LocaleOf(iLanguage));
   std::vector<double> samples = {0, 1, 2};

@@ -24,26 +24,40 @@
 
 namespace zor_sentence {
 
+// A schema names a few arguments; rendering keeps them on the stack, and a
+// writer passes at most this many values.
+inline constexpr std::size_t kMaxArguments = 8;
+
 // What the patterns of one language share: its plural rules and the number
-// forms that need no skeleton. Filled while its patterns are made, on one
-// thread; read-only once they render.
+// forms that need no skeleton. Immutable once made, and kept for the
+// process (a few dozen languages at most) so that every load of the
+// language shares it.
 struct LanguageKit;
 
 // The kit of a language, null when ICU has no rules or forms for it. Throws
-// std::bad_alloc when memory runs out.
+// std::bad_alloc when memory runs out. Safe on any thread.
 std::shared_ptr<LanguageKit> MakeLanguageKit(std::string_view iLanguage);
 
 class Pattern {
  public:
   // The checked pattern, or null with oProblem filled when it is refused.
   // Throws std::bad_alloc when memory runs out. The second form shares the
-  // kit of the other patterns of its file.
+  // kit of the other patterns of its file. iText must outlive the pattern
+  // (a catalog's text does: its table keeps the pattern).
   static std::unique_ptr<Pattern> Make(const ZORSentenceSchema& iSchema, std::string_view iText,
                                        std::string_view iLanguage, bool iStrictPlurals,
                                        ZORSentenceProblem& oProblem);
   static std::unique_ptr<Pattern> Make(const ZORSentenceSchema& iSchema, std::string_view iText,
                                        const std::shared_ptr<LanguageKit>& iKit,
                                        bool iStrictPlurals, ZORSentenceProblem& oProblem);
+  // The pattern of a catalog's sentence (not strict), owning its text, and
+  // shared with every catalog that holds the same text for the same key in
+  // a language of the same kit: a reload of a file whose sentences did not
+  // change compiles none of them again. Null with oProblem when refused.
+  static std::shared_ptr<const Pattern> Shared(const ZORSentenceSchema& iSchema,
+                                               std::string_view iText,
+                                               const std::shared_ptr<LanguageKit>& iKit,
+                                               ZORSentenceProblem& oProblem);
   ~Pattern();
   Pattern(const Pattern&) = delete;
   Pattern& operator=(const Pattern&) = delete;
@@ -59,6 +73,7 @@ class Pattern {
 
  private:
   explicit Pattern(std::unique_ptr<Data> iData) noexcept;
+  void OwnText();  // copies the text that it viewed, to outlive it
   std::unique_ptr<Data> _Data;
   const ZORSentenceSchema* _Schema = nullptr;
 };

@@ -5,16 +5,17 @@
 // A registered schema lives as long as the process: the patterns compiled
 // from it point at it, in tables that are never freed.
 #include <deque>
-#include <mutex>
 #include <vector>
 
+#include "ZORMutex.h"
 #include "ZORSentence.h"
 
 namespace {
 
 struct Registry {
-  std::mutex Lock;
-  std::deque<ZORSentenceSchema> Schemas;  // a deque keeps their places as it grows
+  ZORMutex Lock;
+  // A deque keeps their places as it grows.
+  std::deque<ZORSentenceSchema> Schemas ZOR_GUARDED_BY(Lock);
 };
 
 Registry& TheRegistry() {
@@ -28,7 +29,7 @@ Registry& TheRegistry() {
 
 void ZORSentence::RegisterSchemas(const std::vector<ZORSentenceSchema>& iSchemas) {
   Registry& registry = TheRegistry();
-  const std::lock_guard<std::mutex> hold(registry.Lock);
+  const ZORMutexLock hold(registry.Lock);
   for (const ZORSentenceSchema& schema : iSchemas) {
     bool known = false;
     for (const ZORSentenceSchema& held : registry.Schemas) known = known || held.Key == schema.Key;
@@ -38,7 +39,7 @@ void ZORSentence::RegisterSchemas(const std::vector<ZORSentenceSchema>& iSchemas
 
 const ZORSentenceSchema* ZORSentence::FindSchema(std::string_view iKey) noexcept {
   Registry& registry = TheRegistry();
-  const std::lock_guard<std::mutex> hold(registry.Lock);
+  const ZORMutexLock hold(registry.Lock);
   for (const ZORSentenceSchema& schema : registry.Schemas) {
     if (schema.Key == iKey) return &schema;
   }
@@ -47,7 +48,7 @@ const ZORSentenceSchema* ZORSentence::FindSchema(std::string_view iKey) noexcept
 
 std::vector<const ZORSentenceSchema*> ZORSentence::Schemas() {
   Registry& registry = TheRegistry();
-  const std::lock_guard<std::mutex> hold(registry.Lock);
+  const ZORMutexLock hold(registry.Lock);
   std::vector<const ZORSentenceSchema*> all;
   all.reserve(registry.Schemas.size());
   for (const ZORSentenceSchema& schema : registry.Schemas) all.push_back(&schema);

@@ -115,4 +115,38 @@ TEST_F(SentenceCatalogTest, AFileLinkedIntoTwoLanguagesRendersInEach) {
                                                     Folder("a") + "/de" + message}));
 }
 
+// A diagnosis of a chain found without sentences is told apart by where
+// its name's bytes are: a view of the same bytes with another length is
+// another name, a copy elsewhere is the same name, and a reload that brings
+// a sentence ends what was found.
+TEST_F(SentenceCatalogTest, AChainFoundWithoutSentencesIsToldByItsName) {
+  Write("a", "en", "OmbrelReportServices.Sentence.SetGravityGap = \"gap {gap}\";\n");
+  UsePath({"a"});
+  ombrel_test::IsolatedCatalogSettings::Set("ZOR_LANGUAGE", "en");
+  ZORMsgCatalog::ResetCache();
+  static constexpr ZORCatalogKey kSentence("OmbrelReportServices.Sentence.SetGravityGap");
+  static constexpr std::string_view kLonger = "Test_msg_without";
+  const auto written = [](std::string_view iName) {
+    ZORUnicodeString text;
+    if (!ZORSentence::Write(iName, kSentence, {}, {{"gap", 2}}, text,
+                            ZORSentence::Place::Replace)) {
+      return std::string("<pieces>");
+    }
+    return text.ConvertToUTF8();
+  };
+  const std::string copy(kLonger.substr(0, 8));
+  const struct {
+    std::string_view Name;
+    const char* Expected;
+  } cases[] = {
+      {kLonger, "<pieces>"}, {kLonger, "<pieces>"}, {kLonger.substr(0, 8), "gap 2"},
+      {kLonger, "<pieces>"}, {copy, "gap 2"},       {kLonger, "<pieces>"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(written(c.Name), c.Expected) << c.Name;
+  Write("a", "en", "OmbrelReportServices.Sentence.SetGravityGap = \"now {gap}\";\n",
+        "Test_msg_without");
+  ZORMsgCatalog::ResetCache();
+  EXPECT_EQ(written(kLonger), "now 2") << kLonger;
+}
+
 }  // namespace

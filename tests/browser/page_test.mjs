@@ -61,9 +61,11 @@ async function shownPositions(page) {
   });
 }
 
+// The first number of the line that says how many rows are shown, written
+// with the language's grouping ("3,000", "3 000").
 async function shownCount(page) {
   const text = await page.$eval("#ombrel-shown", (e) => e.textContent);
-  return Number(text.match(/\d+/)[0]);
+  return Number(text.match(/\d[\d,.\u00a0\u202f]*/)[0].replace(/\D/g, ""));
 }
 
 const checks = [];
@@ -87,10 +89,11 @@ try {
     const verdict = await page.$eval("#ombrel-verdict", (e) => e.dataset.verdict);
     assert.equal(verdict, english.summary.verdict);
     const buttons = await page.$$eval("button[data-filter]", (all) =>
-      all.map((b) => ({ filter: b.dataset.filter, value: b.dataset.value, count: Number(b.textContent) })));
+      all.map((b) => ({ filter: b.dataset.filter, value: b.dataset.value, count: Number(b.textContent.replace(/\D/g, "")) })));
     assert.ok(buttons.length >= 15, `${buttons.length} count buttons`);
     for (const b of buttons) {
-      if (b.value === "other") continue;
+      // The findings' counts have a check of their own.
+      if (b.value === "other" || b.filter === "finding") continue;
       assert.equal(b.count, expectedCount(b.filter, b.value, english), `${b.filter} ${b.value}`);
     }
     const s = english.summary;
@@ -118,24 +121,54 @@ try {
     }
   });
 
+  check("what to fix first: the feed's per_finding, worst first, each a filter; the ratio sorts", async () => {
+    const ranking = await page.$$eval("table.ranking tbody tr", (rows) => rows.map((r) => ({
+      name: r.querySelector("code").textContent, text: r.querySelector(".finding-text").textContent,
+      count: Number(r.querySelector("button").textContent.replace(/\D/g, "")), id: r.querySelector("button").dataset.value })));
+    const perFinding = english.summary.per_finding;
+    assert.deepEqual(Object.fromEntries(ranking.map((r) => [r.name, r.count])),
+      Object.fromEntries(Object.entries(perFinding).map(([name, f]) => [name, f.reports])));
+    const weight = (name) => severities.indexOf(perFinding[name].severity);
+    for (let i = 1; i < ranking.length; ++i) {
+      const [a, b] = [ranking[i - 1], ranking[i]];
+      assert.ok(weight(a.name) > weight(b.name) || (weight(a.name) === weight(b.name) && a.count >= b.count),
+        `${a.name} before ${b.name}`);
+    }
+    assert.ok(ranking.every((r) => r.text !== ""), "each finding with its text");
+    const top = ranking[0];
+    await page.click(`button[data-filter="finding"][data-value="${top.id}"]`);
+    const want = english.reports.filter((r) => r.findings.some((f) => f.id === top.name)).map((r) => r.position);
+    assert.deepEqual(await shownPositions(page), want, top.name);
+    await page.click(`button[data-filter="finding"][data-value="${top.id}"]`);
+    const ratioHead = await page.$$eval("table.reports th", (h) => h.findIndex((t) => t.dataset.column === "ratio"));
+    await page.click(`table.reports th:nth-child(${ratioHead + 1}) button`);
+    await page.click(`table.reports th:nth-child(${ratioHead + 1}) button`);
+    const ratios = await page.$$eval("#ombrel-rows tr.r", (rows, c) => rows.slice(0, 20)
+      .map((r) => r.cells[c].textContent), ratioHead);
+    const values = ratios.filter((t) => t !== "").map((t) => Number(t.replace(/[^\d.]/g, "")));
+    assert.ok(values.length > 0, "ratios shown");
+    for (let i = 1; i < values.length; ++i) assert.ok(values[i - 1] >= values[i], ratios.join(" | "));
+    await page.click("table.reports th:nth-child(1) button");
+  });
+
   check("the search finds the texts that hold the words, whatever their case", async () => {
     const word = "Gap Between";
     await page.type("#f-search", word);
     await page.waitForFunction((n) => !document.getElementById("ombrel-shown").textContent.startsWith(n),
-      {}, String(english.reports.length));
+      {}, english.reports.length.toLocaleString("en"));
     const want = english.reports.filter((r) => r.text.toLowerCase().includes(word.toLowerCase()))
       .map((r) => r.position);
     assert.ok(want.length > 0);
     assert.deepEqual(await shownPositions(page), want);
-    await page.click("#ombrel-filters button[type=reset]");
+    await page.click("#f-reset");
     await page.waitForFunction((n) => document.getElementById("ombrel-shown").textContent.startsWith(n),
-      {}, String(english.reports.length));
+      {}, english.reports.length.toLocaleString("en"));
   });
 
   check("a column sorts up, then down, and says so", async () => {
     const firstCells = () => page.$$eval("#ombrel-rows tr.r", (rows) =>
-      rows.slice(0, 20).map((r) => r.cells[10].textContent));
-    const header = "table.reports th:nth-child(11)";
+      rows.slice(0, 20).map((r) => r.cells[r.cells.length - 1].textContent));
+    const header = "table.reports th:last-child";
     await page.click(`${header} button`);
     const texts = english.reports.map((r) => r.text).sort();
     assert.deepEqual(await firstCells(), texts.slice(0, 20));
@@ -161,7 +194,7 @@ try {
     const details = await page.$$eval("#ombrel-details dd", (dd) => dd.map((d) => d.textContent));
     assert.equal(details[0], String(report.position));
     assert.equal(details[1], String(report.element_id));
-    assert.equal(details[10], report.text);
+    assert.equal(details.at(-1), report.text);
 
     await page.evaluate(() => {
       const box = document.getElementById("ombrel-scroll");
@@ -183,7 +216,7 @@ try {
     const unlabelled = await page.$$eval("select, input", (all) =>
       all.filter((e) => !e.labels || e.labels.length === 0).map((e) => e.id));
     assert.deepEqual(unlabelled, []);
-    assert.equal(await page.$$eval("table.reports th[scope=col]", (h) => h.length), 11);
+    assert.equal(await page.$$eval("table.reports th[scope=col]", (h) => h.length), 15);
     assert.ok(await page.$$eval("table.count caption", (c) => c.length) >= 5);
     await page.evaluate(() => window.scrollTo(0, 0));
     await page.screenshot({ path: join(shots, "report-page-en.png") });
@@ -197,6 +230,9 @@ try {
     assert.equal(await fr.page.$eval("html", (h) => h.lang), "fr");
     assert.equal(await fr.page.$eval("h1", (h) => h.textContent), "Rapport de migration");
     const visible = await fr.page.evaluate(() => document.body.innerText);
+    // Counts grouped as French groups them, rates with its decimal mark.
+    assert.match(visible, /600\u00a0rapports|600 rapports/);
+    assert.match(await fr.page.$eval("table.count td.n:not(:has(button))", (e) => e.parentElement.textContent), /\d,\d\s%/);
     for (const label of ["Verdict\u00A0:", "Par gravité", "Taux de réussite", "Rapports", "Chercher dans les textes",
       "Gravité", "Corps en erreur", "rapports affichés sur"]) {
       assert.ok(visible.includes(label), label);
@@ -216,7 +252,7 @@ try {
     assert.equal(await plain.page.$$eval("#ombrel-rows tr", (r) => r.length), 100);
     assert.equal(await plain.page.$eval("#ombrel-filters", (f) => f.hidden), true);
     const text = await plain.page.evaluate(() => document.body.innerText);
-    assert.ok(text.includes("The first 100 of 3000 reports are shown"));
+    assert.ok(text.includes("The first 100 of 3,000 reports are shown"), text);
     assert.ok(text.includes(`Verdict: ${english.summary.verdict}`));
     await plain.page.close();
   });

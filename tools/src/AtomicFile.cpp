@@ -316,14 +316,15 @@ AtomicFile::AtomicFile(const std::string& iPath) : _Path(iPath) {
       case S_IFREG:
         // A replacement would carry one of the names away from the others.
         // Written in place instead, the file would be half old and half new
-        // under every name after a failure; refused, it stays whole, and the
-        // user who wants it in place can redirect the standard output.
+        // under every name after a failure; refused, it stays whole. The way
+        // out it names is one every output option has (not all of them take
+        // "-", and some commands print more on the standard output).
         if (status.st_nlink > 1) {
           _Error = "cannot write " + iPath + ": it is one file of " +
                    std::to_string(status.st_nlink) +
                    " names (hard links), which a replacement would part; to write it in place "
-                   "under every name, write to the standard output (-o - or /dev/stdout) and "
-                   "redirect it to the file";
+                   "under every name, write another file and copy it over this one (cp NEW " +
+                   iPath + ")";
           return;
         }
         break;
@@ -378,7 +379,8 @@ void AtomicFile::OpenDirect(const struct stat& iStatus) {
   // A regular file put in the node's place meanwhile would be overwritten in
   // place, untruncated: only the kind of node that was seen is written.
   struct stat opened {};
-  if (::fstat(_Descriptor, &opened) != 0 || (opened.st_mode & S_IFMT) != (iStatus.st_mode & S_IFMT)) {
+  if (::fstat(_Descriptor, &opened) != 0 ||
+      (opened.st_mode & S_IFMT) != (iStatus.st_mode & S_IFMT)) {
     ::close(_Descriptor);
     _Descriptor = -1;
     _Error = "cannot write " + _Path + ": it changed while it was opened";

@@ -9,6 +9,7 @@
 #include "Glossary.h"
 #include "LibraryKeys.h"
 #include "Sentences.h"
+#include "ShippedCatalogs.h"
 #include "Statistics.h"
 #include "TextBlanks.h"
 #include "TextRules.h"
@@ -90,10 +91,10 @@ std::size_t Distance(std::string_view iA, std::string_view iB) {
   return row[iB.size()];
 }
 
-std::string Suggestion(std::string_view iKey) {
+std::string Suggestion(std::string_view iKey, const CatalogKeys& iCatalog) {
   std::string_view best;
   std::size_t bestDistance = 4;  // more than three edits is another word
-  for (std::string_view key : LibraryKeys()) {
+  for (std::string_view key : iCatalog.Keys()) {
     // The lengths alone rule most keys out, which keeps a file of many
     // unknown keys quick to check.
     const std::size_t lengthGap =
@@ -124,10 +125,18 @@ std::string LanguageOf(const fs::path& iFile) {
 
 bool IsEnglish(const std::string& iLanguage) { return iLanguage == "en"; }
 
+// " (the report page)" behind a line of statistics of a catalog other than
+// the library's, which the lines of its language would otherwise mix with.
+std::string Of(const CatalogKeys& iCatalog) {
+  return &iCatalog == ShippedCatalogs().front() ? std::string()
+                                                : " (" + std::string(iCatalog.Reader) + ")";
+}
+
 // The English catalog a translation is compared with: the one given, else
 // the same file in en/ beside the translation's folder, else the first one of
-// the search path.
-std::string ReferenceFor(const fs::path& iFile, const std::string& iGiven) {
+// the search path of the same catalog.
+std::string ReferenceFor(const fs::path& iFile, const std::string& iGiven,
+                         const CatalogKeys& iCatalog) {
   if (!iGiven.empty()) return iGiven;
   std::error_code ignored;
   const fs::path file = Located(iFile);
@@ -136,17 +145,10 @@ std::string ReferenceFor(const fs::path& iFile, const std::string& iGiven) {
     if (fs::is_regular_file(sibling, ignored)) return sibling.string();
   }
   for (const std::string& folder : ZORMsgCatalog::GetSearchPath()) {
-    const fs::path shipped = fs::path(folder) / "en" / file.filename();
+    const fs::path shipped = fs::path(folder) / "en" / (std::string(iCatalog.Name) + ".catalog");
     if (fs::is_regular_file(shipped, ignored)) return shipped.string();
   }
   return std::string();
-}
-
-// The report page's and the demo's own catalogs ship in the same folders but
-// hold other keys: theirs are those of their English.
-bool IsPageOrDemoCatalog(const fs::path& iFile) {
-  const fs::path name = iFile.filename();
-  return name == "OmbrelReportPage_msg.catalog" || name == "OmbrelReportDemo_msg.catalog";
 }
 
 // The catalog files to check, in a stable order; what cannot be found is
@@ -156,14 +158,15 @@ std::vector<std::string> CollectFiles(const CheckOptions& iOptions, Findings& io
   std::error_code error;
   if (iOptions.Paths.empty()) {
     const std::vector<std::string> folders = ZORMsgCatalog::GetSearchPath();
-    const std::string name = std::string(kCatalogName) + ".catalog";
     for (const std::string& folder : folders) {
       std::vector<std::string> found;
       for (fs::directory_iterator it(folder, error), end; !error && it != end;
            it.increment(error)) {
-        const fs::path file = it->path() / name;
-        std::error_code ignored;
-        if (fs::is_regular_file(file, ignored)) found.push_back(file.string());
+        for (const CatalogKeys* catalog : ShippedCatalogs()) {
+          const fs::path file = it->path() / (std::string(catalog->Name) + ".catalog");
+          std::error_code ignored;
+          if (fs::is_regular_file(file, ignored)) found.push_back(file.string());
+        }
       }
       error.clear();
       std::sort(found.begin(), found.end());
@@ -208,8 +211,9 @@ std::vector<std::string> CollectFiles(const CheckOptions& iOptions, Findings& io
 // none, told, when no readable English catalog is found.
 std::map<std::string, std::string> ReadReference(const std::string& iFile,
                                                  const CheckOptions& iOptions,
+                                                 const CatalogKeys& iCatalog,
                                                  Findings& ioFindings) {
-  const std::string referenceFile = ReferenceFor(iFile, iOptions.Reference);
+  const std::string referenceFile = ReferenceFor(iFile, iOptions.Reference, iCatalog);
   std::vector<ZORCatalogEntry> referenceEntries;
   std::vector<ZORCatalogDiagnostic> errors;
   if (referenceFile.empty()) {
@@ -227,13 +231,15 @@ std::map<std::string, std::string> ReadReference(const std::string& iFile,
 
 void AddStatistics(const std::string& iLanguage, const std::vector<ZORCatalogEntry>& iEntries,
                    const std::map<std::string, std::string>& iReference,
-                   std::vector<std::string>& ioStatistics) {
+                   const CatalogKeys& iCatalog, std::vector<std::string>& ioStatistics) {
   if (IsEnglish(iLanguage)) {
     ioStatistics.push_back(iLanguage + ": " + Counted(static_cast<int>(iEntries.size()), "text") +
-                           ", the English reference");
+                           ", the English reference" + Of(iCatalog));
   } else if (!iReference.empty()) {
-    for (std::string& line : StatisticsLines(iLanguage, CountTranslation(iEntries, iReference))) {
-      ioStatistics.push_back(std::move(line));
+    for (std::string& line :
+         StatisticsLines(iLanguage, CountTranslation(iEntries, iReference, iCatalog))) {
+      // The list of missing keys, indented, follows the line it belongs to.
+      ioStatistics.push_back(line.front() == ' ' ? std::move(line) : line + Of(iCatalog));
     }
   }
 }
@@ -258,11 +264,11 @@ void CheckRules(const std::string& iFile, const std::vector<ZORCatalogEntry>& iE
   }
 }
 
-// Each entry on its own: a key that the library does not use, an empty
-// text, and blanks, newlines and tabs that differ from English.
+// Each entry on its own: a key that the file's reader does not use, an
+// empty text, and blanks, newlines and tabs that differ from English.
 void CheckEntries(const std::string& iFile, const std::vector<ZORCatalogEntry>& iEntries,
-                  const std::map<std::string, std::string>& iReference, Findings& ioFindings) {
-  const bool ownKeys = IsPageOrDemoCatalog(iFile);
+                  const std::map<std::string, std::string>& iReference, const CatalogKeys& iCatalog,
+                  Findings& ioFindings) {
   // A file of many unknown keys is no misspelling: suggestions stop there.
   constexpr int kMaxSuggestions = 100;
   int unknown = 0;
@@ -273,19 +279,13 @@ void CheckEntries(const std::string& iFile, const std::vector<ZORCatalogEntry>& 
     // The format allows no control character in a key; escaped, a message
     // stays safe to print whatever the parser lets through.
     const std::string key = Printable(entry.Key);
-    if (ownKeys) {
-      if (!iReference.empty() && iReference.count(entry.Key) == 0) {
-        warn("key " + key + " is not in the English catalog " + fs::path(iFile).stem().string() +
-             ": nothing looks it up");
-        continue;
-      }
-    } else if (!IsLibraryKey(entry.Key)) {
-      warn("key " + key + " is not used by the library" +
-           (++unknown <= kMaxSuggestions ? Suggestion(entry.Key) : std::string()));
+    if (!iCatalog.Uses(entry.Key)) {
+      warn("key " + key + " is not used by " + std::string(iCatalog.Reader) +
+           (++unknown <= kMaxSuggestions ? Suggestion(entry.Key, iCatalog) : std::string()));
       continue;
     }
     if (entry.Text.empty()) {
-      warn("the text of " + key + " is empty: its diagnoses write nothing for it");
+      warn("the text of " + key + " is empty: " + std::string(iCatalog.EmptyCost));
       continue;
     }
     const auto englishText = iReference.find(entry.Key);
@@ -332,19 +332,23 @@ void CheckFile(const std::string& iFile, const CheckOptions& iOptions, Findings&
 
   const std::string language = LanguageOf(iFile);
   const bool english = IsEnglish(language);
+  const CatalogKeys& catalog = CatalogKeysOf(iFile);
+  const bool library = &catalog == ShippedCatalogs().front();
   const std::map<std::string, std::string> reference =
-      english ? std::map<std::string, std::string>() : ReadReference(iFile, iOptions, ioFindings);
+      english ? std::map<std::string, std::string>()
+              : ReadReference(iFile, iOptions, catalog, ioFindings);
   // A translation may leave keys out: English serves them. Only English
   // must hold every key.
-  if (english && !IsPageOrDemoCatalog(iFile)) {
-    for (const std::string& key : MissingKeys(entries)) {
+  if (english) {
+    for (const std::string& key : MissingKeys(entries, catalog)) {
       ioFindings.Add({iFile, 1, 1, Severity::Error,
-                      "key " + key + " is missing: its diagnoses write no text for it"});
+                      "key " + key + " is missing: " + std::string(catalog.MissingCost)});
     }
   }
-  if (iOptions.Statistics) AddStatistics(language, entries, reference, ioStatistics);
-  CheckRules(iFile, entries, reference, ioFindings);
-  CheckEntries(iFile, entries, reference, ioFindings);
+  if (iOptions.Statistics) AddStatistics(language, entries, reference, catalog, ioStatistics);
+  // The rules between texts are the diagnoses' own.
+  if (library) CheckRules(iFile, entries, reference, ioFindings);
+  CheckEntries(iFile, entries, reference, catalog, ioFindings);
   CheckTerms(iFile, entries, reference, ReadGlossary(iOptions.Glossary, language), ioFindings);
   for (const ZORCatalogDiagnostic& e : CheckSentences(iFile, entries)) {
     ioFindings.Add({e.File, e.Line, e.Column,

@@ -212,8 +212,9 @@ void AddCheck(CLI::App& ioApp, std::vector<Command>& ioCommands) {
     ioCommand
         .add_option("PATH", oCheck.Paths,
                     "catalog files, or folders searched for *.catalog (default: the "
-                    "catalogs that the library uses). A file's language is the name of "
-                    "its folder: en is the English catalog, any other a translation")
+                    "catalogs that the library, the report page and the demo use). A file's "
+                    "language is the name of its folder: en is the English catalog, any other a "
+                    "translation; its name says whose keys it holds")
         ->type_name("");
     ioCommand.add_flag("--strict", oCheck.Strict, "warnings fail too (exit 1)");
     ioCommand.add_flag("--statistics", oCheck.Statistics,
@@ -289,9 +290,34 @@ void AddDemo(CLI::App& ioApp, std::vector<Command>& ioCommands) {
                     "write the report page to FILE: the verdict, the counts and every report in "
                     "a table that filters, searches and sorts, in one file that needs no network")
         ->type_name("FILE");
+    CLI::Option* csv =
+        ioCommand
+            .add_option("--csv", oDemo.Csv,
+                        "write one CSV row per report to FILE (RFC 4180, UTF-8), safe to open in "
+                        "a spreadsheet: a text that starts with = + - @, a tab or a carriage "
+                        "return (after any spaces) gets a leading ' and is quoted, so that no "
+                        "cell is evaluated, and control characters are shown as their symbols "
+                        "(U+2400 to U+2421); numbers stay numbers")
+            ->type_name("FILE");
     ioCommand
-        .add_option("--csv", oDemo.Csv, "write one CSV row per report to FILE (RFC 4180, UTF-8)")
-        ->type_name("FILE");
+        .add_flag("--csv-raw", oDemo.CsvRaw,
+                  "write the CSV's texts exactly as they are, for programs that read it (the "
+                  "JSON Lines feed always keeps every byte)")
+        ->needs(csv);
+    ioCommand
+        .add_flag("--csv-bom", oDemo.CsvByteOrderMark,
+                  "start the CSV with a UTF-8 byte order mark, for spreadsheets that would "
+                  "otherwise guess another encoding")
+        ->needs(csv);
+    ioCommand
+        .add_option("--csv-separator", oDemo.CsvSeparator,
+                    "what separates the CSV's fields: comma, semicolon, or language: the "
+                    "semicolon where the language of the labels writes decimals with a comma "
+                    "(fr, de), as its spreadsheets expect, else the comma")
+        ->check(CLI::IsMember({"comma", "semicolon", "language"}))
+        ->type_name("SEP")
+        ->capture_default_str()
+        ->needs(csv);
     ioCommand
         .add_option("--jsonl", oDemo.JsonLines,
                     "write one JSON object per report to FILE, then one with the summary and the "

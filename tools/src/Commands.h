@@ -72,6 +72,12 @@ struct DemoOptions {
   std::string Csv;
   std::string JsonLines;
   std::string Sarif;
+  // How the CSV is written: its texts as they are (for tools), a byte order
+  // mark, and "comma", "semicolon" or "language" (the language's list
+  // separator) between fields.
+  bool CsvRaw = false;
+  bool CsvByteOrderMark = false;
+  std::string CsvSeparator = "comma";
   DemoProbe* Probe = nullptr;  // not owned; null: none
 };
 int RunDemo(const DemoOptions& iOptions, Streams& ioStreams);

@@ -16,10 +16,12 @@
 #include <set>
 
 #include "AtomicFile.h"
+#include "AtomicFileSink.h"
 #include "Commands.h"
 #include "DemoWords.h"
 #include "Diagnoses.h"
 #include "LibraryKeys.h"
+#include "ListSeparator.h"
 #include "OmbrelReportServices.h"
 #include "RequestedLanguage.h"
 #include "ZORMsgCatalog.h"
@@ -852,17 +854,6 @@ class ModelElements : public OmbrelReportElements {
   const Simulation& _Run;
 };
 
-class FileSink : public OmbrelReportSink {
- public:
-  explicit FileSink(AtomicFile& ioFile) : _File(ioFile) {}
-  bool Write(const char* iData, std::size_t iSize) override {
-    return _File.Write(std::string_view(iData, iSize));
-  }
-
- private:
-  AtomicFile& _File;
-};
-
 // The files asked for, each whole or not at all; false, told on the error
 // stream, when one could not be written.
 bool WriteFeeds(const DemoOptions& iOptions, const Simulation& iRun, const Tally& iTally,
@@ -879,6 +870,13 @@ bool WriteFeeds(const DemoOptions& iOptions, const Simulation& iRun, const Tally
   if (!iTally.Volumes.Text.empty()) {
     options.Notes.push_back(iWords.Text("Volumes") + " " + iTally.Volumes.Text);
   }
+  options.Csv.Raw = iOptions.CsvRaw;
+  options.Csv.ByteOrderMark = iOptions.CsvByteOrderMark;
+  if (iOptions.CsvSeparator == "semicolon") {
+    options.Csv.Separator = OmbrelCsvSeparator::Semicolon;
+  } else if (iOptions.CsvSeparator == "language") {
+    options.Csv.Separator = ListSeparatorOf(PageLanguage());
+  }
   bool written = true;
   // A feed written to a descriptor of the process's own (/dev/stdout) goes
   // straight to it: what was printed before goes first.
@@ -890,7 +888,7 @@ bool WriteFeeds(const DemoOptions& iOptions, const Simulation& iRun, const Tally
         {iOptions.Sarif, OmbrelReportFormat::Sarif}}) {
     if (path.empty()) continue;
     AtomicFile file(path);
-    FileSink sink(file);
+    AtomicFileSink sink(file);
     if (!OmbrelWriteReports(iRun.List, format, sink, options) || !file.Commit()) {
       ioStreams.Err << "ombrel-report: " << file.Error() << '\n';
       written = false;

@@ -31,7 +31,9 @@ const std::vector<std::string_view>& LibraryKeys() {
 
 bool IsLibraryKey(std::string_view iKey) {
   const std::vector<std::string_view>& keys = LibraryKeys();
-  return std::binary_search(keys.begin(), keys.end(), iKey) || IsKnownSentenceKey(iKey);
+  // Other catalogs register sentences too; the library's start with its prefix.
+  return std::binary_search(keys.begin(), keys.end(), iKey) ||
+         (iKey.substr(0, kKeyPrefix.size()) == kKeyPrefix && IsKnownSentenceKey(iKey));
 }
 
 std::string FullKey(std::string_view iKey) {

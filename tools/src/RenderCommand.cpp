@@ -18,7 +18,9 @@
 #include <vector>
 
 #include "AtomicFile.h"
+#include "AtomicFileSink.h"
 #include "Commands.h"
+#include "Console.h"
 #include "OmbrelReportServices.h"
 #include "RequestedLanguage.h"
 #include "feed/FeedReader.h"
@@ -27,9 +29,14 @@ namespace ombrel_report_tool {
 
 namespace {
 
-// The most geometries a rebuilt report is given: a report holds a few, and
-// a line cannot make the tool allocate without bound.
-constexpr int kMaxGeometries = 1 << 16;
+// The most geometries a rebuilt report is given: a report holds a few (two
+// for a gap), and a line cannot make the tool work or allocate without
+// bound.
+constexpr int kMaxGeometries = 1 << 10;
+// The most geometries the page's reports hold in all: the page keeps every
+// report, and a small feed of many-geometry lines would otherwise take
+// gigabytes.
+constexpr long long kMaxPageGeometries = 1 << 20;
 
 // A library report of class R whose text the tool may set: a host's own
 // text, which no finding can give back.
@@ -43,12 +50,19 @@ class Rebuilt : public R {
 };
 
 // A rebuilt report of the feed's class, or null for a class no feed names.
-std::unique_ptr<OmbrelGeomReport> NewReport(const std::string& iClass, const std::string& iText,
-                                            bool iKeepText) {
+// iSetUp gives it the feed's fields; a kept text goes in after them, since
+// one of them (pathology code 1) writes a text and a finding of its own.
+template <class SetUp>
+std::unique_ptr<OmbrelGeomReport> NewReport(const std::string& iClass, const SetUp& iSetUp,
+                                            const std::string* iKeptText) {
   const auto make = [&](auto* iNull) -> std::unique_ptr<OmbrelGeomReport> {
     using R = std::remove_pointer_t<decltype(iNull)>;
     auto report = std::make_unique<Rebuilt<R>>(nullptr, ZORV5V4NotStarted);
-    if (iKeepText) report->KeepText(iText);
+    iSetUp(*report);
+    if (iKeptText) {
+      OmbrelAssignFindings(*report, nullptr, 0);
+      report->KeepText(*iKeptText);
+    }
     return report;
   };
   if (iClass == "OmbrelGeomReport") return make(static_cast<OmbrelGeomReport*>(nullptr));
@@ -74,24 +88,13 @@ bool StatusOf(const std::string& iName, ZORV5V4TransactionStatus& oStatus) {
   return false;
 }
 
-class FileSink : public OmbrelReportSink {
- public:
-  explicit FileSink(AtomicFile& ioFile) : _File(ioFile) {}
-  bool Write(const char* iData, std::size_t iSize) override {
-    return _File.Write(std::string_view(iData, iSize));
-  }
-
- private:
-  AtomicFile& _File;
-};
-
 // One output file being written a report at a time.
 struct StreamedFile {
   StreamedFile(const std::string& iPath, OmbrelReportFormat iFormat,
                const OmbrelReportWriteOptions& iOptions, int iElements)
       : File(iPath), Sink(File), Writer(iFormat, Sink, iOptions, iElements) {}
   AtomicFile File;
-  FileSink Sink;
+  AtomicFileSink Sink;
   OmbrelReportStreamWriter Writer;
 };
 
@@ -105,28 +108,18 @@ class KeptElements : public OmbrelReportElements {
   std::vector<std::pair<long long, std::string>> Kept;
 };
 
-// A report's text on one line: its line ends and tabs spelt out.
+// A report's text on one line, as the terminal cannot take it otherwise:
+// its line ends, tabs and every other control character spelt out, and the
+// backslash doubled so that a spelt-out one stays told apart.
 void PutTextLine(std::ostream& ioOut, const FeedReport& iReport, const std::string& iText) {
-  ioOut << iReport.Position << ' ' << iReport.ElementKind << ' ' << iReport.ElementId << ": ";
+  std::string text;
+  text.reserve(iText.size());
   for (const char c : iText) {
-    switch (c) {
-      case '\n':
-        ioOut << "\\n";
-        break;
-      case '\r':
-        ioOut << "\\r";
-        break;
-      case '\t':
-        ioOut << "\\t";
-        break;
-      case '\\':
-        ioOut << "\\\\";
-        break;
-      default:
-        ioOut << c;
-    }
+    if (c == '\\') text += '\\';
+    text += c;
   }
-  ioOut << '\n';
+  ioOut << iReport.Position << ' ' << Printable(iReport.ElementKind) << ' ' << iReport.ElementId
+        << ": " << Printable(text) << '\n';
 }
 
 }  // namespace
@@ -153,8 +146,9 @@ int RunRender(const RenderOptions& iOptions, Streams& ioStreams) {
 
   long long reports = 0;
   long long keptTexts = 0;
+  long long pageGeometries = 0;
   try {
-    FeedReader reader(input, iOptions.Feed);
+    FeedReader reader(input, iOptions.Feed, FeedObjects::Dropped);
     OmbrelReportWriteOptions options;
     options.Tool = "ombrel-report render";
     options.Model = reader.Run().Model;
@@ -182,23 +176,32 @@ int RunRender(const RenderOptions& iOptions, Streams& ioStreams) {
         fail("\"geometry_count\" " + std::to_string(record.GeometryCount) +
              " is more than a report holds (at most " + std::to_string(kMaxGeometries) + ")");
       }
-      const bool keepText = record.Findings.empty();
-      std::unique_ptr<OmbrelGeomReport> report = NewReport(record.Class, record.Text, keepText);
-      if (!report) fail("unknown class \"" + record.Class + "\"");
-      report->UpdateStatus(status);
-      report->SetV4Data(record.V4Datum);
-      if (record.BodyInError) report->SetBodyInError(body);
-      geometries.RemoveAll(ZORCollec::KeepAllocatedMemory);
-      for (int g = 0; g < record.GeometryCount; ++g) geometries.Append(nullptr);
-      report->SetGeometryInError(geometries);
-      // The code first: code 1 writes a text, which the findings then replace.
-      report->SetPathology(record.Pathology);
-      if (!keepText) {
-        const std::vector<OmbrelFinding> views = record.Views();
-        OmbrelAssignFindings(*report, views.data(), static_cast<int>(views.size()));
-      } else if (!record.Text.empty()) {
-        ++keptTexts;
+      if (!iOptions.Html.empty()) {
+        pageGeometries += record.GeometryCount;
+        if (pageGeometries > kMaxPageGeometries) {
+          fail("the page's reports would hold more than " + std::to_string(kMaxPageGeometries) +
+               " geometries in all");
+        }
       }
+      const bool keepText = record.Findings.empty();
+      const auto setUp = [&](OmbrelGeomReport& ioReport) {
+        ioReport.UpdateStatus(status);
+        ioReport.SetV4Data(record.V4Datum);
+        if (record.BodyInError) ioReport.SetBodyInError(body);
+        geometries.RemoveAll(ZORCollec::KeepAllocatedMemory);
+        for (int g = 0; g < record.GeometryCount; ++g) geometries.Append(nullptr);
+        ioReport.SetGeometryInError(geometries);
+        // The code first: code 1 writes a text, which the findings then replace.
+        ioReport.SetPathology(record.Pathology);
+        if (!keepText) {
+          const std::vector<OmbrelFinding> views = record.Views();
+          OmbrelAssignFindings(ioReport, views.data(), static_cast<int>(views.size()));
+        }
+      };
+      std::unique_ptr<OmbrelGeomReport> report =
+          NewReport(record.Class, setUp, keepText ? &record.Text : nullptr);
+      if (!report) fail("unknown class \"" + record.Class + "\"");
+      if (keepText && !record.Text.empty()) ++keptTexts;
       ++reports;
       const OmbrelReportElement element{record.ElementId, record.ElementKind};
       for (const std::unique_ptr<StreamedFile>& file : files) file->Writer.Add(*report, element);
@@ -227,7 +230,7 @@ int RunRender(const RenderOptions& iOptions, Streams& ioStreams) {
       OmbrelReportWriteOptions pageOptions = options;
       pageOptions.Elements = &pageElements;
       AtomicFile file(iOptions.Html);
-      FileSink sink(file);
+      AtomicFileSink sink(file);
       if (!OmbrelWriteReports(page, OmbrelReportFormat::Html, sink, pageOptions) ||
           !file.Commit()) {
         ioStreams.Err << "ombrel-report: " << file.Error() << '\n';
@@ -238,7 +241,8 @@ int RunRender(const RenderOptions& iOptions, Streams& ioStreams) {
                   << keptTexts << " with a text but no findings kept their own text\n";
     return written ? 0 : 1;
   } catch (const FeedError& e) {
-    ioStreams.Err << "ombrel-report: " << e.what() << '\n';
+    // It quotes the feed's own strings.
+    ioStreams.Err << "ombrel-report: " << Printable(e.what()) << '\n';
     return 1;
   }
 }

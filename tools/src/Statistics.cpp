@@ -3,31 +3,32 @@
 #include <set>
 
 #include "Commands.h"
-#include "LibraryKeys.h"
 
 namespace ombrel_report_tool {
 
-std::vector<std::string> MissingKeys(const std::vector<ZORCatalogEntry>& iEntries) {
+std::vector<std::string> MissingKeys(const std::vector<ZORCatalogEntry>& iEntries,
+                                     const CatalogKeys& iCatalog) {
   std::set<std::string_view> present;
   for (const ZORCatalogEntry& e : iEntries) present.insert(e.Key);
   std::vector<std::string> missing;
-  for (std::string_view key : LibraryKeys()) {
+  for (std::string_view key : iCatalog.Keys()) {
     if (present.count(key) == 0) missing.emplace_back(key);
   }
   return missing;
 }
 
 TranslationStatistics CountTranslation(const std::vector<ZORCatalogEntry>& iEntries,
-                                       const std::map<std::string, std::string>& iEnglish) {
+                                       const std::map<std::string, std::string>& iEnglish,
+                                       const CatalogKeys& iCatalog) {
   TranslationStatistics counts;
   std::set<std::string_view> seen;
   for (const ZORCatalogEntry& e : iEntries) {
-    if (!IsLibraryKey(e.Key) || !seen.insert(e.Key).second) continue;
+    if (!iCatalog.Uses(e.Key) || !seen.insert(e.Key).second) continue;
     const auto english = iEnglish.find(e.Key);
     ++(english != iEnglish.end() && e.Text == english->second ? counts.Identical
                                                               : counts.Translated);
   }
-  counts.Missing = MissingKeys(iEntries);
+  counts.Missing = MissingKeys(iEntries, iCatalog);
   return counts;
 }
 

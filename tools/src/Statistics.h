@@ -9,12 +9,15 @@
 #include <string>
 #include <vector>
 
+#include "ShippedCatalogs.h"
 #include "ZORCatalogFile.h"
 
 namespace ombrel_report_tool {
 
-// The keys of the library that iEntries has no entry for, in key order.
-std::vector<std::string> MissingKeys(const std::vector<ZORCatalogEntry>& iEntries);
+// The keys of iCatalog (the library's unless said) that iEntries has no
+// entry for, in key order.
+std::vector<std::string> MissingKeys(const std::vector<ZORCatalogEntry>& iEntries,
+                                     const CatalogKeys& iCatalog = *ShippedCatalogs().front());
 
 struct TranslationStatistics {
   int Translated = 0;
@@ -22,11 +25,12 @@ struct TranslationStatistics {
   std::vector<std::string> Missing;  // English serves them; as MissingKeys
 };
 
-// Counts over the library's keys; iEnglish (key to text) tells which texts
-// are the English ones. Keys of iEntries that the library does not use are
-// not counted.
+// Counts over iCatalog's keys; iEnglish (key to text) tells which texts are
+// the English ones. Keys of iEntries that its reader does not use are not
+// counted.
 TranslationStatistics CountTranslation(const std::vector<ZORCatalogEntry>& iEntries,
-                                       const std::map<std::string, std::string>& iEnglish);
+                                       const std::map<std::string, std::string>& iEnglish,
+                                       const CatalogKeys& iCatalog = *ShippedCatalogs().front());
 
 // "fr: 49 translated, 1 missing (English serves them), 1 identical to English
 // (possibly untranslated)", then, when keys are missing, a line listing them.

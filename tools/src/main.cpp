@@ -22,8 +22,8 @@ int main(int argc, char** argv) {
     return ombrel_report_tool::RunCommandLine(argc, argv, streams);
   } catch (const std::exception& e) {
     // Nothing in the tool expects to fail this way; say what broke rather
-    // than abort without a word.
-    std::cerr << "ombrel-report: " << e.what() << '\n';
+    // than abort without a word. The message may quote a file's bytes.
+    std::cerr << "ombrel-report: " << ombrel_report_tool::Printable(e.what()) << '\n';
     return 1;
   }
 }

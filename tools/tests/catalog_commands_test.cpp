@@ -1,6 +1,8 @@
 // check and get: what a translator relies on to write a catalog.
 
 #include <algorithm>
+#include <cstring>
+#include <fstream>
 #include <map>
 #include <set>
 
@@ -128,26 +130,25 @@ TEST(TextBlanksTest, NoBreakSpacesAreBlanksAndStandForSpaces) {
 using CheckTest = ToolTest;
 
 TEST_F(CheckTest, ShippedCatalogsPassStrictly) {
-  // However many languages ship: a new one must not break this.
-  // The report's catalogs, which check reads by default, and all three
-  // catalogs of each language, each against its own English keys and the
-  // glossary's terms, in a folder.
+  // However many languages ship: a new one must not break this. The page's
+  // and the demo's catalogs are held against their own keys, so a label
+  // that the page stops using, or one that English lacks, fails here.
   int shipped = 0;
   int all = 0;
   for (const auto& language : std::filesystem::directory_iterator(OMBREL_SOURCE_CATALOG_DIR)) {
-    shipped += std::filesystem::exists(language.path() / "OmbrelReport_msg.catalog") ? 1 : 0;
-    for (const auto& file : std::filesystem::directory_iterator(language.path())) {
-      all += file.path().extension() == ".catalog" ? 1 : 0;
+    for (const char* name : {"OmbrelReport_msg", "OmbrelReportPage_msg", "OmbrelReportDemo_msg"}) {
+      shipped +=
+          std::filesystem::exists(language.path() / (std::string(name) + ".catalog")) ? 1 : 0;
     }
   }
-  ASSERT_GE(shipped, 3);
-  const std::vector<std::pair<std::vector<std::string>, int>> runs = {
-      {{"check", "--strict"}, shipped},
-      {{"check", "--strict", "--glossary", OMBREL_GLOSSARY_DIR, OMBREL_SOURCE_CATALOG_DIR}, all}};
-  for (const auto& [args, count] : runs) {
+  ASSERT_GE(shipped, 9);
+  for (const std::vector<std::string>& args :
+       {std::vector<std::string>{"check", "--strict"},
+        std::vector<std::string>{"check", "--strict", "--glossary", OMBREL_GLOSSARY_DIR,
+                                 OMBREL_SOURCE_CATALOG_DIR}}) {
     const Outcome o = RunTool(args);
     EXPECT_EQ(o.Status, 0) << args.back() << '\n' << o.Out;
-    EXPECT_EQ(Lines(o.Out), std::vector<std::string>{"checked " + std::to_string(count) +
+    EXPECT_EQ(Lines(o.Out), std::vector<std::string>{"checked " + std::to_string(shipped) +
                                                      " catalog files: 0 errors, 0 warnings"})
         << args.back();
   }
@@ -190,6 +191,46 @@ TEST_F(CheckTest, MissingAndUnknownKeysAreFound) {
                                  "by the library; did you mean OmbrelReportServices.TooSmallFace?"))
       << o.Out;
   EXPECT_TRUE(HasLine(o.Out, "checked 1 catalog file: 1 error, 1 warning")) << o.Out;
+}
+
+// The page's and the demo's files, told by their names, against their own
+// keys: a misspelt label is found with the right one suggested, and the
+// library's keys are no concern of theirs.
+TEST_F(CheckTest, PageAndDemoCatalogsAreHeldToTheirOwnKeys) {
+  const struct {
+    const char* Name;
+    const char* Key;
+    const char* Misspelt;
+    const char* Reader;
+    const char* Cost;
+  } cases[] = {
+      {"OmbrelReportPage_msg", "OmbrelReportPage.ColumnSeverity", "OmbrelReportPage.ColumnSeverty",
+       "the report page", "the page shows the key's name instead"},
+      {"OmbrelReportDemo_msg", "OmbrelReportDemo.PerStatus", "OmbrelReportDemo.PerStatu",
+       "the demo", "the demo shows the key's name instead"},
+  };
+  for (const auto& c : cases) {
+    const std::filesystem::path shipped = std::filesystem::path(OMBREL_SOURCE_CATALOG_DIR) / "en" /
+                                          (std::string(c.Name) + ".catalog");
+    std::string content;
+    for (const std::string& line : Lines(ReadFile(shipped))) {
+      content += line.rfind(std::string(c.Key) + " ", 0) == 0
+                     ? std::string(c.Misspelt) + line.substr(std::strlen(c.Key))
+                     : line;
+      content += '\n';
+    }
+    const std::filesystem::path file = std::filesystem::path(Folder()) / "en" / shipped.filename();
+    std::filesystem::create_directories(file.parent_path());
+    std::ofstream(file, std::ios::binary) << content;
+    const Outcome o = RunTool({"check", file.string()});
+    EXPECT_EQ(o.Status, 1) << c.Name << " << " << o.Out;
+    const std::vector<std::string> expected = {
+        file.string() + ":1:1: error: key " + c.Key + " is missing: " + c.Cost,
+        file.string() + ":" + std::to_string(LineOf(content, c.Misspelt)) + ":1: warning: key " +
+            c.Misspelt + " is not used by " + c.Reader + "; did you mean " + c.Key + "?",
+        "checked 1 catalog file: 1 error, 1 warning"};
+    EXPECT_EQ(Lines(o.Out), expected) << c.Name;
+  }
 }
 
 TEST_F(CheckTest, TranslationBlanksAreWarningsThatStrictFailsAndGapsAreNone) {
@@ -525,22 +566,6 @@ TEST_F(CheckTest, TheGlossaryWarnsWhereAnAgreedTermIsMissing) {
         o.Out.find("lacks its agreed translation") != std::string::npos;
     EXPECT_EQ(warned, c.Warned) << c.Entry << "\n" << o.Out;
   }
-}
-
-TEST_F(CheckTest, PageAndDemoCatalogsAreCheckedAgainstTheirOwnKeys) {
-  const fs::path english =
-      fs::path(OMBREL_SOURCE_CATALOG_DIR) / "en" / "OmbrelReportPage_msg.catalog";
-  const fs::path file = fs::path(Folder()) / "fr" / "OmbrelReportPage_msg.catalog";
-  fs::create_directories(file.parent_path());
-  std::ofstream(file) << "OmbrelReportPage.Title = \"Rapport de migration\";\n"
-                         "OmbrelReportPage.Titel = \"Rapport\";\n";
-  const Outcome o = RunTool({"check", "--reference", english.string(), file.string()});
-  EXPECT_EQ(Lines(o.Out),
-            (std::vector<std::string>{
-                file.string() + ":2:1: warning: key OmbrelReportPage.Titel is not in the English "
-                                "catalog OmbrelReportPage_msg: nothing looks it up",
-                "checked 1 catalog file: 0 errors, 1 warning"}))
-      << o.Out;
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 
 #include "OmbrelReportServices.h"
 #include "feed/FeedReader.h"
+#include "feed_both_ways.h"
 #include "isolated_catalog_settings.h"
 
 namespace ombrel_report_tool {
@@ -32,19 +33,12 @@ std::string Report(const std::string& iFindings, const std::string& iExtra = "")
          iExtra + R"(,"findings":)" + iFindings + "}";
 }
 
-// Reads a whole feed; the error's text, or empty when it was read.
+// Reads a whole feed both ways (held to the same outcome); the error's
+// text, or empty when it was read.
 std::string ReadAll(const std::string& iFeed, std::vector<FeedReport>* oReports = nullptr) {
-  std::istringstream in(iFeed);
-  try {
-    FeedReader reader(in, "feed.jsonl");
-    FeedReport report;
-    while (reader.Next(report)) {
-      if (oReports != nullptr) oReports->push_back(report);
-    }
-    return std::string();
-  } catch (const FeedError& e) {
-    return e.what();
-  }
+  FeedOutcome outcome = ReadBothWays(iFeed);
+  if (oReports != nullptr) *oReports = std::move(outcome.Reports);
+  return outcome.Error;
 }
 
 TEST(FeedReader, ReadsBackWhatTheLibraryWrote) {
@@ -81,6 +75,66 @@ TEST(FeedReader, ReadsBackWhatTheLibraryWrote) {
   EXPECT_EQ(reports[1].Findings[0].Arguments, (std::vector<double>{21, 25, HUGE_VAL}));
   EXPECT_TRUE(reports[2].Findings.empty());
   EXPECT_EQ(reader.Summary().at("summary").at("reports"), 3);
+}
+
+// Report lines that differ from the library's in what JSON allows: the
+// direct path reads those it is sure of and leaves the rest to the general
+// parser, and both read every one alike (ReadAll checks the values bit for
+// bit).
+TEST(FeedReader, LinesReadDirectlyReadAsTheGeneralParserReadsThem) {
+  const std::string base =
+      Report(R"([{"id":"ComputeTooLargeGapInfo","args":{"gap":0.5,"allowed":0.1}}])");
+  const auto gap = [](const std::string& iGap) {
+    return Report(R"([{"id":"SetGravityGap","args":{"gap":)" + iGap + "}}]");
+  };
+  const struct {
+    std::string Line;
+    bool Direct;
+  } cases[] = {
+      {base, true},
+      {" { \"position\" :\t1 , " + base.substr(14) + " \r", true},
+      {Report("[]", R"(,"extra":1)"), false},
+      {R"({"findings":[],"text":"t","body_in_error":true,"geometry_count":0,"v4_datum":-1,"pathology_name":"","pathology":-7,"severity":"s","status":"ZORV5V4Failed","class":"c","element_kind":"k","element_id":-999999999999999999,"position":100000000000000000})",
+       true},
+      // Beyond 18 digits, integers go to the general parser.
+      {R"({"findings":[],"text":"t","body_in_error":true,"geometry_count":0,"v4_datum":-1,"pathology_name":"","pathology":-7,"severity":"s","status":"ZORV5V4Failed","class":"c","element_kind":"k","element_id":-9223372036854775808,"position":9223372036854775807})",
+       false},
+      {gap("-0"), true},
+      {gap("-0.0"), true},
+      {gap("1E+2"), true},
+      {gap("123456789012345678901234567890"), true},
+      {gap("9007199254740993"), true},
+      {gap("18446744073709551615"), true},
+      {gap("4.9e-324"), true},
+      {gap("1e-400"), false},
+      {gap("\"-Infinity\""), true},
+      {gap("01"), false},
+      {gap("1."), false},
+      {gap("- 1"), false},
+      {gap(".5"), false},
+      {Report("[]").replace(Report("[]").find("\"t\""), 3, R"("a\"\\\/\b\f\n\r\tz")"), true},
+      {Report("[]").replace(Report("[]").find("\"t\""), 3, R"("\u00e9")"), false},
+      {Report("[]").replace(Report("[]").find("\"t\""), 3,
+                            "\"\xC3\xA9\xE2\x82\xAC\xF0\x9F\x98\x80\x7F\""),
+       true},
+      {Report("[]").replace(Report("[]").find("\"t\""), 3, "\"\xC0\xAF\""), false},
+      {Report("[]").replace(Report("[]").find("\"t\""), 3, "\"\xED\xA0\x80\""), false},
+      {Report("[]").replace(Report("[]").find("\"t\""), 3, "\"\x01\""), false},
+      {Report("[]").replace(Report("[]").find("false"), 5, "true"), true},
+      {Report("[]").replace(Report("[]").find("false"), 5, "fals"), false},
+      {Report("[]", R"(,"text":"again")"), false},
+      {Report(R"([{"args":{},"id":"SetNoUnifier"}])"), false},
+      {Report(R"([{"id":"SetNoUnifier","args":{}},{"id":"IsInError","args":{}}])"), true},
+      {Report(R"([{"id":"SetFaceRate","args":{"rate":0.5,"total":2,"migrated":1}}])"), true},
+      {Report(R"([{"id":"SetFaceRate","args":{"rate":0.5,"total":2,"total":1}}])"), false},
+      {Report("[]") + "x", false},
+      {Report("[]").replace(12, 1, "0"), false},
+      {Report("[]").replace(12, 1, "18446744073709551615"), false},
+  };
+  for (const auto& c : cases) {
+    const FeedOutcome outcome = ReadBothWays(kRun + "\n" + c.Line + "\n" + kSummary + "\n");
+    EXPECT_EQ(outcome.Direct, c.Direct ? 1 : 0) << c.Line << "\n  gives: " << outcome.Error;
+  }
 }
 
 // Each bad feed is refused at its line, with its reason.

@@ -331,22 +331,35 @@ TEST_F(FileWritesTest, ADescriptorThatCannotBeWrittenIsTold) {
 // Replaced, a file of two names would keep the old text under the other
 // one; written in place, a failure part way would leave half a file under
 // both. Refused, both stay whole, and the message says how to write in
-// place on purpose.
+// place on purpose, in a way that every output option has (a feed's takes
+// no "-"), and that way works.
 TEST_F(FileWritesTest, AFileOfSeveralNamesIsRefusedAndLeftWhole) {
   std::ofstream(At("one.po")) << "old";
   ASSERT_EQ(::link(At("one.po").c_str(), At("two.po").c_str()), 0);
   fs::create_symlink("two.po", At("to-two"));
   for (const std::string& path : {At("one.po"), At("to-two")}) {
-    const Outcome o = RunTool({"po", "template", "-o", path});
-    EXPECT_EQ(o.Status, 1) << path;
-    EXPECT_EQ(o.Err, "ombrel-report: cannot write " + path +
-                         ": it is one file of 2 names (hard links), which a replacement would "
-                         "part; to write it in place under every name, write to the standard "
-                         "output (-o - or /dev/stdout) and redirect it to the file\n")
-        << path;
+    for (const std::vector<std::string>& command :
+         {std::vector<std::string>{"po", "template", "-o", path},
+          {"demo", "--elements", "10", "--html", path}}) {
+      const Outcome o = RunTool(command);
+      EXPECT_EQ(o.Status, 1) << command[0] << ' ' << path;
+      EXPECT_EQ(o.Err.substr(o.Err.find("ombrel-report: ")),
+                "ombrel-report: cannot write " + path +
+                    ": it is one file of 2 names (hard links), which a replacement would part; to "
+                    "write it in place under every name, write another file and copy it over "
+                    "this one (cp NEW " +
+                    path + ")\n")
+          << command[0] << ' ' << path;
+    }
   }
   EXPECT_EQ(NodeAt(At("one.po")), NodeAt(At("two.po")));
   EXPECT_EQ(ReadFile(At("two.po")), "old");
+  const Outcome page =
+      Shell(std::string("'") + OMBREL_TOOL_PROGRAM + "' demo --elements 10 --html '" +
+            At("new.html") + "' >/dev/null && cp '" + At("new.html") + "' '" + At("to-two") + "'");
+  EXPECT_EQ(page.Status, 0) << page.Out;
+  EXPECT_EQ(ReadFile(At("one.po")), ReadFile(At("new.html")));
+  fs::remove(At("new.html"));
   EXPECT_EQ(Leftovers(Folder(), {"one.po", "two.po", "to-two"}), std::vector<std::string>{});
   // The way the message gives.
   const Outcome o =

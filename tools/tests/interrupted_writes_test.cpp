@@ -47,7 +47,12 @@ pid_t Start(const std::vector<std::string>& iArguments) {
 // Waits until process iPid has a file of iFolder open, true then; false
 // when the process ended first, oStatus being its status. Looks as fast as
 // it can: the page is written in a fraction of a second.
-bool WaitUntilWritingInto(pid_t iPid, const std::string& iFolder, int& oStatus) {
+// The page itself does not count: the writer opens it to copy its ACL and
+// extended attributes. Where a named file is awaited, neither does a file
+// without a name: the writer tries one first and closes it when /proc cannot
+// give it its name, so a signal at that moment would find nothing to leave.
+bool WaitUntilWritingInto(pid_t iPid, const std::string& iFolder, const std::string& iPage,
+                          bool iNamed, int& oStatus) {
   const std::string descriptors = "/proc/" + std::to_string(iPid) + "/fd";
   const std::string prefix = iFolder + "/";
   for (;;) {
@@ -60,7 +65,9 @@ bool WaitUntilWritingInto(pid_t iPid, const std::string& iFolder, int& oStatus) 
       const std::string link = descriptors + "/" + entry->d_name;
       const ssize_t length = ::readlink(link.c_str(), target, sizeof target - 1);
       if (length <= 0) continue;
-      found = found || std::string(target, static_cast<std::size_t>(length)).rfind(prefix, 0) == 0;
+      const std::string path(target, static_cast<std::size_t>(length));
+      const bool unnamed = path.size() >= 10 && path.compare(path.size() - 10, 10, " (deleted)") == 0;
+      found = found || (path.rfind(prefix, 0) == 0 && path != iPage && !(iNamed && unnamed));
     }
     ::closedir(folder);
     if (found) return true;
@@ -105,7 +112,7 @@ TEST_F(InterruptedWritesTest, ASignalLeavesTheOldPageWholeAndNoTemporaryFile) {
         }
         const pid_t pid = Start(run);
         ASSERT_GT(pid, 0) << name;
-        caught = WaitUntilWritingInto(pid, Folder(), status);
+        caught = WaitUntilWritingInto(pid, Folder(), page, way.HideProc, status);
         if (caught) {
           ::kill(pid, signal);
           ASSERT_EQ(::waitpid(pid, &status, 0), pid) << name;

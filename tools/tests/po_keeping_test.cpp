@@ -165,18 +165,18 @@ TEST_F(PoKeepingTest, BrokenPolishSentencesAreToldAtTheirPoLineAndColumn) {
     const char* Finding;
   };
   const std::vector<Case> cases = {
-      {"SetNumberOfSimplifiedFaces", " {faces, plural, one {# ściana} few {# ściany}}", 10,
+      {"SetNumberOfSimplifiedFaces", "; {faces, plural, one {# ściana} few {# ściany}}", 11,
        "a plural lacks its 'other' case"},
       {"SetNumberOfSimplifiedFaces",
-       " {faces, plural, one {# ściana} many {# ścian} other {# ściany}}", 10,
+       "; {faces, plural, one {# ściana} many {# ścian} other {# ściany}}", 11,
        "the plural lacks the categories of the language: few"},
       {"SetNumberOfSimplifiedFaces",
-       " {faces, plural, one {# ściana} fwe {# ściany} many {# ścian} other {# ściany}}", 41,
+       "; {faces, plural, one {# ściana} fwe {# ściany} many {# ścian} other {# ściany}}", 42,
        "'fwe' is not a plural category; Polish has one, few, many, other"},
       {"SetNumberOfSimplifiedFaces",
-       " {faces, plural, one {# ściana} two {# ściany} few {# ściany} many {# ścian} other {# "
+       "; {faces, plural, one {# ściana} two {# ściany} few {# ściany} many {# ścian} other {# "
        "ściany}}",
-       41,
+       42,
        "warning: the sentence SetNumberOfSimplifiedFaces: Polish never uses the category 'two'"},
       {"SetGravityGap", "Środek przesunął się o {odstęp}", 33, "unknown argument 'odstęp'"},
       {"SetGravityGap", "Środek przesunął się o {gap}}", 37, "this } closes no brace"},
@@ -229,7 +229,7 @@ TEST_F(PoKeepingTest, APolishTranslationOfEverySentenceSaysItsPlurals) {
        "zmigrowanych} other {# bryły zmigrowanej}} z {total}, wskaźnik powodzenia {rate, number, "
        "percent}"},
       {"SetNumberOfSimplifiedFaces",
-       " {faces, plural, one {# ściana uproszczona} few {# ściany uproszczone} many {# ścian "
+       "; {faces, plural, one {# ściana uproszczona} few {# ściany uproszczone} many {# ścian "
        "uproszczonych} other {# ściany uproszczonej}}"},
       {"ComputeTooLargeGapInfo",
        "Odstęp między dwiema krawędziami wynosi {gap} i przekracza dopuszczalne {allowed}"},
@@ -255,8 +255,8 @@ TEST_F(PoKeepingTest, APolishTranslationOfEverySentenceSaysItsPlurals) {
   for (const char* said :
        {"\n    1 ściana zmigrowana z 25,", "\n    2 ściany zmigrowane z 25,",
         "\n    22 ściany zmigrowane z 25,", "\n    5 ścian zmigrowanych z 25,",
-        "\n     1 ściana uproszczona\n", "\n     22 ściany uproszczone\n",
-        "\n     5 ścian uproszczonych\n", "Środek ciężkości bryły przesunął się o 1,5\n"}) {
+        "\n    ; 1 ściana uproszczona\n", "\n    ; 22 ściany uproszczone\n",
+        "\n    ; 5 ścian uproszczonych\n", "Środek ciężkości bryły przesunął się o 1,5\n"}) {
     EXPECT_NE(preview.Out.find(said), std::string::npos) << said << "\n" << preview.Out;
   }
 }

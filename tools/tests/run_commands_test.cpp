@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <filesystem>
 #include <nlohmann/json.hpp>
 #include <regex>
@@ -341,12 +342,12 @@ TEST_F(DemoTest, JsonReadsBackAndAgreesWithTheSummaries) {
   EXPECT_EQ(summary.at("per_pathology").get<Counts>(), perPathology);
   EXPECT_EQ(summary.at("face_rate").at("total"), faces);
   EXPECT_EQ(summary.at("face_rate").at("migrated"), facesMigrated);
-  EXPECT_EQ(
-      summary.at("face_rate").at("text").get<std::string>(),
-      std::to_string(facesMigrated) + " of " + std::to_string(faces) +
-          " faces migrated, success rate " +
-          std::to_string(std::lround(summary.at("face_rate").at("rate").get<double>() * 100)) +
-          "%");
+  // The rate as the demo gives it, below one: its "%g" digits, no groups.
+  char rate[32];
+  std::snprintf(rate, sizeof rate, "%g", summary.at("face_rate").at("rate").get<double>());
+  EXPECT_EQ(summary.at("face_rate").at("text").get<std::string>(),
+            std::to_string(facesMigrated) + " of " + std::to_string(faces) +
+                " faces migrated, success rate " + rate);
 
   // The table that a reader sees counts the same reports.
   const Outcome table = RunTool({"demo", "--seed", "3", "--elements", "400"});
@@ -445,6 +446,38 @@ TEST_F(DemoTest, TheFeedFilesHoldEveryReportOfTheRun) {
   EXPECT_EQ(page.rfind("<!DOCTYPE html>\n<html lang=\"en\">", 0), 0u);
   EXPECT_NE(page.find("data-verdict=\"" + summary.at("verdict").get<std::string>() + "\""),
             std::string::npos);
+}
+
+// The CSV for a spreadsheet of the reader's language: the separator where
+// the language writes decimals with a comma (by CLDR, not by the process
+// locale), a byte order mark when asked; the options need --csv.
+TEST_F(DemoTest, TheCsvTakesTheSeparatorOfTheLanguageAndAByteOrderMark) {
+  const struct {
+    const char* Language;
+    const char* Separator;
+    bool Mark;
+    const char* Starts;
+  } cases[] = {
+      {"fr", "language", true, "\xEF\xBB\xBFposition;element_id;"},
+      {"de", "language", false, "position;element_id;"},
+      {"en", "language", false, "position,element_id,"},
+      {"en", "semicolon", false, "position;element_id;"},
+      {"fr", "comma", false, "position,element_id,"},
+  };
+  const std::string csv = Folder() + "/report.csv";
+  for (const auto& c : cases) {
+    std::vector<std::string> args = {"demo",  "--lang", c.Language,        "--elements", "40",
+                                     "--csv", csv,      "--csv-separator", c.Separator};
+    if (c.Mark) args.push_back("--csv-bom");
+    const Outcome o = RunTool(args);
+    ASSERT_EQ(o.Status, 0) << c.Language << " << " << o.Err;
+    const std::string table = ReadFile(csv);
+    EXPECT_EQ(table.rfind(c.Starts, 0), 0u) << c.Language << " << " << c.Separator;
+  }
+  for (const char* option : {"--csv-raw", "--csv-bom"}) {
+    EXPECT_EQ(RunTool({"demo", option}).Status, 2) << option;
+  }
+  EXPECT_EQ(RunTool({"demo", "--csv", csv, "--csv-separator", "tab"}).Status, 2);
 }
 
 // A file that cannot be written is told, fails the run and leaves what was

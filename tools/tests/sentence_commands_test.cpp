@@ -86,7 +86,8 @@ TEST_F(SentenceCommandsTest, PoFilesFlagSentencesAndNameTheirArguments) {
   ASSERT_EQ(o.Status, 0) << o.Err;
   const std::string entry =
       "#. {total}: the faces in all (the first count), for example 25.\n"
-      "#. {rate}: the success rate, a fraction of 1 (number, percent shows 84%), for example "
+      "#. {rate}: the success rate as the caller gives it, a fraction or a percentage by its "
+      "convention, for example "
       "0.84.\n"
       "#. Write an apostrophe as \u2019, not ': ICU takes a ' before a brace for a quote, which "
       "hides the number that follows; '' writes a straight one.\n"
@@ -109,17 +110,17 @@ TEST_F(SentenceCommandsTest, PreviewNamesTheCategoryOfEachSampleBesideThePieces)
   ASSERT_EQ(o.Status, 0) << o.Err;
   for (const std::string& shown : {
            // CLDR's samples of one, many and other, each line naming its own.
-           std::string("    {faces} one 1: faces=1\n     1 face simplifiée\n"),
+           std::string("    {faces} one 1: faces=1\n    ; 1 face simplifiée\n"),
            std::string("    {faces} many 1000000: faces=1000000\n"
-                       "     1\u202F000\u202F000 de faces simplifiées\n"
-                       "    pieces:  Faces simplifiées\u00A0: 1000000\n"),
-           std::string("    {faces} other 2: faces=2\n     2 faces simplifiées\n"),
+                       "    ; 1\u202F000\u202F000 de faces simplifiées\n"
+                       "    pieces: ; faces simplifiées\u00A0: 1000000\n"),
+           std::string("    {faces} other 2: faces=2\n    ; 2 faces simplifiées\n"),
            std::string("    {size} one 1.5: size=1.5\n"
                        "    La surface est trop petite\u00A0: sa taille est de 1,5\n"
                        "    pieces: La surface est trop petite\u00A0: sa taille est de 1.5\n"),
            // The counts differ, so that a plural on the wrong one shows.
            std::string("    {migrated} one 1: migrated=1, total=25, rate=0.04\n"
-                       "    1 face migrée sur 25, taux de réussite 4\u00A0%\n"),
+                       "    1 face migrée sur 25, taux de réussite 0,04\n"),
        }) {
     EXPECT_NE(o.Out.find(shown), std::string::npos) << shown << "\n" << o.Out;
   }
@@ -135,8 +136,7 @@ TEST_F(SentenceCommandsTest, PseudoKeepsThePatternSyntax) {
       << content;
   // A third longer in its texts alone (" of ", " face", " faces", " migrated,
   // success rate ": 39 characters, 13 more), not in its syntax.
-  EXPECT_NE(content.find("{rate, number, percent}" + std::string(13, '~') + "\u27E7\""),
-            std::string::npos)
+  EXPECT_NE(content.find("{rate}" + std::string(13, '~') + "\u27E7\""), std::string::npos)
       << content;
   // An apostrophe that quotes nothing is text, accented on both sides.
   EXPECT_NE(content.find("\u0180\u00F6\u00F0\u00FD'\u0161 \u1E7D\u00F6\u013C\u00FB\u0271\u00E9"),

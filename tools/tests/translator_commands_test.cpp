@@ -750,7 +750,7 @@ TEST_F(PoTest, TheReadmeStepsToAddALanguageWork) {
       for (const auto& [key, str] : {std::pair<std::string, std::string>{
                                          "OmbrelReportServices.OpenFace", "Ściana jest otwarta."},
                                      {sentence,
-                                      " {faces, plural, one {# ściana uproszczona} few {# ściany "
+                                      "; {faces, plural, one {# ściana uproszczona} few {# ściany "
                                       "uproszczone} many {# ścian uproszczonych} other {# ściany "
                                       "uproszczonej}}"}}) {
         const std::size_t context = po.find("msgctxt \"" + key + "\"\n");
@@ -768,8 +768,8 @@ TEST_F(PoTest, TheReadmeStepsToAddALanguageWork) {
   EXPECT_EQ(texts.size(), 2u);
   EXPECT_EQ(texts.at("OmbrelReportServices.OpenFace"), "Ściana jest otwarta.");
   // Polish's categories at CLDR's samples: one, few (2 and 22), many (5).
-  for (const char* shown : {"\n     1 ściana uproszczona\n", "\n     2 ściany uproszczone\n",
-                            "\n     22 ściany uproszczone\n", "\n     5 ścian uproszczonych\n"}) {
+  for (const char* shown : {"\n    ; 1 ściana uproszczona\n", "\n    ; 2 ściany uproszczone\n",
+                            "\n    ; 22 ściany uproszczone\n", "\n    ; 5 ścian uproszczonych\n"}) {
     EXPECT_NE(outcomes[3].Out.find(shown), std::string::npos) << shown << outcomes[3].Out;
   }
 }

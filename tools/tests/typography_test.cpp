@@ -31,6 +31,9 @@ std::vector<std::string> TypographyFaults(const std::string& iText) {
     const char c = iText[i];
     if (c == '\'') faults.push_back("a straight apostrophe at byte " + std::to_string(i));
     if (c != ':' && c != ';' && c != '?' && c != '!' && c != '%') continue;
+    // A piece that opens with a mark follows a number or another piece,
+    // whose end is not its own: its blanks there are English's.
+    if (i == 0) continue;
     const bool spaced = (i >= 2 && iText.compare(i - 2, 2, kNoBreak) == 0) ||
                         (i >= 3 && iText.compare(i - 3, 3, kNarrow) == 0);
     if (!spaced) faults.push_back(std::string("no no-break space before '") + c + "'");

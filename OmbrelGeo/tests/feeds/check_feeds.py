@@ -23,6 +23,19 @@ SEVERITIES = ["none", "info", "warning", "error"]
 
 failures = []
 
+# The fields of free text, which a host or a translator writes.
+TEXT_FIELDS = ["element_kind", "text"]
+
+
+def spreadsheet_safe(text):
+    """A text as the CSV for spreadsheets writes it: a control character
+    other than tab and line ends as its Unicode picture, and a leading
+    apostrophe before what a spreadsheet would take for a formula."""
+    shown = "".join(chr(0x2400 + ord(c)) if ord(c) < 32 and c not in "\t\n\r"
+                    else "\u2421" if c == "\x7f" else c for c in text)
+    first = text.lstrip(" ")[:1]
+    return "'" + shown if first and first in "=+-@\t\r" else shown
+
 
 def check(what, got, want):
     if got != want:
@@ -125,18 +138,28 @@ def main():
           {k: {"count": v["count"], "reports": v["reports"]} for k, v in summary["per_finding"].items()},
           {k: {"count": v["count"], "reports": len(v["reports"])} for k, v in per_finding.items()})
 
-    # CSV: RFC 4180 as Python's csv reads it, every field a string.
-    with open(os.path.join(work, "feed.csv"), encoding="utf-8", newline="") as f:
-        data = f.read()
-    check("CSV line ends are CRLF", data.replace("\r\n", "").count("\n") ==
-          sum(r["text"].count("\n") - r["text"].count("\r\n") for r in expected), True)
-    rows = list(csv.DictReader(data.splitlines(keepends=True), strict=True))
-    check("rows", len(rows), len(expected))
-    for got, want, report in zip(rows, expected, reports):
-        as_text = {k: (("true" if v else "false") if isinstance(v, bool) else str(v))
-                   for k, v in want.items() if k != "findings"}
-        as_text.update(csv_findings(report["findings"]))
-        check(f"csv report {want['position']}", got, as_text)
+    # CSV: RFC 4180 as Python's csv reads it, every field a string; the raw
+    # form byte for byte, the default with its text fields made safe for a
+    # spreadsheet, the other with a byte order mark and semicolons.
+    for name, delimiter, safe in [("feed-raw.csv", ",", False), ("feed.csv", ",", True),
+                                  ("feed-semicolon.csv", ";", True)]:
+        with open(os.path.join(work, name), "rb") as f:
+            raw = f.read()
+        check(f"{name} byte order mark", raw.startswith(b"\xef\xbb\xbf"), delimiter == ";")
+        data = raw.decode("utf-8-sig")
+        check(f"{name} line ends are CRLF", data.replace("\r\n", "").count("\n") ==
+              sum(r["text"].count("\n") - r["text"].count("\r\n") for r in expected), True)
+        rows = list(csv.DictReader(data.splitlines(keepends=True), delimiter=delimiter,
+                                   strict=True))
+        check(f"{name} rows", len(rows), len(expected))
+        for got, want, report in zip(rows, expected, reports):
+            as_text = {k: (("true" if v else "false") if isinstance(v, bool) else str(v))
+                       for k, v in want.items() if k != "findings"}
+            as_text.update(csv_findings(report["findings"]))
+            if safe:
+                for field in TEXT_FIELDS:
+                    as_text[field] = spreadsheet_safe(as_text[field])
+            check(f"{name} report {want['position']}", got, as_text)
 
     if failures:
         print("\n".join(failures))

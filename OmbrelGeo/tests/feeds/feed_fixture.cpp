@@ -34,6 +34,9 @@ class Kinds : public OmbrelReportElements {
  public:
   OmbrelReportElement Describe(int iPosition) const override {
     OmbrelReportElement element;
+    // A negative identifier stays a number; a kind that a spreadsheet would
+    // evaluate stays text.
+    if (iPosition == 3) return {-42, "@kind"};
     if (iPosition % 2 == 0) {
       element.Identifier = 1000 + iPosition;
       element.Kind = iPosition % 4 == 0 ? "face, \"quoted\"" : "face";
@@ -93,6 +96,15 @@ int main(int iArgc, char** iArgv) {
       {"topo", ZORV5V4Failed, [](OmbrelGeomReport&) {}, 0, true},
       {"wire", ZORV5V4PartiallyMigrated, [](OmbrelGeomReport&) {}, 3, false},
       {"host", ZORV5V4NotMigrated, [](OmbrelGeomReport&) {}, 0, false},
+      {"=1+1", ZORV5V4NotMigrated, [](OmbrelGeomReport&) {}, 0, false},
+      {"-2 and +3", ZORV5V4Failed, [](OmbrelGeomReport&) {}, 0, false},
+      {"+cmd|' /C calc'!A0", ZORV5V4Failed, [](OmbrelGeomReport&) {}, 0, false},
+      {"@SUM(1,2)", ZORV5V4Failed, [](OmbrelGeomReport&) {}, 0, false},
+      {"\tTAB", ZORV5V4Failed, [](OmbrelGeomReport&) {}, 0, false},
+      {"\r=1", ZORV5V4Failed, [](OmbrelGeomReport&) {}, 0, false},
+      {"  =HYPERLINK(\"http://127.0.0.1/\";\"x\")", ZORV5V4Failed, [](OmbrelGeomReport&) {}, 0,
+       false},
+      {"\x1B[31mred\x1B[0m, \x7F; =1", ZORV5V4Failed, [](OmbrelGeomReport&) {}, 0, false},
       // Findings whose numbers JSON must carry exactly, or cannot carry.
       {"edge", ZORV5V4Failed,
        [](OmbrelGeomReport& r) {
@@ -120,7 +132,7 @@ int main(int iArgc, char** iArgv) {
   nlohmann::ordered_json expected = nlohmann::ordered_json::array();
   const Kinds kinds;
   for (const Case& c : cases) {
-    const std::string name = c.Class;
+    std::string name = c.Class;
     OmbrelGeomReport* report = nullptr;
     if (name == "geom") report = new OmbrelGeomReport(face, ZORV5V4NotStarted);
     if (name == "edge") report = new OmbrelEdgeReport(edge, ZORV5V4NotStarted);
@@ -130,7 +142,12 @@ int main(int iArgc, char** iArgv) {
     if (name == "surface") report = new OmbrelSurfaceReport(face, ZORV5V4NotStarted);
     if (name == "topo") report = new OmbrelTopoCheckReport(nullptr, ZORV5V4NotStarted);
     if (name == "wire") report = new OmbrelWireReport(face, ZORV5V4NotStarted);
-    if (name == "host") {
+    // Texts of a host's own reports that a spreadsheet would run.
+    if (report == nullptr && name != "host") {
+      report = new HostReport(face, name);
+      name = "host";
+    }
+    if (name == "host" && report == nullptr) {
       // Bytes that are not UTF-8: lone, overlong, a surrogate, cut short; and
       // a control character.
       static constexpr char kBytes[] = "bad \xFF, \xC0\xAF, \xED\xA0\x80, \x01, cut \xE2\x82";
@@ -220,6 +237,17 @@ int main(int iArgc, char** iArgv) {
     FileSink sink(out + file);
     ok = OmbrelWriteReports(list, format, sink, options) && ok;
   }
+  // For tools, every byte as it is; and for a spreadsheet of a language
+  // with a decimal comma.
+  OmbrelReportWriteOptions raw = options;
+  raw.Csv.Raw = true;
+  FileSink rawSink(out + "/feed-raw.csv");
+  ok = OmbrelWriteReports(list, OmbrelReportFormat::Csv, rawSink, raw) && ok;
+  OmbrelReportWriteOptions french = options;
+  french.Csv.ByteOrderMark = true;
+  french.Csv.Separator = OmbrelCsvSeparator::Semicolon;
+  FileSink frenchSink(out + "/feed-semicolon.csv");
+  ok = OmbrelWriteReports(list, OmbrelReportFormat::Csv, frenchSink, french) && ok;
   reports.clear();
   face->Release();
   edge->Release();

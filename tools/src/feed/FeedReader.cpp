@@ -5,6 +5,8 @@
 #include <functional>
 #include <utility>
 
+#include "feed/ReportLine.h"
+
 namespace ombrel_report_tool {
 
 namespace {
@@ -65,8 +67,8 @@ FeedError::FeedError(const std::string& iFile, long long iLine, const std::strin
       _File(iFile),
       _Line(iLine) {}
 
-FeedReader::FeedReader(std::istream& ioInput, std::string iFileName)
-    : _Input(ioInput), _FileName(std::move(iFileName)) {
+FeedReader::FeedReader(std::istream& ioInput, std::string iFileName, FeedObjects iObjects)
+    : _Input(ioInput), _FileName(std::move(iFileName)), _Objects(iObjects) {
   if (!ReadLine()) {
     _LineNumber = 1;
     Fail("an empty file, not a feed: a feed starts with its run line {\"run\": ...}");
@@ -189,6 +191,11 @@ bool FeedReader::Next(FeedReport& oReport) {
   for (;;) {
     if (!ReadLine()) {
       Fail("no summary line: the feed ends after its last report");
+    }
+    if (_Objects == FeedObjects::Dropped && ReadReportLine(_Line, oReport)) {
+      oReport.Line = _LineNumber;
+      oReport.Object = nullptr;
+      return true;
     }
     Json line = ParseLine();
     if (line.contains("summary")) {

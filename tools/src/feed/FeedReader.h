@@ -58,7 +58,9 @@ struct FeedReport {
   int GeometryCount = 0;
   bool BodyInError = false;
   std::vector<FeedFinding> Findings;
-  nlohmann::ordered_json Object;  // the line as read, every field included
+  // The line as read, every field included; null when the reader drops the
+  // objects.
+  nlohmann::ordered_json Object;
 
   // Views of Findings for the library (valid while Findings is unchanged).
   std::vector<OmbrelFinding> Views() const;
@@ -75,10 +77,17 @@ class FeedError : public std::runtime_error {
   long long _Line;
 };
 
+// Whether a reader gives each report's line as a JSON object besides its
+// fields. Without the objects a report line as the library writes it is
+// read straight into the fields, several times faster; every other line
+// takes the general path, so that both read and refuse the same lines.
+enum class FeedObjects { Kept, Dropped };
+
 class FeedReader {
  public:
   // Reads and checks the run line. Throws FeedError.
-  FeedReader(std::istream& ioInput, std::string iFileName);
+  FeedReader(std::istream& ioInput, std::string iFileName,
+             FeedObjects iObjects = FeedObjects::Kept);
   FeedReader(const FeedReader&) = delete;
   FeedReader& operator=(const FeedReader&) = delete;
 
@@ -105,6 +114,7 @@ class FeedReader {
   bool _Terminated = true;
   long long _LineNumber = 0;
   bool _Ended = false;
+  FeedObjects _Objects;
   FeedRun _Run;
   nlohmann::ordered_json _Summary;
 };
