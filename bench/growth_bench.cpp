@@ -130,6 +130,17 @@ void GrowthSetGeometryInError(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations() * state.range(0));
 }
 
+// N appending diagnoses of three numbers into one report: its text and its
+// findings' block grow by appends, the block by less than doubling.
+void GrowthAppendedFindings(benchmark::State& state) {
+  for (auto _ : state) {
+    OmbrelGeomReport report(nullptr, ZORV5V4Migrated);
+    for (long i = 0; i < state.range(0); ++i) report.SetVolumeRate(0.5, 4, 2);
+    benchmark::DoNotOptimize(report.GetFindingCount());
+  }
+  state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+
 void GrowthReportList(benchmark::State& state) {
   const Held<ZORGeometry> geometry;  // whose references the reports and lists hold
   OmbrelGeomReport report(geometry.Get(), ZORV5V4Migrated);
@@ -574,6 +585,7 @@ void RegisterGrowthRows() {
   Repeated(RegisterBenchmark("growth/Append_lists", GrowthAppendLists), kListSizes);
   Repeated(RegisterBenchmark("growth/SetGeometryInError", GrowthSetGeometryInError), kBulkSizes);
   Repeated(RegisterBenchmark("growth/report_list", GrowthReportList), kBulkSizes);
+  Repeated(RegisterBenchmark("growth/appended_findings", GrowthAppendedFindings), kListSizes);
   Repeated(RegisterBenchmark("growth/parse_catalog", GrowthOrdinaryCatalog), kCatalogSizes);
   Repeated(RegisterBenchmark("growth/parse_flooded_catalog", GrowthFloodedCatalog), kCatalogSizes);
   Repeated(RegisterBenchmark("growth/sentence_nesting", GrowthSentenceNesting), kNestingSizes);
@@ -630,6 +642,7 @@ std::vector<Goal> GrowthGoals(const GoalReporter& iReport) {
       {"Append of N lists into one", "growth/Append_lists", kListSizes},
       {"SetGeometryInError with N geometries", "growth/SetGeometryInError", kBulkSizes},
       {"a report list of N", "growth/report_list", kBulkSizes},
+      {"N appending diagnoses into one report", "growth/appended_findings", kListSizes},
       {"parsing a catalog of N keys", "growth/parse_catalog", kCatalogSizes},
       {"parsing a flooded catalog of N keys", "growth/parse_flooded_catalog", kCatalogSizes},
       {"checking a sentence of plurals nested N deep", "growth/sentence_nesting", kNestingSizes},

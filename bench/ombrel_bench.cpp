@@ -1273,9 +1273,11 @@ std::vector<Goal> Goals(const GoalReporter& iReport, int iThreads) {
   goals.push_back({"heap of a report with one geometry",
                    iReport.Counter("record/heap_per_report", "heap_bytes"), 128.0, Bound::kAtMost,
                    "bytes", ""});
+  // The 160 bytes of a report before it kept findings, plus the pointer to
+  // them and what a finding of two numbers may hold: 16 bytes and 8 each.
   goals.push_back({"heap held by a report with one geometry after one gap diagnosis",
-                   iReport.Counter("record/heap_with_text", "held_bytes"), 160.0, Bound::kAtMost,
-                   "bytes", ""});
+                   iReport.Counter("record/heap_with_text", "held_bytes"), 160.0 + 8 + 16 + 2 * 8,
+                   Bound::kAtMost, "bytes", ""});
   goals.push_back({"create + delete, one geometry / its allocations alone",
                    Ratio(ns("record/create_delete/1"), ns("record/floor_allocations")), 2.0,
                    Bound::kAtMost, "x", ""});

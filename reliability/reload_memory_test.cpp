@@ -147,14 +147,16 @@ TEST(ReloadMemory, ACompiledSentenceKeepsAtMostEightTimesItsBytes) {
   };
   ScratchSettings settings(root);
   for (const auto& c : cases) {
-    // The same file with a plain text of the same length, for what is not
-    // the sentence's.
+    // The same file with a text of the same length under a key that is no
+    // sentence, for what is not the sentence's: a plain text under the
+    // sentence's key would be compiled too and hide its cost.
     long long held[2] = {};
     for (const bool plain : {false, true}) {
       std::filesystem::remove(file);
       std::ofstream(file, std::ios::binary)
-          << "OmbrelReportServices.Sentence.SetVolumeRatio = \""
-          << (plain ? std::string(c.Pattern.size(), 'a') : c.Pattern) << "\";\n";
+          << (plain ? "OmbrelReportServices.TooSmallFace = \"" + std::string(c.Pattern.size(), 'a')
+                    : "OmbrelReportServices.Sentence.SetVolumeRatio = \"" + c.Pattern)
+          << "\";\n";
       ZORMsgCatalog::ResetCache();
       ombrel_test::StartAllocationCount();
       {
@@ -165,12 +167,15 @@ TEST(ReloadMemory, ACompiledSentenceKeepsAtMostEightTimesItsBytes) {
       ASSERT_TRUE(ZORMsgCatalog::GetLoadErrors().empty())
           << c.What << ": " << ZORMsgCatalog::GetLoadErrors().front().ToString();
     }
-    // Beyond that, the parts that any pattern may hold, and each skeleton's
-    // formatter, of ICU's size: the reason for their cap.
+    // Beyond that, the parts that any pattern may hold, the arguments it
+    // may write (some 100 bytes each), and each skeleton's formatter, of
+    // ICU's size: the reason for their caps.
     const double fixedBytes = static_cast<double>(ZORSentence::kFreeParts) * 48.0 +
+                              static_cast<double>(ZORSentence::kMaxArgumentCount) * 100.0 +
                               static_cast<double>(c.Skeletons) * 8192.0;
     const double bytes = static_cast<double>(c.Pattern.size());
-    EXPECT_LE(static_cast<double>(held[0] - held[1]), 8 * bytes + fixedBytes) << c.What;
+    EXPECT_LE(static_cast<double>(held[0] - held[1]), 8 * bytes + fixedBytes)
+        << c.What << ": " << held[0] << " B against " << held[1] << " B for " << bytes << " B";
   }
   std::error_code ignored;
   std::filesystem::remove_all(root, ignored);

@@ -129,8 +129,16 @@ void ReserveOnHeap(OmbrelFindingBlock*& ioBlock, bool iAppend, int iCount) {
   if (needed > std::numeric_limits<std::uint32_t>::max() / 2) throw std::bad_alloc();
   // The findings held stay until the new one is written: the text may yet
   // fail to be written.
-  std::uint64_t capacity = std::uint64_t{header.Capacity} * 2;
-  if (capacity < needed) capacity = needed;
+  //
+  // A report may hold 16 bytes and 8 per number for each finding, and the
+  // words in use are 8 bytes and 8 per number each, behind an 8-byte
+  // header: so the block grows to one spare word per finding held, no more.
+  // That is room for a like run of findings again (a quarter of them at
+  // least, with three numbers each), so a long run still grows
+  // geometrically; doubling would overshoot the bound.
+  const std::uint64_t findings =
+      empty ? 0 : (IsInline(ioBlock) ? 1 : static_cast<std::uint64_t>(Count(ioBlock)));
+  std::uint64_t capacity = needed + findings;
   if (capacity < held) capacity = held;
   OmbrelFindingBlock* grown = Allocate(capacity);
   if (IsInline(ioBlock)) {

@@ -558,6 +558,17 @@ constexpr std::string_view kCsvHeader =
     "position,element_id,element_kind,class,status,severity,pathology,pathology_name,v4_datum,"
     "geometry_count,body_in_error,text,finding,measured,allowed,findings\r\n";
 
+// A number field. Spreadsheets that want `;` between fields are those whose
+// decimal mark is a comma, and they read "0.5" as text: give them "0,5".
+void PutCsvNumber(Output& ioOut, double iValue, char iSeparator) {
+  const auto text = NumberText(iValue);
+  if (iSeparator != ';') {
+    ioOut.Put(text.View());
+    return;
+  }
+  for (char c : text.View()) ioOut.Put(c == '.' ? ',' : c);
+}
+
 // The first finding's identifier, measured and allowed values.
 void PutCsvFirstFinding(Output& ioOut, const std::vector<OmbrelFinding>& iFindings,
                         char iSeparator) {
@@ -570,17 +581,17 @@ void PutCsvFirstFinding(Output& ioOut, const std::vector<OmbrelFinding>& iFindin
   ioOut.Put(info->Name);
   ioOut.Put(iSeparator);
   const int measured = MeasuredArgument(*info);
-  if (measured >= 0) ioOut.Put(NumberText(values[measured]).View());
+  if (measured >= 0) PutCsvNumber(ioOut, values[measured], iSeparator);
   ioOut.Put(iSeparator);
   const int allowed = ArgumentWith(*info, OmbrelArgumentRole::Allowed);
   const int low = ArgumentWith(*info, OmbrelArgumentRole::AllowedLow);
   const int high = ArgumentWith(*info, OmbrelArgumentRole::AllowedHigh);
   if (allowed >= 0) {
-    ioOut.Put(NumberText(values[allowed]).View());
+    PutCsvNumber(ioOut, values[allowed], iSeparator);
   } else if (low >= 0 && high >= 0) {
-    ioOut.Put(NumberText(values[low]).View());
+    PutCsvNumber(ioOut, values[low], iSeparator);
     ioOut.Put("..");
-    ioOut.Put(NumberText(values[high]).View());
+    PutCsvNumber(ioOut, values[high], iSeparator);
   }
   ioOut.Put(iSeparator);
 }

@@ -111,26 +111,17 @@ class Html {
     }
   }
   const std::string& Language() const noexcept { return _Language; }
+  // The same language as HTML writes it ("fr-CA").
+  std::string PageLanguage() const {
+    std::string language = _Language;
+    std::replace(language.begin(), language.end(), '_', '-');
+    return language;
+  }
 
  private:
   Output& _Out;
   std::string _Language;  // the catalog's, for the sentences
 };
-
-// The language that gave the labels, as HTML writes it ("fr-CA").
-std::string PageLanguage() {
-  ZORMsgCatalog catalog;
-  std::string language = "en";
-  if (catalog.LoadMsgCatalog(ZORString(std::string(kCatalog).c_str()), nullptr) != 0) {
-    const std::string provider =
-        catalog.GetProviderLanguage(ZORString((std::string(kKeyPrefix) + "Title").c_str()));
-    if (!provider.empty()) language = provider;
-  }
-  for (char& c : language) {
-    if (c == '_') c = '-';
-  }
-  return language;
-}
 
 std::string_view SeverityLabel(int iSeverity) {
   static constexpr std::string_view kNames[kOmbrelReportSeverityCount] = {
@@ -664,7 +655,7 @@ void PutPage(const ZORListPtrOmbrelGeomReport& iReports, const OmbrelReportWrite
   const Counts counts = CountReports(iReports, iOptions.Elements);
   const std::string_view title = iOptions.Title.empty() ? Label("Title") : iOptions.Title;
   ioOut.Markup("<!DOCTYPE html>\n<html lang=\"");
-  ioOut.Text(PageLanguage());
+  ioOut.Text(ioOut.PageLanguage());
   ioOut.Markup(
       "\"><head><meta charset=\"utf-8\">"
       "<meta http-equiv=\"Content-Security-Policy\" content=\"default-src 'none'; base-uri "

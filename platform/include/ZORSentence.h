@@ -83,7 +83,7 @@ class ZOR_PLATFORM_API ZORSentence {
   // some 7 KB). And after ICU has read it, the parts it found (each '#',
   // '', case and argument, some 24 bytes kept): kFreeParts, and one more
   // for every kBytesPerPart bytes, so that a compiled sentence keeps at most
-  // eight times its bytes beyond a few kilobytes.
+  // eight times its bytes beyond some 22 KB (its free parts and arguments).
   static constexpr int kMaxNesting = 10;
   static constexpr int kMaxArgumentCount = 100;
   static constexpr std::size_t kMaxSkeletons = 8;

@@ -426,7 +426,10 @@ struct Pattern::Data {
   // made of a text that was not valid UTF-8.
   std::string_view utf8;
   std::string ownUtf8;
-  std::vector<std::uint32_t> utf8At;  // the UTF-8 offset of each UTF-16 index
+  // The UTF-8 offsets of each part's start and limit (two per part): the
+  // only places a literal starts or ends, so a table per UTF-16 unit, four
+  // times the text, is not kept.
+  std::vector<std::uint32_t> partUtf8;
   std::vector<Argument> arguments;
   std::vector<int32_t> argumentAt;  // the index in arguments of each ARG_START part's, else -1
 
@@ -991,25 +994,27 @@ void RenderArgument(Rendering& ioRendering, int32_t iArg) {
 void RenderMessage(Rendering& ioRendering, int32_t iStart, const double* iNumber) {
   const Pattern::Data& data = ioRendering.data;
   const icu::MessagePattern& parts = data.parts;
-  const auto literal = [&](int32_t iFrom, int32_t iTo) {
-    const std::uint32_t from = data.utf8At[static_cast<std::size_t>(iFrom)];
-    const std::uint32_t to = data.utf8At[static_cast<std::size_t>(iTo)];
-    if (to > from) ioRendering.text.append(data.utf8.data() + from, to - from);
+  const auto startOf = [&](int32_t iPart) {
+    return data.partUtf8[2 * static_cast<std::size_t>(iPart)];
   };
-  int32_t copied = parts.getPart(iStart).getLimit();
+  const auto limitOf = [&](int32_t iPart) {
+    return data.partUtf8[2 * static_cast<std::size_t>(iPart) + 1];
+  };
+  std::uint32_t copied = limitOf(iStart);
   for (int32_t i = iStart + 1; U_SUCCESS(ioRendering.status); ++i) {
     const icu::MessagePattern::Part& part = parts.getPart(i);
     const UMessagePatternPartType type = part.getType();
-    literal(copied, part.getIndex());
+    const std::uint32_t to = startOf(i);
+    if (to > copied) ioRendering.text.append(data.utf8.data() + copied, to - copied);
     if (type == UMSGPAT_PART_TYPE_MSG_LIMIT) return;
-    copied = part.getLimit();
+    copied = limitOf(i);
     if (type == UMSGPAT_PART_TYPE_REPLACE_NUMBER) {
       if (iNumber != nullptr)
         AppendDefault(*data.kit->forms, *iNumber, ioRendering.text, ioRendering.status);
     } else if (type == UMSGPAT_PART_TYPE_ARG_START) {
       RenderArgument(ioRendering, i);
       i = parts.getLimitPartIndex(i);
-      copied = parts.getPart(i).getLimit();
+      copied = limitOf(i);
     }
   }
 }
@@ -1179,26 +1184,34 @@ std::unique_ptr<Pattern> Pattern::Make(const ZORSentenceSchema& iSchema, std::st
   // index. A text that was not valid UTF-8 is written anew from what ICU
   // made of it.
   const int32_t length = data->text.length();
-  if (MapUtf8(iText, length, data->utf8At)) {
+  std::vector<std::uint32_t> utf8At;  // the UTF-8 offset of each UTF-16 index
+  if (MapUtf8(iText, length, utf8At)) {
     data->utf8 = iText;
-    std::unique_ptr<Pattern> pattern(new Pattern(std::move(data)));
-    pattern->_Schema = &iSchema;
-    return pattern;
+  } else {
+    data->ownUtf8 = ToUTF8(data->text);
+    data->utf8 = data->ownUtf8;
+    utf8At.resize(static_cast<std::size_t>(length) + 1);
+    std::uint32_t offset = 0;
+    for (int32_t i = 0; i < length; ++i) {
+      utf8At[static_cast<std::size_t>(i)] = offset;
+      const char16_t unit = data->text.charAt(i);
+      offset += unit < 0x80          ? 1
+                : unit < 0x800       ? 2
+                : U16_IS_LEAD(unit)  ? 4
+                : U16_IS_TRAIL(unit) ? 0
+                                     : 3;
+    }
+    utf8At[static_cast<std::size_t>(length)] = offset;
   }
-  data->ownUtf8 = ToUTF8(data->text);
-  data->utf8 = data->ownUtf8;
-  data->utf8At.resize(static_cast<std::size_t>(length) + 1);
-  std::uint32_t offset = 0;
-  for (int32_t i = 0; i < length; ++i) {
-    data->utf8At[static_cast<std::size_t>(i)] = offset;
-    const char16_t unit = data->text.charAt(i);
-    offset += unit < 0x80          ? 1
-              : unit < 0x800       ? 2
-              : U16_IS_LEAD(unit)  ? 4
-              : U16_IS_TRAIL(unit) ? 0
-                                   : 3;
+  const int32_t count = data->parts.countParts();
+  data->partUtf8.resize(2 * static_cast<std::size_t>(count));
+  for (int32_t i = 0; i < count; ++i) {
+    const icu::MessagePattern::Part& part = data->parts.getPart(i);
+    data->partUtf8[2 * static_cast<std::size_t>(i)] =
+        utf8At[static_cast<std::size_t>(part.getIndex())];
+    data->partUtf8[2 * static_cast<std::size_t>(i) + 1] =
+        utf8At[static_cast<std::size_t>(part.getLimit())];
   }
-  data->utf8At[static_cast<std::size_t>(length)] = offset;
   std::unique_ptr<Pattern> pattern(new Pattern(std::move(data)));
   pattern->_Schema = &iSchema;
   return pattern;

@@ -104,14 +104,15 @@ def cell_text(cell):
     return "\n".join(walk(p) for p in cell.findall(f"{{{TEXT}}}p"))
 
 
-def open_in_calc(csv_file, separator, work):
+def open_in_calc(csv_file, separator, work, language):
     """The rows of the first sheet, each a list of (text, value type,
     formula), as LibreOffice reads the file with formulas evaluated."""
     separator_code = {",": "44", ";": "59"}[separator]
     # Separator, text quote, character set left to Calc (it reads the byte
-    # order mark), first line, no column formats, no language, quoted fields
-    # not forced to text, special numbers detected, then formulas evaluated.
-    options = f"CSV:{separator_code},34,,1,,0,false,true,false,false,false,-1,true"
+    # order mark), first line, no column formats, the reader's language
+    # (1033 en-US, 1036 fr-FR), quoted fields not forced to text, special
+    # numbers detected, then formulas evaluated.
+    options = f"CSV:{separator_code},34,,1,,{language},false,true,false,false,false,-1,true"
     out = os.path.join(work, "calc")
     os.makedirs(out, exist_ok=True)
     subprocess.run(["soffice", "--headless", "--norestore", f"--infilter={options}",
@@ -155,6 +156,11 @@ def compare(name, rows, reports, texts_as):
         for field in ("position", "element_id"):
             check(f"{name} report {report['position']}: {field} is a number",
                   cells[field][1] == "float" and cells[field][0] == str(report[field]))
+        # A reader whose decimal mark differs from the file's gets texts.
+        for field in ("measured", "allowed"):
+            if cells[field][0] and ".." not in cells[field][0]:
+                check(f"{name} report {report['position']}: {field} {cells[field]} is a number",
+                      cells[field][1] == "float")
         for field in ("element_kind", "text"):
             want = texts_as(report[field]).replace("\r\n", "\n").replace("\r", "\n")
             # Calc's own: a text of several lines loses its tabs.
@@ -181,10 +187,10 @@ def main():
 
     safe, reports = demo(tool, work, "safe", ["--lang", "en", "--catalog-dir", formulas])
     check("the texts start with formulas", sum(r["text"][:1] in "=+-@\t\r" for r in reports) > 100)
-    compare("default CSV", open_in_calc(safe, ",", work), reports, spreadsheet_safe)
+    compare("default CSV", open_in_calc(safe, ",", work, 1033), reports, spreadsheet_safe)
 
     raw, _ = demo(tool, work, "raw", ["--lang", "en", "--catalog-dir", formulas, "--csv-raw"])
-    evaluated = [c for row in open_in_calc(raw, ",", work) for c in row if c[2]]
+    evaluated = [c for row in open_in_calc(raw, ",", work, 1033) for c in row if c[2]]
     check("the raw CSV has formulas that Calc evaluates", len(evaluated) > 0)
 
     french, reports = demo(tool, work, "rapport", ["--lang", "fr", "--csv-bom",
@@ -192,7 +198,7 @@ def main():
     with open(french, "rb") as f:
         check("the French CSV starts with a byte order mark", f.read(3) == b"\xef\xbb\xbf")
     check("French texts with accents", any("é" in r["text"] for r in reports))
-    compare("French CSV", open_in_calc(french, ";", work), reports, spreadsheet_safe)
+    compare("French CSV", open_in_calc(french, ";", work, 1036), reports, spreadsheet_safe)
 
     if failures:
         print("\n".join(failures[:40]))

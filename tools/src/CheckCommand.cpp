@@ -269,21 +269,24 @@ void CheckRules(const std::string& iFile, const std::vector<ZORCatalogEntry>& iE
 void CheckEntries(const std::string& iFile, const std::vector<ZORCatalogEntry>& iEntries,
                   const std::map<std::string, std::string>& iReference, const CatalogKeys& iCatalog,
                   Findings& ioFindings) {
-  // A file of many unknown keys is no misspelling: suggestions stop there.
-  constexpr int kMaxSuggestions = 100;
+  // A file of many unknown keys is no misspelling: past this many, they are
+  // only counted, so that the output does not grow with the file.
+  constexpr int kMaxUnknownTold = 100;
   int unknown = 0;
   for (const ZORCatalogEntry& entry : iEntries) {
     auto warn = [&](std::string iMessage) {
       ioFindings.Add({iFile, entry.Line, entry.Column, Severity::Warning, std::move(iMessage)});
     };
-    // The format allows no control character in a key; escaped, a message
-    // stays safe to print whatever the parser lets through.
-    const std::string key = Printable(entry.Key);
     if (!iCatalog.Uses(entry.Key)) {
-      warn("key " + key + " is not used by " + std::string(iCatalog.Reader) +
-           (++unknown <= kMaxSuggestions ? Suggestion(entry.Key, iCatalog) : std::string()));
+      // The format allows no control character in a key; escaped, a message
+      // stays safe to print whatever the parser lets through.
+      if (++unknown <= kMaxUnknownTold) {
+        warn("key " + Printable(entry.Key) + " is not used by " + std::string(iCatalog.Reader) +
+             Suggestion(entry.Key, iCatalog));
+      }
       continue;
     }
+    const std::string key = Printable(entry.Key);
     if (entry.Text.empty()) {
       warn("the text of " + key + " is empty: " + std::string(iCatalog.EmptyCost));
       continue;
@@ -293,6 +296,12 @@ void CheckEntries(const std::string& iFile, const std::vector<ZORCatalogEntry>& 
     for (std::string& difference : BlankDifferences(key, entry.Text, englishText->second)) {
       warn(std::move(difference));
     }
+  }
+  if (unknown > kMaxUnknownTold) {
+    const int untold = unknown - kMaxUnknownTold;
+    ioFindings.Add({iFile, 0, 0, Severity::Warning,
+                    "and " + std::to_string(untold) + " more key" + (untold == 1 ? "" : "s") +
+                        " not used by " + std::string(iCatalog.Reader)});
   }
 }
 

@@ -313,7 +313,8 @@ void AddDemo(CLI::App& ioApp, std::vector<Command>& ioCommands) {
         .add_option("--csv-separator", oDemo.CsvSeparator,
                     "what separates the CSV's fields: comma, semicolon, or language: the "
                     "semicolon where the language of the labels writes decimals with a comma "
-                    "(fr, de), as its spreadsheets expect, else the comma")
+                    "(fr, de), as its spreadsheets expect, else the comma; with the semicolon, "
+                    "decimals are written with a comma")
         ->check(CLI::IsMember({"comma", "semicolon", "language"}))
         ->type_name("SEP")
         ->capture_default_str()

@@ -609,9 +609,9 @@ struct Tally {
   std::size_t BodiesInError = 0;
   std::size_t Bodies = 0;
   int FacesSimplified = 0;
+  std::string FacesLine;  // the face rate and the simplified faces, as the summary shows them
   RateLine Faces;
   RateLine Volumes;
-  std::string Simplified;  // the text of the simplified faces; empty for none
 };
 
 std::string Trimmed(const std::string& iText) {
@@ -621,12 +621,16 @@ std::string Trimmed(const std::string& iText) {
   return iText.substr(first, last - first + 1);
 }
 
-std::string RateText(const RateLine& iRate, bool iVolumes) {
+// The simplified faces follow the face rate in its text, as they follow it
+// in a host's report: worded alone, their text would begin with the mark
+// that parts it from the rate.
+std::string RateText(const RateLine& iRate, bool iVolumes, int iSimplified) {
   OmbrelGeomReport summary(nullptr, ZORV5V4Migrated);
   if (iVolumes) {
     summary.SetVolumeRate(iRate.Rate, iRate.Total, iRate.Migrated);
   } else {
     summary.SetFaceRate(iRate.Rate, iRate.Total, iRate.Migrated);
+    if (iSimplified > 0) summary.SetNumberOfSimplifiedFaces(iSimplified);
   }
   return Trimmed(ReportText(summary));
 }
@@ -661,14 +665,10 @@ void Count(Kind iKind, ZORV5V4TransactionStatus iStatus, int iPathology, bool iH
 // frequent texts, once every report is counted.
 void WordSummary(const Simulation& iRun, Tally& ioTally) {
   ioTally.Faces.Rate = Rate(ioTally.Faces.Migrated, ioTally.Faces.Total);
-  ioTally.Faces.Text = RateText(ioTally.Faces, false);
+  ioTally.Faces.Text = RateText(ioTally.Faces, false, 0);
+  ioTally.FacesLine = RateText(ioTally.Faces, false, ioTally.FacesSimplified);
   ioTally.Volumes.Rate = Rate(ioTally.Volumes.Migrated, ioTally.Volumes.Total);
-  ioTally.Volumes.Text = RateText(ioTally.Volumes, true);
-  if (ioTally.FacesSimplified > 0) {
-    OmbrelGeomReport summary(nullptr, ZORV5V4Migrated);
-    summary.SetNumberOfSimplifiedFaces(ioTally.FacesSimplified);
-    ioTally.Simplified = Trimmed(ReportText(summary));
-  }
+  ioTally.Volumes.Text = RateText(ioTally.Volumes, true, 0);
 
   ioTally.Frequent.assign(iRun.PerText.begin(), iRun.PerText.end());
   // Most frequent first; ties in the order of the texts.
@@ -864,9 +864,8 @@ bool WriteFeeds(const DemoOptions& iOptions, const Simulation& iRun, const Tally
   options.Tool = "ombrel-report demo";
   options.Model = "demo seed " + std::to_string(iOptions.Seed) + ", " +
                   std::to_string(iOptions.Elements) + " elements";
-  if (!iTally.Faces.Text.empty())
-    options.Notes.push_back(iWords.Text("Faces") + " " + iTally.Faces.Text);
-  if (!iTally.Simplified.empty()) options.Notes.push_back(iTally.Simplified);
+  if (!iTally.FacesLine.empty())
+    options.Notes.push_back(iWords.Text("Faces") + " " + iTally.FacesLine);
   if (!iTally.Volumes.Text.empty()) {
     options.Notes.push_back(iWords.Text("Volumes") + " " + iTally.Volumes.Text);
   }
@@ -942,10 +941,7 @@ void PrintText(const Console& iConsole, const DemoWords& iWords, const Tally& iT
   const std::string volumes = iWords.Text("Volumes");
   const std::size_t labelWidth = std::max(CharacterCount(faces), CharacterCount(volumes)) + 1;
   out << "  " << Padded(faces, labelWidth)
-      << (iTally.Faces.Text.empty() ? iWords.Text("NoFace") : iTally.Faces.Text) << '\n';
-  if (!iTally.Simplified.empty()) {
-    out << std::string(2 + labelWidth, ' ') << iTally.Simplified << '\n';
-  }
+      << (iTally.FacesLine.empty() ? iWords.Text("NoFace") : iTally.FacesLine) << '\n';
   out << "  " << Padded(volumes, labelWidth)
       << (iTally.Volumes.Text.empty() ? iWords.Text("NoLump") : iTally.Volumes.Text) << '\n';
 }

@@ -193,6 +193,33 @@ TEST_F(CheckTest, MissingAndUnknownKeysAreFound) {
   EXPECT_TRUE(HasLine(o.Out, "checked 1 catalog file: 1 error, 1 warning")) << o.Out;
 }
 
+// A file of unknown keys: the first ones told with their place, the rest
+// counted on one line, so that the output stays the same size however many.
+TEST_F(CheckTest, UnknownKeysPastAHundredAreCountedNotListed) {
+  for (const int extra : {100, 101, 5000}) {
+    std::string content = ReadFile(SourceCatalog("en"));
+    for (int i = 0; i < extra; ++i) {
+      content += "Unknown.Key" + std::to_string(i) + " = \"x\";\n";
+    }
+    const std::string file = WriteCatalog("en", content);
+    const Outcome o = RunTool({"check", file});
+    const std::vector<std::string> lines = Lines(o.Out);
+    const auto told = std::count_if(lines.begin(), lines.end(), [](const std::string& l) {
+      return l.find("is not used by the library") != std::string::npos;
+    });
+    EXPECT_EQ(told, std::min(extra, 100)) << extra << " << " << o.Out.substr(0, 400);
+    const int untold = extra - 100;
+    EXPECT_EQ(HasLine(o.Out, file + ": warning: and " + std::to_string(untold) + " more key" +
+                                 (untold == 1 ? "" : "s") + " not used by the library"),
+              untold > 0)
+        << extra;
+    EXPECT_TRUE(HasLine(o.Out, "checked 1 catalog file: 0 errors, " +
+                                   std::to_string(std::min(extra, 100) + (untold > 0)) +
+                                   " warnings"))
+        << extra << " << " << lines.back();
+  }
+}
+
 // The page's and the demo's files, told by their names, against their own
 // keys: a misspelt label is found with the right one suggested, and the
 // library's keys are no concern of theirs.

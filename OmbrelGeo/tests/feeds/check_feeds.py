@@ -156,6 +156,10 @@ def main():
             as_text = {k: (("true" if v else "false") if isinstance(v, bool) else str(v))
                        for k, v in want.items() if k != "findings"}
             as_text.update(csv_findings(report["findings"]))
+            if delimiter == ";":
+                # Readers that want semicolons read a decimal comma.
+                for field in ("measured", "allowed"):
+                    as_text[field] = "..".join(n.replace(".", ",") for n in as_text[field].split(".."))
             if safe:
                 for field in TEXT_FIELDS:
                     as_text[field] = spreadsheet_safe(as_text[field])
