@@ -134,7 +134,6 @@ TEST_F(CheckTest, ShippedCatalogsPassStrictly) {
   // and the demo's catalogs are held against their own keys, so a label
   // that the page stops using, or one that English lacks, fails here.
   int shipped = 0;
-  int all = 0;
   for (const auto& language : std::filesystem::directory_iterator(OMBREL_SOURCE_CATALOG_DIR)) {
     for (const char* name : {"OmbrelReport_msg", "OmbrelReportPage_msg", "OmbrelReportDemo_msg"}) {
       shipped +=
