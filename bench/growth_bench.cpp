@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "OmbrelGeomReport.h"
+#include "PoLineScanner.h"
 #include "ZORCatalogFile.h"
 #include "ZORCatalogKey.h"
 #include "ZORGeometry.h"
@@ -516,6 +517,26 @@ void MemoryAfterUnlistedLanguages(benchmark::State& state) {
   }
 }
 
+// The scan of a PO file of N entries, each a translator's comment, a
+// fuzzy mark with its previous text and a msgstr of three lines: what every
+// po command reads beside gettext's reader.
+void GrowthScanPo(benchmark::State& state) {
+  const long entries = state.range(0);
+  std::string po = "msgid \"\"\nmsgstr \"\"\n\"Language: pl\\n\"\n";
+  for (long i = 0; i < entries; ++i) {
+    const std::string key = "OmbrelReportServices.Key" + std::to_string(i);
+    po += "\n# note\n#, fuzzy\n#| msgid \"old\"\nmsgctxt \"" + key +
+          "\"\nmsgid \"The edge is too small: its length is \"\nmsgstr \"\"\n"
+          "\"Krawędź jest za mała: \"\n\"jej długość wynosi {length}\"\n";
+  }
+  for (auto _ : state) {
+    std::istringstream in(po);
+    const ombrel_report_tool::PoLineScan scan = ombrel_report_tool::ScanPoLines(in);
+    benchmark::DoNotOptimize(scan.EntryLines.data());
+  }
+  state.counters["bytes"] = static_cast<double>(po.size());
+}
+
 void Sized(benchmark::internal::Benchmark* iRow, const std::vector<long>& iSizes) {
   for (const long size : iSizes) iRow->Arg(size);
   iRow->Unit(benchmark::kMillisecond);
@@ -569,6 +590,7 @@ void RegisterGrowthRows() {
   Repeated(RegisterBenchmark("growth/parse_flooded_catalog", GrowthFloodedCatalog), kCatalogSizes);
   Repeated(RegisterBenchmark("growth/sentence_nesting", GrowthSentenceNesting), kNestingSizes);
   Repeated(RegisterBenchmark("growth/sentence_errors", GrowthSentenceErrors), kErrorSizes);
+  Repeated(RegisterBenchmark("growth/scan_po_file", GrowthScanPo), kCatalogSizes);
   // Every reset may keep what it retires until that is fixed: a few
   // iterations only, whatever the minimum time.
   auto cache = [](benchmark::internal::Benchmark* iRow, const std::vector<long>& iSizes) {
@@ -625,6 +647,7 @@ std::vector<Goal> GrowthGoals(const GoalReporter& iReport) {
       {"parsing a flooded catalog of N keys", "growth/parse_flooded_catalog", kCatalogSizes},
       {"checking a sentence of plurals nested N deep", "growth/sentence_nesting", kNestingSizes},
       {"checking a file of N refused sentences", "growth/sentence_errors", kErrorSizes},
+      {"scanning a PO file of N entries", "growth/scan_po_file", kCatalogSizes},
       {"N distinct languages to LoadMsgCatalog", "growth/distinct_languages", kLanguageSizes},
       {"N ResetCache + reload", "growth/resets", kResetSizes},
   };

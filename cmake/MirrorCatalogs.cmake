@@ -5,11 +5,31 @@
 # every folder of SOURCE, whose times change when an entry is added or
 # removed; so the build runs the mirror again only when one of them changed.
 #
-#   cmake -DSOURCE=DIR -DDESTINATION=DIR [-DSTAMP=FILE -DDEPFILE=FILE] -P MirrorCatalogs.cmake
+# With PO, the folder of translators' PO files (PO/CATALOG/LANGUAGE.po),
+# each made into DESTINATION/LANGUAGE/CATALOG.catalog.
+#
+#   cmake -DSOURCE=DIR -DDESTINATION=DIR [-DPO=DIR] [-DSTAMP=FILE -DDEPFILE=FILE] -P MirrorCatalogs.cmake
 
 cmake_policy(VERSION 3.16)
+include("${CMAKE_CURRENT_LIST_DIR}/PoCatalog.cmake")
 
 file(GLOB_RECURSE wanted LIST_DIRECTORIES false RELATIVE "${SOURCE}" "${SOURCE}/*.catalog")
+set(po_files "")
+set(made "")
+if(PO AND IS_DIRECTORY "${PO}")
+  file(GLOB po_files LIST_DIRECTORIES false "${PO}/*/*.po")
+  foreach(po_file IN LISTS po_files)
+    get_filename_component(language "${po_file}" NAME_WE)
+    get_filename_component(folder "${po_file}" DIRECTORY)
+    get_filename_component(catalog "${folder}" NAME)
+    set(file "${language}/${catalog}.catalog")
+    if(file IN_LIST wanted)
+      message(FATAL_ERROR "${po_file} and ${SOURCE}/${file} give the same catalog: keep one")
+    endif()
+    list(APPEND made "${file}")
+  endforeach()
+endif()
+list(APPEND wanted ${made})
 file(GLOB_RECURSE present LIST_DIRECTORIES false RELATIVE "${DESTINATION}" "${DESTINATION}/*")
 foreach(file IN LISTS present)
   if(NOT file IN_LIST wanted)
@@ -29,12 +49,25 @@ foreach(folder IN LISTS folders)
 endforeach()
 # Written only when the contents differ, whatever the files' times.
 foreach(file IN LISTS wanted)
-  configure_file("${SOURCE}/${file}" "${DESTINATION}/${file}" COPYONLY)
+  if(NOT file IN_LIST made)
+    configure_file("${SOURCE}/${file}" "${DESTINATION}/${file}" COPYONLY)
+  endif()
+endforeach()
+foreach(po_file IN LISTS po_files)
+  get_filename_component(language "${po_file}" NAME_WE)
+  get_filename_component(folder "${po_file}" DIRECTORY)
+  get_filename_component(catalog "${folder}" NAME)
+  file(MAKE_DIRECTORY "${DESTINATION}/${language}")
+  ombrel_po_catalog("${po_file}" "${DESTINATION}/${language}/${catalog}.catalog")
 endforeach()
 
 if(STAMP AND DEPFILE)
   file(GLOB_RECURSE sources LIST_DIRECTORIES true "${SOURCE}/*")
-  set(depends "${SOURCE}")
+  set(depends "${SOURCE}" "${CMAKE_CURRENT_LIST_DIR}/PoCatalog.cmake")
+  if(PO AND IS_DIRECTORY "${PO}")
+    file(GLOB po_folders LIST_DIRECTORIES true "${PO}/*")
+    list(APPEND depends "${PO}" ${po_folders} ${po_files})
+  endif()
   foreach(path IN LISTS sources)
     if(IS_DIRECTORY "${path}" OR path MATCHES "[.]catalog$")
       list(APPEND depends "${path}")

@@ -135,7 +135,7 @@ TEST(ShippedSentences, French) {
                r.SetFaceRate(2.0 / 3, 3, 2);
                r.SetNumberOfSimplifiedFaces(2)),
       SENTENCE(Edge,
-               "L’écart entre les deux arêtes est de 0,12, soit plus que la tolérance de 0,05",
+               "L’écart entre les deux arêtes est de 0,12 et dépasse la tolérance de 0,05",
                r.ComputeTooLargeGapInfo(0.12, 0.05)),
       SENTENCE(Edge, "L’arête est trop petite\u00A0: sa longueur est de 0,5", r.SmallElement(0.5)),
       SENTENCE(Edge, "L’arête est petite et non valide\u00A0: sa longueur est de 1\u202F234,5",
@@ -168,7 +168,8 @@ TEST(ShippedSentences, German) {
                r.SetVolumeRate(0.9, 10, 9);
                r.SetNumberOfSimplifiedFaces(7)),
       SENTENCE(Edge,
-               "Der Abstand zwischen den beiden Kanten beträgt 0,12, mehr als die zulässigen 0,05",
+               "Der Abstand zwischen den beiden Kanten beträgt 0,12 und überschreitet den zulässigen Wert "
+               "von 0,05",
                r.ComputeTooLargeGapInfo(0.12, 0.05)),
       SENTENCE(Edge, "Die Kante ist zu klein; ihre Länge beträgt 1.234,5", r.SmallElement(1234.5)),
       SENTENCE(Edge, "Die Kante ist klein und ungültig; ihre Länge beträgt 0,25",
@@ -178,7 +179,7 @@ TEST(ShippedSentences, German) {
       SENTENCE(Body, "Verschiebung des Körperschwerpunkts: 0,002", r.SetGravityGap(0.002)),
       SENTENCE(Body, "Verhältnis des migrierten Körpervolumens zum ursprünglichen Volumen: 1,5",
                r.SetVolumeRatio(1.5)),
-      SENTENCE(Surface, "Die Oberfläche ist zu klein; ihre Größe beträgt 0,5",
+      SENTENCE(Surface, "Die Trägerfläche ist zu klein; ihre Größe beträgt 0,5",
                r.IsATooSmallElement(0.5)),
   });
 }
@@ -242,13 +243,18 @@ class ScratchCatalogs {
 
 // A shipped catalog up to its sentences: the 51 keys alone.
 std::string PiecesOf(const char* iLanguage) {
-  std::ifstream file(
-      std::string(OMBREL_SHIPPED_CATALOG_DIR) + "/" + iLanguage + "/OmbrelReport_msg.catalog",
-      std::ios::binary | std::ios::ate);
-  std::string content(static_cast<std::size_t>(std::max<std::streamoff>(file.tellg(), 0)), '\0');
-  file.seekg(0);
-  file.read(content.data(), static_cast<std::streamsize>(content.size()));
-  return content.substr(0, content.find("// Sentences:"));
+  std::vector<ZORCatalogEntry> entries;
+  std::vector<ZORCatalogDiagnostic> errors;
+  ZORCatalogFile::Read(std::string(OMBREL_SHIPPED_CATALOG_DIR) + "/" + iLanguage +
+                           "/OmbrelReport_msg.catalog",
+                       entries, errors);
+  std::string pieces;
+  for (const ZORCatalogEntry& e : entries) {
+    if (!ZORSentence::IsSentenceKey(e.Key)) {
+      pieces += e.Key + " = " + ZORCatalogFile::Quote(e.Text) + ";\n";
+    }
+  }
+  return pieces;
 }
 
 // With the 51 keys alone, the diagnoses compose their pieces as they always
@@ -269,7 +275,7 @@ TEST(PiecesAlone, ComposeAsWithoutSentences) {
       SENTENCE(Edge,
                "L’écart entre les deux arêtes est de 0.12, soit plus que la tolérance de 1e-05",
                r.ComputeTooLargeGapInfo(0.12, 0.00001)),
-      SENTENCE(Edge, "L’arête est trop grande : elle ne tient pas dans [-0 .. 0 ]",
+      SENTENCE(Edge, "L’arête est trop grande\u00A0: elle ne tient pas dans [-0 .. 0 ]",
                r.TooLargeElement(0.0)),
       SENTENCE(Body, "Le centre de gravité du corps s’est déplacé de 0.333333",
                r.SetGravityGap(1.0 / 3)),
@@ -348,7 +354,9 @@ TEST(SentenceChoice, ARefusedSentenceIsALoadErrorAndThePiecesServe) {
   for (const ZORCatalogDiagnostic& error : ZORMsgCatalog::GetLoadErrors()) {
     errors.push_back(error.ToString());
   }
-  const int last = 90;  // the lines of the English pieces, the blank one after them included
+  // The lines of the English pieces, each on a line of its own.
+  const std::string pieces = PiecesOf("en");
+  const int last = static_cast<int>(std::count(pieces.begin(), pieces.end(), '\n'));
   const std::vector<std::string> expected = {
       path + ":" + std::to_string(last + 2) +
           ":19: sentence 'OmbrelReportServices.Sentence.SetGravityGap': unknown argument "

@@ -249,13 +249,23 @@ TEST(ReportPage, EveryShippedLanguageHasEveryLabelOfThePageAndTheDemo) {
     for (const ZORCatalogEntry& entry : entries) texts[entry.Key] = entry.Text;
     return texts;
   };
-  // The "{name}" in a text, in order of their names.
+  // The "{name}" of the arguments of a text, in order of their names; the
+  // messages of an ICU plural ("{n, plural, one {# body} ...}") are none.
   const auto placeholders = [](const std::string& iText) {
     std::vector<std::string> found;
-    for (std::size_t open = iText.find('{'); open != std::string::npos;
-         open = iText.find('{', open + 1)) {
-      const std::size_t close = iText.find('}', open);
-      if (close != std::string::npos) found.push_back(iText.substr(open, close - open + 1));
+    std::vector<bool> argument;  // what each open brace opened: an argument, or a message
+    for (std::size_t i = 0; i < iText.size(); ++i) {
+      if (iText[i] == '}' && !argument.empty()) argument.pop_back();
+      if (iText[i] != '{') continue;
+      if (argument.empty() || !argument.back()) {
+        const std::size_t end = iText.find_first_of(",}", i);
+        std::string name = iText.substr(i + 1, end == std::string::npos ? 0 : end - i - 1);
+        name.erase(std::remove(name.begin(), name.end(), ' '), name.end());
+        found.push_back("{" + name + "}");
+        argument.push_back(true);
+      } else {
+        argument.push_back(false);
+      }
     }
     std::sort(found.begin(), found.end());
     return found;

@@ -82,8 +82,9 @@ class ZOR_PLATFORM_API ZORCatalogFile {
   // iText (UTF-8) written as one quoted text of the format, quotes included:
   // what Parse reads back as iText. Quotes and backslashes are escaped, and
   // so is every control character (C1 controls too), which the format does
-  // not allow raw. A NUL byte, which no catalog text can hold, comes out as
-  // \u0000, which Parse refuses.
+  // not allow raw, and the spaces that cannot be seen (U+00A0, U+202F, the
+  // zero-width ones). A NUL byte, which no catalog text can hold, comes out
+  // as \u0000, which Parse refuses.
   static std::string Quote(std::string_view iText);
 
   // True for a plain catalog name: one or more of A-Z a-z 0-9 _. Any other

@@ -5,8 +5,8 @@
 
 #include "ZORCatalogDisk.h"
 #include "ZORCatalogParser.h"
-#include "ZORControlEscape.h"
 #include "ZORCatalogTable.h"
+#include "ZORControlEscape.h"
 
 std::string ZORCatalogDiagnostic::ToString() const {
   const std::string message =
@@ -66,6 +66,15 @@ bool ZORCatalogFile::IsValidCatalogName(std::string_view iName) noexcept {
 }
 
 std::string ZORCatalogFile::Quote(std::string_view iText) {
+  // The spaces and marks that a reader of the file cannot see, written as
+  // their escapes: a no-break space before a French colon must show as one.
+  static constexpr struct {
+    std::string_view Bytes;
+    const char* Escape;
+  } kInvisible[] = {{"\xC2\xA0", "\\u00A0"},     {"\xE2\x80\xAF", "\\u202F"},
+                    {"\xE2\x80\x89", "\\u2009"}, {"\xE2\x80\x8B", "\\u200B"},
+                    {"\xE2\x80\x8C", "\\u200C"}, {"\xE2\x80\x8D", "\\u200D"},
+                    {"\xE2\x81\xA0", "\\u2060"}, {"\xEF\xBB\xBF", "\\uFEFF"}};
   std::string quoted;
   quoted.reserve(iText.size() + 2);
   quoted += '"';
@@ -74,9 +83,19 @@ std::string ZORCatalogFile::Quote(std::string_view iText) {
     if (byte == '"' || byte == '\\') {
       quoted += '\\';
       quoted += byte;
-    } else if (!zor_escape::AppendControlEscape(quoted, iText, i)) {
-      quoted += byte;
+      continue;
     }
+    if (zor_escape::AppendControlEscape(quoted, iText, i)) continue;
+    bool invisible = false;
+    for (const auto& mark : kInvisible) {
+      if (iText.compare(i, mark.Bytes.size(), mark.Bytes) == 0) {
+        quoted += mark.Escape;
+        i += mark.Bytes.size() - 1;
+        invisible = true;
+        break;
+      }
+    }
+    if (!invisible) quoted += byte;
   }
   quoted += '"';
   return quoted;

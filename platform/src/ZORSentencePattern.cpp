@@ -103,7 +103,7 @@ bool IsCount(const ZORSentenceSchema& iSchema, std::string_view iName) noexcept 
 std::string SyntaxMessage(UErrorCode iStatus) {
   switch (iStatus) {
     case U_UNMATCHED_BRACES:
-      return "unmatched braces";
+      return "a brace is never closed, or closes none";
     case U_DEFAULT_KEYWORD_MISSING:
       return "a plural lacks its 'other' case, which every plural needs";
     case U_DUPLICATE_KEYWORD:
@@ -113,7 +113,9 @@ std::string SyntaxMessage(UErrorCode iStatus) {
     case U_ARGUMENT_TYPE_MISMATCH:
       return "an argument of two kinds";
     default:
-      return std::string("syntax error (") + u_errorName(iStatus) + ")";
+      // ICU's own name of the error means nothing to a translator.
+      return "this is not a sentence of ICU MessageFormat here: an argument is written {name}, "
+             "{name, number, STYLE} or {name, plural, CATEGORY {text} ... other {text}}";
   }
 }
 

@@ -284,7 +284,9 @@ TEST(CatalogQuote, ParseReadsBackWhatQuoteWrites) {
       {"line\nbreak\ttab\rreturn", R"("line\nbreak\ttab\rreturn")"},
       {"bell\x07 del\x7f", R"("bell\u0007 del\u007F")"},
       {"c1 \xc2\x85 and \xc2\x9f", R"("c1 \u0085 and \u009F")"},
-      {"not c1: \xc2\xa0 \xc3\xa9 \xe2\x80\xa6", "\"not c1: \xc2\xa0 \xc3\xa9 \xe2\x80\xa6\""},
+      {"not c1: \xc3\xa9 \xe2\x80\xa6", "\"not c1: \xc3\xa9 \xe2\x80\xa6\""},
+      // The spaces that cannot be seen, as their escapes.
+      {"faces\xc2\xa0: triez\xe2\x80\xaf; a\xe2\x80\x8b", R"("faces\u00A0: triez\u202F; a\u200B")"},
   };
   for (const auto& c : cases) {
     const std::string quoted = ZORCatalogFile::Quote(c.text);

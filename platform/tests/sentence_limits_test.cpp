@@ -76,7 +76,8 @@ TEST(SentenceLimits, NestingArgumentsAndQuotes) {
       {"dense syntax",
        "{ratio, plural, other {" + Repeated("#", 2000) + "}}",
        {false, 23 + (2025 / 6 + 256 - 5), kTooDense}},
-      {"two counts nested, each in six categories", [] {
+      {"two counts nested, each in six categories",
+       [] {
          const std::string categories[] = {"zero", "one", "two", "few", "many", "other"};
          std::string inner = "{ratio, plural,";
          for (const std::string& c : categories) inner += " " + c + " {# de " + c + "}";
@@ -99,7 +100,7 @@ TEST(SentenceLimits, NestingArgumentsAndQuotes) {
       // A number style nests braces of its own, which ICU does not recurse into.
       {"a style's braces are no arguments",
        "{ratio, number, ::" + Repeated("{", 30) + "}",
-       {false, 0, "unmatched braces"}},
+       {false, 0, "a brace is never closed, or closes none"}},
   };
   for (const auto& c : cases) {
     const Outcome outcome = CheckPattern(c.Pattern);
@@ -116,8 +117,8 @@ TEST(SentenceLimits, PlacesOfBracesAndMissingOther) {
     std::size_t Offset;
     std::string Message;
   } cases[] = {
-      {"a {ratio} {ratio, plural, other {{ratio}", 10, "unmatched braces"},
-      {"a {ratio", 2, "unmatched braces"},
+      {"a {ratio} {ratio, plural, other {{ratio}", 10, "a brace is never closed, or closes none"},
+      {"a {ratio", 2, "a brace is never closed, or closes none"},
       {"{ratio, plural, other {a}} {ratio, plural, one {b}}", 27,
        "a plural lacks its 'other' case, which every plural needs"},
       // The first to close without it is the innermost, which ICU meets first.

@@ -233,7 +233,7 @@ try {
     // Counts grouped as French groups them, rates with its decimal mark.
     assert.match(visible, /600\u00a0rapports|600 rapports/);
     assert.match(await fr.page.$eval("table.count td.n:not(:has(button))", (e) => e.parentElement.textContent), /\d,\d\s%/);
-    for (const label of ["Verdict :", "Par gravité", "Taux de réussite", "Rapports", "Chercher dans les textes",
+    for (const label of ["Verdict\u00A0:", "Par gravité", "Taux de réussite", "Rapports", "Chercher dans les textes",
       "Gravité", "Corps en erreur", "rapports affichés sur"]) {
       assert.ok(visible.includes(label), label);
     }

@@ -64,9 +64,10 @@ std::string CatalogDocumentText(const std::vector<std::string>& iHeader,
   return content;
 }
 
-std::string FindCatalogFile(const std::string& iLanguage, const CatalogFolders& iFolders) {
+std::string FindCatalogFile(const std::string& iLanguage, const CatalogFolders& iFolders,
+                            std::string_view iCatalog) {
   ScopedCatalogSettings settings(std::nullopt, iFolders);
-  const std::string name = std::string(kCatalogName) + ".catalog";
+  const std::string name = std::string(iCatalog) + ".catalog";
   for (const std::string& folder : ZORMsgCatalog::GetSearchPath()) {
     const std::filesystem::path file = std::filesystem::path(folder) / iLanguage / name;
     std::error_code ignored;

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "Commands.h"
+#include "LibraryKeys.h"
 #include "ZORCatalogFile.h"
 
 namespace ombrel_report_tool {
@@ -40,7 +41,8 @@ std::string CatalogDocumentText(const std::vector<std::string>& iHeader,
 
 // The file of language iLanguage's catalog that the library would load: the
 // first one of the search path (iFolders in front). Empty when none exists.
-std::string FindCatalogFile(const std::string& iLanguage, const CatalogFolders& iFolders);
+std::string FindCatalogFile(const std::string& iLanguage, const CatalogFolders& iFolders,
+                            std::string_view iCatalog = kCatalogName);
 
 }  // namespace ombrel_report_tool
 

@@ -6,6 +6,7 @@
 #include <map>
 
 #include "Commands.h"
+#include "Glossary.h"
 #include "LibraryKeys.h"
 #include "Sentences.h"
 #include "ShippedCatalogs.h"
@@ -14,6 +15,7 @@
 #include "TextRules.h"
 #include "ZORCatalogFile.h"
 #include "ZORMsgCatalog.h"
+#include "ZORSentence.h"
 
 namespace fs = std::filesystem;
 
@@ -303,6 +305,27 @@ void CheckEntries(const std::string& iFile, const std::vector<ZORCatalogEntry>& 
   }
 }
 
+// The glossary's terms that a translation leaves out where its English has
+// them: one word for one thing across the catalogs.
+void CheckTerms(const std::string& iFile, const std::vector<ZORCatalogEntry>& iEntries,
+                const std::map<std::string, std::string>& iReference,
+                const std::vector<GlossaryTerm>& iTerms, Findings& ioFindings) {
+  if (iTerms.empty()) return;
+  for (const ZORCatalogEntry& entry : iEntries) {
+    const auto english = iReference.find(entry.Key);
+    if (english == iReference.end()) continue;
+    const bool sentence = ZORSentence::IsSentenceKey(entry.Key);
+    const std::string englishWords = sentence ? SentenceTexts(english->second) : english->second;
+    const std::string words = sentence ? SentenceTexts(entry.Text) : entry.Text;
+    for (const GlossaryTerm* term : MissingTerms(iTerms, englishWords, words)) {
+      ioFindings.Add({iFile, entry.Line, entry.Column, Severity::Warning,
+                      "the English text of " + Printable(entry.Key) + " speaks of '" +
+                          term->Source + "', and this one lacks its agreed translation '" +
+                          term->Target + "' (the glossary)"});
+    }
+  }
+}
+
 void CheckFile(const std::string& iFile, const CheckOptions& iOptions, Findings& ioFindings,
                std::vector<std::string>& ioStatistics) {
   std::vector<ZORCatalogEntry> entries;
@@ -335,8 +358,11 @@ void CheckFile(const std::string& iFile, const CheckOptions& iOptions, Findings&
   // The rules between texts are the diagnoses' own.
   if (library) CheckRules(iFile, entries, reference, ioFindings);
   CheckEntries(iFile, entries, reference, catalog, ioFindings);
+  CheckTerms(iFile, entries, reference, ReadGlossary(iOptions.Glossary, language), ioFindings);
   for (const ZORCatalogDiagnostic& e : CheckSentences(iFile, entries)) {
-    ioFindings.Add({e.File, e.Line, e.Column, Severity::Error, e.Message});
+    ioFindings.Add({e.File, e.Line, e.Column,
+                    e.Severity == ZORCatalogSeverity::Warning ? Severity::Warning : Severity::Error,
+                    e.Message});
   }
 }
 

@@ -68,8 +68,16 @@ ScopedCatalogSettings::~ScopedCatalogSettings() {
 
 void ReportLoadErrors(Streams& ioStreams) {
   for (const ZORCatalogDiagnostic& error : ZORMsgCatalog::GetLoadErrors()) {
+    // A sentence with an error is left out alone: its pieces serve, and
+    // the rest of its file is used.
+    const bool sentence = error.Message.rfind("sentence '", 0) == 0 ||
+                          error.Message.rfind("unknown sentence key", 0) == 0;
     if (error.Severity == ZORCatalogSeverity::Warning) {
       ioStreams.Err << error.ToString() << "\n";
+    } else if (sentence) {
+      ioStreams.Err << error.ToString()
+                    << " (warning: this sentence is not used, its pieces serve; the rest of the "
+                       "file is used)\n";
     } else {
       ioStreams.Err << error.ToString() << " (warning: this file is not used)\n";
     }
@@ -149,6 +157,24 @@ void AddOutputFile(CLI::App& ioCommand, std::string& oOutput) {
       ->type_name("FILE");
 }
 
+// The catalog of a po command: the report's, the page's or the demo's.
+void AddCatalog(CLI::App& ioCommand, std::string& oCatalog) {
+  ioCommand
+      .add_option("--catalog", oCatalog,
+                  "the catalog: OmbrelReport_msg (the report texts), OmbrelReportPage_msg (the "
+                  "report page's labels) or OmbrelReportDemo_msg (the demo's words)")
+      ->check(CLI::Validator(
+          [](std::string& ioValue) -> std::string {
+            return ioValue == "OmbrelReport_msg" || ioValue == "OmbrelReportPage_msg" ||
+                           ioValue == "OmbrelReportDemo_msg"
+                       ? std::string()
+                       : "must be OmbrelReport_msg, OmbrelReportPage_msg or OmbrelReportDemo_msg";
+          },
+          ""))
+      ->type_name("NAME")
+      ->capture_default_str();
+}
+
 // The words of the command line that name commands ("po export"), for the
 // pointer to their help.
 CLI::App* Subcommand(CLI::App& iApp, const char* iName) {
@@ -212,6 +238,12 @@ void AddCheck(CLI::App& ioApp, std::vector<Command>& ioCommands) {
                     "translation's folder, else the shipped one)")
         ->check(ExistingPath(false))
         ->type_name("FILE");
+    ioCommand
+        .add_option("--glossary", oCheck.Glossary,
+                    "a folder of term lists, LANG.csv (such as po/glossary): warn where an English "
+                    "text holds a term and the translation lacks its agreed word")
+        ->check(ExistingPath(true))
+        ->type_name("DIR");
   });
 }
 
@@ -404,6 +436,7 @@ void AddPo(CLI::App& ioApp, std::vector<Command>& ioCommands) {
   Register(ioCommands, templateCommand, RunPoTemplate,
            [](CLI::App& ioCommand, PoTemplateOptions& oTemplate) {
              AddOutputFile(ioCommand, oTemplate.Output);
+             AddCatalog(ioCommand, oTemplate.Catalog);
              AddFolders(ioCommand, oTemplate.Folders);
            });
   CLI::App* exportCommand = po->add_subcommand(
@@ -416,6 +449,15 @@ void AddPo(CLI::App& ioApp, std::vector<Command>& ioCommands) {
                  ->check(kLanguage)
                  ->type_name("LANG");
              AddOutputFile(ioCommand, oExport.Output);
+             AddCatalog(ioCommand, oExport.Catalog);
+             ioCommand
+                 .add_option("--po-dir", oExport.PoFolder,
+                             "the folder of the kept PO files (DIR/CATALOG/LANG.po; default: po, "
+                             "when the current folder has one): a language that has one is "
+                             "exported from it, with its fuzzy entries, comments and obsolete "
+                             "entries")
+                 ->check(ExistingPath(true))
+                 ->type_name("DIR");
              AddFolders(ioCommand, oExport.Folders);
            });
   CLI::App* importCommand = po->add_subcommand(
@@ -444,7 +486,26 @@ void AddPo(CLI::App& ioApp, std::vector<Command>& ioCommands) {
              ioCommand.add_flag("--force", oImport.Force,
                                 "write the catalog even when the Language header, --lang and the "
                                 "folder of -o name different languages");
+             AddCatalog(ioCommand, oImport.Catalog);
              AddFolders(ioCommand, oImport.Folders);
+           });
+  CLI::App* updateCommand = po->add_subcommand(
+      "update",
+      "bring a PO file up to the current English, as msgmerge --previous does: new keys empty, "
+      "changed English fuzzy with the English translated, removed keys obsolete");
+  Register(ioCommands, updateCommand, RunPoUpdate,
+           [](CLI::App& ioCommand, PoUpdateOptions& oUpdate) {
+             ioCommand.add_option("FILE", oUpdate.File, "the PO file, updated in place")
+                 ->required()
+                 ->check(CLI::ExistingFile)
+                 ->type_name("");
+             ioCommand
+                 .add_option("-o,--output", oUpdate.Output,
+                             "write the updated file there instead; - for standard output")
+                 ->check(kOutputFile)
+                 ->type_name("FILE");
+             AddCatalog(ioCommand, oUpdate.Catalog);
+             AddFolders(ioCommand, oUpdate.Folders);
            });
 }
 

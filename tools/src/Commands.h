@@ -33,6 +33,7 @@ struct CheckOptions {
   std::string Reference;           // English catalog to compare translations with
   bool Strict = false;             // warnings fail too
   bool Statistics = false;         // how far each translation has got
+  std::string Glossary;            // folder of LANG.csv term lists; empty: none
 };
 int RunCheck(const CheckOptions& iOptions, Streams& ioStreams);
 

@@ -449,20 +449,22 @@ class PhaseLines {
   void ElementsMigrated(Phase iPhase, std::size_t iCount, int iWithText) {
     if (!_Shown) return;
     const bool migrating = iPhase == Phase::Migrating;
-    _Out << _Words.Text(migrating ? "Migrated" : "Checked",
-                        {{"phase", Comment(iPhase, _Words)},
-                         {migrating ? "elements" : "checks",
-                          _Words.Count(migrating ? "Elements" : "Checks", Size(iCount))},
-                         {"withText", std::to_string(iWithText)}})
+    _Out << _Words.Text(
+                migrating ? "Migrated" : "Checked",
+                {{"phase", Comment(iPhase, _Words)},
+                 {migrating ? "elements" : "checks",
+                  _Words.Count(migrating ? "Elements" : "Checks", Size(iCount))},
+                 {"withText", _Words.Number(migrating ? "Migrated" : "Checked", iWithText)}})
          << '\n';
   }
   void ReportsRead(int iReports, int iWithText, std::size_t iBodiesInError, std::size_t iBodies) {
     if (!_Shown) return;
-    _Out << _Words.Text("ReportsRead", {{"phase", Comment(Phase::Writing, _Words)},
-                                        {"reports", _Words.Count("Reports", iReports)},
-                                        {"withText", std::to_string(iWithText)},
-                                        {"inError", std::to_string(iBodiesInError)},
-                                        {"bodies", _Words.Count("Bodies", Size(iBodies))}})
+    _Out << _Words.Text("ReportsRead",
+                        {{"phase", Comment(Phase::Writing, _Words)},
+                         {"reports", _Words.Count("Reports", iReports)},
+                         {"withText", _Words.Number("ReportsRead", iWithText)},
+                         {"inError", _Words.Number("ReportsRead", Size(iBodiesInError))},
+                         {"bodies", _Words.Count("Bodies", Size(iBodies))}})
          << '\n';
   }
 

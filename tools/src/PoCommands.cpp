@@ -5,6 +5,7 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <ctime>
 #include <filesystem>
@@ -16,16 +17,20 @@
 #include "AtomicFile.h"
 #include "CatalogDocument.h"
 #include "KeyContext.h"
+#include "LabelLimits.h"
 #include "LanguageTag.h"
 #include "LibraryKeys.h"
-#include "Sentences.h"
 #include "PluralForms.h"
+#include "PoFileWriter.h"
 #include "PoReader.h"
 #include "PoWriter.h"
+#include "SentenceLint.h"
+#include "Sentences.h"
 #include "TemporaryFolder.h"
 #include "TextBlanks.h"
 #include "TextRules.h"
 #include "TranslatorCommands.h"
+#include "ZORSentence.h"
 
 namespace fs = std::filesystem;
 
@@ -67,11 +72,11 @@ void TellErrors(const std::vector<ZORCatalogDiagnostic>& iErrors, Streams& ioStr
 }
 
 // The English catalog whose keys and order every file here follows.
-bool LoadEnglish(const CatalogFolders& iFolders, std::vector<DocumentEntry>& oEntries,
-                 std::string& oPath, Streams& ioStreams) {
-  oPath = FindCatalogFile("en", iFolders);
+bool LoadEnglish(const CatalogFolders& iFolders, std::string_view iCatalog,
+                 std::vector<DocumentEntry>& oEntries, std::string& oPath, Streams& ioStreams) {
+  oPath = FindCatalogFile("en", iFolders, iCatalog);
   if (oPath.empty()) {
-    ioStreams.Err << "ombrel-report: no English catalog " << kCatalogName << " found\n";
+    ioStreams.Err << "ombrel-report: no English catalog " << iCatalog << " found\n";
     return false;
   }
   std::vector<ZORCatalogDiagnostic> errors;
@@ -108,14 +113,61 @@ std::vector<std::string> SplitLines(const std::string& iText) {
   return lines;
 }
 
-PoEntry EntryFor(const DocumentEntry& iEnglish, const KeyContext* iContext, std::string iStr,
-                 const std::string& iLanguage) {
+// The source file of an operation ("OmbrelEdgeReport::ComputeTooLargeGapInfo()"):
+// a reference without a line number, which would change at every edit of
+// the file and make each one a change of every PO file.
+std::string SourceOf(const std::string& iOperation) {
+  const std::size_t scope = iOperation.find("::");
+  if (scope == std::string::npos) return "OmbrelGeo/src/OmbrelCatalogServices.cpp";
+  return "OmbrelGeo/src/" + iOperation.substr(0, scope) + ".cpp";
+}
+
+// Where a key is used when no diagnosis's run tells it: the sentences, by
+// the class of their diagnosis, and the catalogs that the library does not
+// look up itself.
+std::vector<std::string> CatalogReferences(std::string_view iCatalog, std::string_view iKey) {
+  if (iCatalog == "OmbrelReportPage_msg") return {"OmbrelGeo/src/OmbrelReportPage.cpp"};
+  if (iCatalog == "OmbrelReportDemo_msg") return {"tools/src/DemoWords.cpp"};
+  static constexpr std::pair<std::string_view, std::string_view> kSentences[] = {
+      {"SetFaceRate", "OmbrelGeomReport"},
+      {"SetVolumeRate", "OmbrelGeomReport"},
+      {"SetNumberOfSimplifiedFaces", "OmbrelGeomReport"},
+      {"ComputeTooLargeGapInfo", "OmbrelEdgeReport"},
+      {"SmallElement", "OmbrelEdgeReport"},
+      {"SmallInvalidElement", "OmbrelEdgeReport"},
+      {"TooLargeElement", "OmbrelEdgeReport"},
+      {"SetGravityGap", "OmbrelBodyReport"},
+      {"SetVolumeRatio", "OmbrelBodyReport"},
+      {"IsATooSmallElement", "OmbrelSurfaceReport"}};
+  const std::string_view marker = "Sentence.";
+  const std::size_t at = iKey.find(marker);
+  if (at == std::string_view::npos) return {};
+  for (const auto& [name, source] : kSentences) {
+    if (iKey.substr(at + marker.size()) == name) {
+      return {"OmbrelGeo/src/" + std::string(source) + ".cpp"};
+    }
+  }
+  return {};
+}
+
+PoEntry EntryFor(const DocumentEntry& iEnglish, std::string_view iCatalog,
+                 const KeyContext* iContext, const std::string& iLanguage) {
   PoEntry entry;
   entry.ExtractedComments = iEnglish.Comment;
   AddSentenceNotes(iEnglish.Key, iLanguage, entry.ExtractedComments, entry.Flags);
+  AddPageNotes(iCatalog, iEnglish.Key, iEnglish.Text, iLanguage, entry.ExtractedComments,
+               entry.Flags);
+  entry.References = CatalogReferences(iCatalog, iEnglish.Key);
   if (iContext != nullptr) {
     if (!iContext->Operations.empty()) {
       entry.ExtractedComments.push_back("Used by " + Joined(iContext->Operations) + ".");
+    }
+    for (const std::string& operation : iContext->Operations) {
+      const std::string file = SourceOf(operation);
+      if (std::find(entry.References.begin(), entry.References.end(), file) ==
+          entry.References.end()) {
+        entry.References.push_back(file);
+      }
     }
     if (!iContext->Sentence.empty()) {
       const std::vector<std::string> lines = SplitLines(iContext->Sentence);
@@ -128,31 +180,148 @@ PoEntry EntryFor(const DocumentEntry& iEnglish, const KeyContext* iContext, std:
     entry.ExtractedComments.push_back(note);
   }
   for (const std::string& note : RuleNotes(iEnglish.Key)) entry.ExtractedComments.push_back(note);
-  // A '%' would make an editor take the text for a printf format, whose
-  // checks would then reject a translation that moves or drops it.
-  if (iEnglish.Text.find('%') != std::string::npos || iStr.find('%') != std::string::npos) {
-    entry.Flags.push_back("no-c-format");
-  }
   entry.HasContext = true;
   entry.Context = iEnglish.Key;
   entry.Id = iEnglish.Text;
-  entry.Str = std::move(iStr);
   return entry;
 }
 
+// A '%' would make an editor take the text for a printf format, whose
+// checks would then reject a translation that moves or drops it.
+void MarkNoFormat(PoEntry& ioEntry) {
+  if (ioEntry.Id.find('%') != std::string::npos || ioEntry.Str.find('%') != std::string::npos) {
+    ioEntry.Flags.insert(ioEntry.Flags.begin(), "no-c-format");
+  }
+}
+
+std::vector<std::string> CommentList(const std::string& iLines) {
+  if (iLines.empty()) return {};
+  return SplitLines(iLines);
+}
+
+// A key's entry as the translator left it, brought up to the current
+// English as msgmerge --previous brings it: the translation and the
+// translator's comments stay; a translation of another English is marked
+// fuzzy with the English it was made from, unless it is already.
+void TakeTranslation(const PoMessage& iOld, PoEntry& ioEntry) {
+  ioEntry.Str = iOld.Str;
+  ioEntry.TranslatorComments = CommentList(iOld.TranslatorComments);
+  bool fuzzy = iOld.Fuzzy;
+  if (iOld.HasPrevious) {
+    ioEntry.HasPrevious = true;
+    ioEntry.HasPreviousContext = iOld.HasPreviousContext;
+    ioEntry.PreviousContext = iOld.PreviousContext;
+    ioEntry.PreviousId = iOld.PreviousId;
+  }
+  if (iOld.Id != ioEntry.Id && !iOld.Str.empty()) {
+    fuzzy = true;
+    if (!iOld.HasPrevious) {
+      ioEntry.HasPrevious = true;
+      ioEntry.HasPreviousContext = iOld.HasContext;
+      ioEntry.PreviousContext = iOld.Context;
+      ioEntry.PreviousId = iOld.Id;
+    }
+  }
+  // A fuzzy mark on an empty text, or the "#|" of an entry no longer fuzzy,
+  // tells nothing: msgmerge drops both too.
+  if (iOld.Str.empty()) fuzzy = false;
+  if (!fuzzy) ioEntry.HasPrevious = false;
+  if (fuzzy) ioEntry.Flags.insert(ioEntry.Flags.begin(), "fuzzy");
+}
+
+PoEntry ObsoleteEntry(const PoMessage& iOld) {
+  PoEntry entry;
+  entry.Obsolete = true;
+  entry.TranslatorComments = CommentList(iOld.TranslatorComments);
+  entry.HasContext = iOld.HasContext;
+  entry.Context = iOld.Context;
+  entry.Id = iOld.Id;
+  entry.Str = iOld.Str;
+  if (iOld.Fuzzy) entry.Flags.push_back("fuzzy");
+  return entry;
+}
+
+// What a PO file of a language holds that the catalog cannot: every entry
+// as its translator left it, by key, the obsolete ones, and the header.
+struct Translations {
+  std::map<std::string, PoMessage> ByKey;
+  std::vector<PoMessage> Gone;  // entries of keys that English does not have, in file order
+  bool HasHeader = false;
+  std::string Header;
+  std::string HeaderComments;
+  bool HeaderFuzzy = false;  // a header that no one has filled in yet
+};
+
+// The texts of a translated catalog, each with the comment its translator
+// wrote above it where that is not the English catalog's own: a note of
+// theirs, which the PO file keeps as a translator's comment.
+Translations FromCatalog(const std::map<std::string, std::string>& iTexts,
+                         const std::map<std::string, std::vector<std::string>>& iComments,
+                         const std::vector<DocumentEntry>& iEnglish) {
+  Translations t;
+  for (const DocumentEntry& e : iEnglish) {
+    const auto text = iTexts.find(e.Key);
+    if (text == iTexts.end()) continue;
+    PoMessage m;
+    m.HasContext = true;
+    m.Context = e.Key;
+    m.Id = e.Text;
+    m.Str = text->second;
+    const auto comment = iComments.find(e.Key);
+    if (comment != iComments.end() && comment->second != e.Comment) {
+      for (const std::string& line : comment->second) {
+        m.TranslatorComments += (m.TranslatorComments.empty() ? "" : "\n") + line;
+      }
+    }
+    t.ByKey[e.Key] = m;
+  }
+  return t;
+}
+
+Translations FromPo(const PoDocument& iPo, const std::vector<DocumentEntry>& iEnglish) {
+  Translations t;
+  t.HasHeader = true;
+  t.Header = iPo.Header;
+  t.HeaderComments = iPo.HeaderComments;
+  t.HeaderFuzzy = iPo.HeaderFuzzy;
+  std::set<std::string> keys;
+  for (const DocumentEntry& e : iEnglish) keys.insert(e.Key);
+  for (const PoMessage& m : iPo.Messages) {
+    if (m.HasContext && keys.count(m.Context) != 0) {
+      t.ByKey.emplace(m.Context, m);
+    } else {
+      t.Gone.push_back(m);
+    }
+  }
+  // An obsolete entry of a key that English has again comes back, as
+  // msgmerge brings it back; unless the file has a live entry of it.
+  for (const PoMessage& m : iPo.Obsolete) {
+    if (m.HasContext && keys.count(m.Context) != 0 && t.ByKey.count(m.Context) == 0) {
+      t.ByKey.emplace(m.Context, m);
+    } else {
+      t.Gone.push_back(m);
+    }
+  }
+  return t;
+}
+
 std::string PoFile(const PoEntry& iHeader, const std::vector<DocumentEntry>& iEnglish,
-                   const CatalogFolders& iFolders, const std::map<std::string, std::string>& iTexts,
-                   const std::string& iLanguage) {
-  const std::map<std::string, KeyContext> contexts = KeyContexts(iFolders);
-  std::string po = PoEntryText(iHeader);
+                   const CatalogFolders& iFolders, std::string_view iCatalog,
+                   const Translations& iTranslations, const std::string& iLanguage) {
+  const std::map<std::string, KeyContext> contexts =
+      iCatalog == kCatalogName ? KeyContexts(iFolders) : std::map<std::string, KeyContext>();
+  std::vector<PoEntry> entries = {iHeader};
   for (const DocumentEntry& e : iEnglish) {
     const auto context = contexts.find(e.Key);
-    const auto text = iTexts.find(e.Key);
-    po += '\n';
-    po += PoEntryText(EntryFor(e, context == contexts.end() ? nullptr : &context->second,
-                               text == iTexts.end() ? std::string() : text->second, iLanguage));
+    PoEntry entry =
+        EntryFor(e, iCatalog, context == contexts.end() ? nullptr : &context->second, iLanguage);
+    const auto old = iTranslations.ByKey.find(e.Key);
+    if (old != iTranslations.ByKey.end()) TakeTranslation(old->second, entry);
+    MarkNoFormat(entry);
+    entries.push_back(std::move(entry));
   }
-  return po;
+  for (const PoMessage& m : iTranslations.Gone) entries.push_back(ObsoleteEntry(m));
+  return PoFileText(entries);
 }
 
 // "2024-05-01 09:30+0000", when iFile was last changed.
@@ -166,11 +335,28 @@ std::string ChangeDate(const std::string& iFile) {
   return date;
 }
 
-PoEntry Header(std::vector<std::pair<std::string, std::string>> iFields) {
+PoEntry Header(std::string_view iCatalog,
+               std::vector<std::pair<std::string, std::string>> iFields) {
   PoEntry header;
-  header.TranslatorComments = {std::string("Translation of the catalog ") +
-                               std::string(kCatalogName) + " of OmbrelReportServices."};
+  header.TranslatorComments = {"Translation of the catalog " + std::string(iCatalog) +
+                               " of OmbrelReportServices."};
   header.Str = PoHeaderFields(iFields);
+  return header;
+}
+
+// The header of a file being updated: the translator's own, with the
+// Plural-Forms of its language where it has none, so that editors offer the
+// right forms.
+PoEntry KeptHeader(const Translations& iTranslations, const std::string& iLanguage) {
+  PoEntry header;
+  header.TranslatorComments = CommentList(iTranslations.HeaderComments);
+  header.Str = iTranslations.Header;
+  if (iTranslations.HeaderFuzzy) header.Flags = {"fuzzy"};
+  const std::string plural = PluralFormsFor(iLanguage);
+  if (!plural.empty() && PoHeaderField(header.Str, "Plural-Forms").empty()) {
+    if (!header.Str.empty() && header.Str.back() != '\n') header.Str += '\n';
+    header.Str += "Plural-Forms: " + plural + '\n';
+  }
   return header;
 }
 
@@ -179,26 +365,46 @@ PoEntry Header(std::vector<std::pair<std::string, std::string>> iFields) {
 int RunPoTemplate(const PoTemplateOptions& iOptions, Streams& ioStreams) {
   std::vector<DocumentEntry> english;
   std::string englishPath;
-  if (!LoadEnglish(iOptions.Folders, english, englishPath, ioStreams)) return 1;
+  if (!LoadEnglish(iOptions.Folders, iOptions.Catalog, english, englishPath, ioStreams)) return 1;
   // The placeholders are those that msginit and editors fill in; the
   // creation date is left out so that the same sources give the same file.
-  PoEntry header = Header({{"Project-Id-Version", kProject},
-                           {"PO-Revision-Date", "YEAR-MO-DA HO:MI+ZONE"},
-                           {"Last-Translator", "FULL NAME <EMAIL@ADDRESS>"},
-                           {"Language-Team", "LANGUAGE <LL@li.org>"},
-                           {"Language", ""},
-                           {"MIME-Version", "1.0"},
-                           {"Content-Type", "text/plain; charset=UTF-8"},
-                           {"Content-Transfer-Encoding", "8bit"}});
+  PoEntry header = Header(iOptions.Catalog, {{"Project-Id-Version", kProject},
+                                             {"PO-Revision-Date", "YEAR-MO-DA HO:MI+ZONE"},
+                                             {"Last-Translator", "FULL NAME <EMAIL@ADDRESS>"},
+                                             {"Language-Team", "LANGUAGE <LL@li.org>"},
+                                             {"Language", ""},
+                                             {"MIME-Version", "1.0"},
+                                             {"Content-Type", "text/plain; charset=UTF-8"},
+                                             {"Content-Transfer-Encoding", "8bit"}});
   header.Flags = {"fuzzy"};
-  return WriteOutput(iOptions.Output, PoFile(header, english, iOptions.Folders, {}, std::string()), ioStreams) ? 0
-                                                                                                : 1;
+  return WriteOutput(iOptions.Output,
+                     PoFile(header, english, iOptions.Folders, iOptions.Catalog, Translations(),
+                            std::string()),
+                     ioStreams)
+             ? 0
+             : 1;
 }
+
+namespace {
+
+// The PO file of a language kept in iPoFolder (iPoFolder/CATALOG/LANG.po),
+// empty when there is none.
+std::string KeptPoFile(const std::string& iPoFolder, std::string_view iCatalog,
+                       const std::string& iLanguage) {
+  if (iPoFolder.empty()) return std::string();
+  const fs::path file = fs::path(iPoFolder) / std::string(iCatalog) / (iLanguage + ".po");
+  std::error_code ignored;
+  return fs::is_regular_file(file, ignored) ? file.string() : std::string();
+}
+
+void TellProblems(const std::string& iShown, const PoProblems& iProblems, Streams& ioStreams);
+
+}  // namespace
 
 int RunPoExport(const PoExportOptions& iOptions, Streams& ioStreams) {
   std::vector<DocumentEntry> english;
   std::string englishPath;
-  if (!LoadEnglish(iOptions.Folders, english, englishPath, ioStreams)) return 1;
+  if (!LoadEnglish(iOptions.Folders, iOptions.Catalog, english, englishPath, ioStreams)) return 1;
   const std::optional<std::string> tag = CatalogLanguage(iOptions.Language);
   if (!tag) {
     ioStreams.Err << "ombrel-report: --lang '" << iOptions.Language
@@ -207,11 +413,40 @@ int RunPoExport(const PoExportOptions& iOptions, Streams& ioStreams) {
   }
   const std::string& language = *tag;
 
+  // A language whose PO file is kept is exported from it: the catalog holds
+  // only what is used at run time, and the file all that its translators
+  // wrote (fuzzy entries, comments, the English they translated).
+  // Without --po-dir, the po folder of the current one: a translator at the
+  // root of the sources gets the file kept there.
+  const std::string kept =
+      KeptPoFile(iOptions.PoFolder.empty() ? std::string("po") : iOptions.PoFolder,
+                 iOptions.Catalog, language);
+  if (!kept.empty()) {
+    if (iOptions.PoFolder.empty()) {
+      ioStreams.Err << "ombrel-report: " << language << ": exported from the kept " << kept << '\n';
+    }
+    PoProblems problems;
+    PoDocument po;
+    if (!ReadPo(kept, po, problems)) {
+      TellProblems(kept, problems, ioStreams);
+      ioStreams.Err << "ombrel-report: " << kept << " has errors: nothing exported\n";
+      return 1;
+    }
+    const Translations translations = FromPo(po, english);
+    return WriteOutput(iOptions.Output,
+                       PoFile(KeptHeader(translations, language), english, iOptions.Folders,
+                              iOptions.Catalog, translations, language),
+                       ioStreams)
+               ? 0
+               : 1;
+  }
+
   std::map<std::string, std::string> texts;
-  const std::string file = FindCatalogFile(language, iOptions.Folders);
+  std::map<std::string, std::vector<std::string>> comments;
+  const std::string file = FindCatalogFile(language, iOptions.Folders, iOptions.Catalog);
   if (file.empty()) {
-    ioStreams.Err << "ombrel-report: warning: no catalog " << kCatalogName << " for " << language
-                  << ": every msgstr is empty\n";
+    ioStreams.Err << "ombrel-report: warning: no catalog " << iOptions.Catalog << " for "
+                  << language << ": every msgstr is empty\n";
   } else {
     std::vector<ZORCatalogEntry> entries;
     std::vector<ZORCatalogDiagnostic> errors;
@@ -230,6 +465,10 @@ int RunPoExport(const PoExportOptions& iOptions, Streams& ioStreams) {
       }
       texts[e.Key] = e.Text;
     }
+    std::vector<DocumentEntry> document;
+    if (ReadCatalogDocument(file, document, errors)) {
+      for (DocumentEntry& e : document) comments[e.Key] = std::move(e.Comment);
+    }
   }
 
   // The date of the catalog's last change, so that the same catalog gives
@@ -245,7 +484,9 @@ int RunPoExport(const PoExportOptions& iOptions, Streams& ioStreams) {
       {"Content-Transfer-Encoding", "8bit"}};
   const std::string plural = PluralFormsFor(language);
   if (!plural.empty()) fields.push_back({"Plural-Forms", plural});
-  return WriteOutput(iOptions.Output, PoFile(Header(fields), english, iOptions.Folders, texts, iOptions.Language),
+  return WriteOutput(iOptions.Output,
+                     PoFile(Header(iOptions.Catalog, fields), english, iOptions.Folders,
+                            iOptions.Catalog, FromCatalog(texts, comments, english), language),
                      ioStreams)
              ? 0
              : 1;
@@ -292,7 +533,8 @@ struct ImportLanguage {
 
 // The values as given are shown escaped: a PO header may hold anything.
 ImportLanguage ChooseLanguage(const std::string& iHeader, const std::optional<std::string>& iOption,
-                              const std::string& iOutput, PoProblems& ioProblems) {
+                              const std::string& iOutput, std::string_view iCatalog,
+                              PoProblems& ioProblems) {
   const std::optional<std::string> header = CatalogLanguage(iHeader);
   std::optional<std::string> option;
   if (iOption) {
@@ -313,7 +555,7 @@ ImportLanguage ChooseLanguage(const std::string& iHeader, const std::optional<st
   std::optional<std::string> folder;
   const fs::path output(iOutput);
   if (!iOutput.empty() && iOutput != "-" &&
-      output.filename() == std::string(kCatalogName) + ".catalog") {
+      output.filename() == std::string(iCatalog) + ".catalog") {
     std::error_code ignored;
     const fs::path located = fs::absolute(output, ignored).lexically_normal();
     folder = located.parent_path().filename().string();
@@ -415,8 +657,9 @@ ImportLanguage CheckPoHeader(const PoDocument& iPo, const PoImportOptions& iOpti
         {0, 0, true,
          "the file is in " + charset + "; convert it to UTF-8 first (msgconv --to-code=UTF-8)"});
   }
-  const ImportLanguage language = ChooseLanguage(PoHeaderField(iPo.Header, "Language"),
-                                                 iOptions.Language, iOptions.Output, ioProblems);
+  const ImportLanguage language =
+      ChooseLanguage(PoHeaderField(iPo.Header, "Language"), iOptions.Language, iOptions.Output,
+                     iOptions.Catalog, ioProblems);
   if (!language.Agree) {
     ioProblems.Add({0, 0, !iOptions.Force,
                     "the languages disagree: " + language.Sources +
@@ -434,6 +677,18 @@ struct ImportedTexts {
   int Untranslated = 0;
   int Fuzzy = 0;
 };
+
+// The findings on one sentence of a PO file, at their lines and columns.
+void LintPoSentence(const PoMessage& iMessage, const std::string& iLanguage,
+                    PoProblems& ioProblems) {
+  if (!ZORSentence::IsSentenceKey(iMessage.Context) || iMessage.Str.empty()) return;
+  const std::string name = iMessage.Context.substr(iMessage.Context.rfind('.') + 1);
+  for (const SentenceFinding& f : LintSentence(iMessage.Context, iMessage.Str, iLanguage)) {
+    const std::pair<int, int> at = PoTextPosition(iMessage.StrPieces, f.Offset);
+    ioProblems.Add({at.first > 0 ? at.first : iMessage.Line, at.second, f.Error,
+                    "the sentence " + name + ": " + f.Message});
+  }
+}
 
 // A catalog over the size that the library reads would be refused by it:
 // told at the text that takes it over, which is most likely pasted wrong.
@@ -487,16 +742,21 @@ bool ReadPoEntries(const PoDocument& iPo, const std::vector<DocumentEntry>& iEng
       tell(true, "the text of " + m.Context + " is not valid UTF-8 and cannot go into a catalog");
       continue;
     }
-    // A sentence that the load would leave out is refused here, in its words.
-    const std::string refusal = SentenceRefusal(m.Context, m.Str, iLanguage);
-    if (!refusal.empty()) {
-      tell(true, refusal);
-      continue;
-    }
+    // A sentence's faults, each at its line and column: one that the load
+    // would leave out (or that would lose a number) is refused here.
+    const auto errors = [&ioProblems] {
+      return ioProblems.UntoldErrors +
+             static_cast<std::size_t>(std::count_if(ioProblems.Told.begin(), ioProblems.Told.end(),
+                                                    [](const PoProblem& p) { return p.Error; }));
+    };
+    const std::size_t before = errors();
+    LintPoSentence(m, iLanguage, ioProblems);
+    if (errors() != before) continue;
     if (m.Id != key->second->Text) {
       tell(false, "the English text of " + m.Context +
-                      " has changed since this was translated; imported all the same (msgmerge "
-                      "with a new template marks such entries fuzzy)");
+                      " has changed since this was translated; imported all the same "
+                      "(ombrel-report po update marks such entries fuzzy, with the English "
+                      "they were translated from)");
     }
     for (std::string& difference : BlankDifferences(m.Context, m.Str, key->second->Text)) {
       tell(false, std::move(difference));
@@ -531,7 +791,7 @@ int RefuseImport(const std::string& iShown, const PoProblems& iProblems, const c
 int RunPoImport(const PoImportOptions& iOptions, Streams& ioStreams) {
   std::vector<DocumentEntry> english;
   std::string englishPath;
-  if (!LoadEnglish(iOptions.Folders, english, englishPath, ioStreams)) return 1;
+  if (!LoadEnglish(iOptions.Folders, iOptions.Catalog, english, englishPath, ioStreams)) return 1;
 
   // A PO file holds each text with its English and comments, escaped at
   // most fourfold: a larger one cannot give a catalog that the library
@@ -555,7 +815,7 @@ int RunPoImport(const PoImportOptions& iOptions, Streams& ioStreams) {
   }
 
   const std::string catalog =
-      CatalogDocumentText({std::string(kCatalogName) + ": the texts in " + language.Language +
+      CatalogDocumentText({iOptions.Catalog + ": the texts in " + language.Language +
                                ", imported from a PO file by ombrel-report po import.",
                            "A key that is left out takes its English text."},
                           english, imported.Texts);
@@ -570,8 +830,9 @@ int RunPoImport(const PoImportOptions& iOptions, Streams& ioStreams) {
       TellTooLarge(catalog.size(), largest->first, imported, iOptions.MaxCatalogBytes, problems);
     } else {
       problems.Add({1, 0, true,
-                    "the catalog would be " + std::to_string(catalog.size()) + " bytes, more than the " +
-                        std::to_string(iOptions.MaxCatalogBytes) + " that a catalog may hold"});
+                    "the catalog would be " + std::to_string(catalog.size()) +
+                        " bytes, more than the " + std::to_string(iOptions.MaxCatalogBytes) +
+                        " that a catalog may hold"});
     }
     return RefuseImport(input.Shown, problems, " has errors", ioStreams);
   }
@@ -579,7 +840,7 @@ int RunPoImport(const PoImportOptions& iOptions, Streams& ioStreams) {
 
   const std::string output =
       iOptions.Output.empty()
-          ? (fs::path(language.Language) / (std::string(kCatalogName) + ".catalog")).string()
+          ? (fs::path(language.Language) / (iOptions.Catalog + ".catalog")).string()
           : iOptions.Output;
   if (!WriteOutput(output, catalog, ioStreams)) return 1;
   ioStreams.Err << "ombrel-report: " << language.Language << ": " << imported.Texts.size() << " of "
@@ -588,6 +849,70 @@ int RunPoImport(const PoImportOptions& iOptions, Streams& ioStreams) {
                 << imported.Untranslated << " untranslated and " << imported.Fuzzy
                 << " fuzzy left out (English serves them)\n";
   return 0;
+}
+
+int RunPoUpdate(const PoUpdateOptions& iOptions, Streams& ioStreams) {
+  std::vector<DocumentEntry> english;
+  std::string englishPath;
+  if (!LoadEnglish(iOptions.Folders, iOptions.Catalog, english, englishPath, ioStreams)) return 1;
+  PoProblems problems;
+  PoDocument po;
+  if (!ReadPo(iOptions.File, po, problems)) {
+    TellProblems(iOptions.File, problems, ioStreams);
+    ioStreams.Err << "ombrel-report: " << iOptions.File << " has errors: nothing written\n";
+    return 1;
+  }
+  const std::string header = PoHeaderField(po.Header, "Language");
+  const std::optional<std::string> language = CatalogLanguage(header);
+  if (!header.empty() && !language) {
+    problems.Add({0, 0, false,
+                  "the Language header '" + Printable(header) +
+                      "' is no language tag (such as fr, pt_BR or pt-BR): its plural categories "
+                      "are not named"});
+  }
+  const Translations translations = FromPo(po, english);
+  const std::string text =
+      PoFile(KeptHeader(translations, language.value_or(std::string())), english, iOptions.Folders,
+             iOptions.Catalog, translations, language.value_or(std::string()));
+  // The sentences as they stand after the merge, at the lines of the file
+  // written, which is the one the translator reads next.
+  const std::string output = iOptions.Output.empty() ? iOptions.File : iOptions.Output;
+  if (!WriteOutput(output, text, ioStreams)) return 1;
+  // Read back from a copy: the output may be a device or a pipe, and its
+  // lines are those of the text written.
+  bool sentencesFail = false;
+  if (language) {
+    const TemporaryFolder folder;
+    const std::string copy = (folder.Path() / "written.po").string();
+    std::string failure;
+    PoDocument written;
+    PoProblems findings;
+    if (WriteFileAtomically(copy, text, failure) && ReadPo(copy, written, findings)) {
+      for (const PoMessage& m : written.Messages) {
+        if (!m.Fuzzy) LintPoSentence(m, *language, findings);
+      }
+    }
+    sentencesFail = findings.HasErrors();
+    TellProblems(output == "-" ? std::string("<stdout>") : output, findings, ioStreams);
+  }
+  int fuzzy = 0;
+  int untranslated = 0;
+  for (const DocumentEntry& e : english) {
+    const auto old = translations.ByKey.find(e.Key);
+    if (old == translations.ByKey.end() || old->second.Str.empty()) {
+      ++untranslated;
+    } else if (old->second.Fuzzy || old->second.Id != e.Text) {
+      ++fuzzy;
+    }
+  }
+  TellProblems(iOptions.File, problems, ioStreams);
+  ioStreams.Err << "ombrel-report: " << (output == "-" ? std::string("<stdout>") : output) << ": "
+                << english.size() - static_cast<std::size_t>(fuzzy + untranslated)
+                << " translated, " << fuzzy << " fuzzy, " << untranslated << " untranslated, "
+                << translations.Gone.size() << " obsolete"
+                << (sentencesFail ? "; its sentences have errors, which import refuses" : "")
+                << '\n';
+  return sentencesFail ? 1 : 0;
 }
 
 }  // namespace ombrel_report_tool

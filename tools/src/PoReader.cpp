@@ -68,6 +68,14 @@ void OnTwoProblems(int iSeverity, po_message_t, const char* iFile1, std::size_t 
   Collect(iSeverity, iFile1, iLine1, iColumn1, text.c_str());
 }
 
+// The reader gives comment lines with their line ends; kept without the
+// last one, so that an absent comment and an empty one read alike.
+std::string CommentLines(const char* iComments) {
+  std::string lines = iComments != nullptr ? iComments : "";
+  if (!lines.empty() && lines.back() == '\n') lines.pop_back();
+  return lines;
+}
+
 bool IsDuplicateReport(const PoProblem& iProblem) {
   return iProblem.Message.rfind("duplicate message definition", 0) == 0;
 }
@@ -82,153 +90,6 @@ struct IteratorCloser {
 };
 using FileHold = std::unique_ptr<std::remove_pointer_t<po_file_t>, FileCloser>;
 using IteratorHold = std::unique_ptr<std::remove_pointer_t<po_message_iterator_t>, IteratorCloser>;
-
-bool StartsWithKeyword(std::string_view iLine, std::string_view iKeyword) {
-  if (iLine.compare(0, iKeyword.size(), iKeyword) != 0) return false;
-  if (iLine.size() == iKeyword.size()) return true;
-  const char next = iLine[iKeyword.size()];
-  return next == ' ' || next == '\t' || next == '"';
-}
-
-// What the file's own lines tell, which gettext's reader keeps to itself or
-// does not tell: where each entry starts, in file order, and the errors of
-// ReadPo's own (all errors, at most kMaxTold of them told).
-// Comment lines (obsolete entries among them) hold no entry.
-struct Scan {
-  bool ByteOrderMark = false;
-  std::vector<int> EntryLines;
-  std::vector<PoProblem> Problems;
-  std::size_t Untold = 0;
-
-  void Add(PoProblem iProblem) {
-    if (Problems.size() < PoProblems::kMaxTold) {
-      Problems.push_back(std::move(iProblem));
-    } else {
-      ++Untold;
-    }
-  }
-};
-
-int HexDigit(char c) {
-  if (c >= '0' && c <= '9') return c - '0';
-  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-  return -1;
-}
-
-// Appends the quoted texts of iLine to oText (when not null) with their
-// escapes decoded as gettext decodes them, and tells each NUL character that
-// they hold, raw or as an escape whose byte is zero (\0, \400, \x0, \x100),
-// at its column.
-void ReadQuoted(std::string_view iLine, int iNumber, Scan& ioScan, std::string* oText) {
-  auto tell = [&](std::size_t iAt, const char* iWhat) {
-    ioScan.Add(
-        {iNumber, static_cast<int>(iAt) + 1, true,
-         std::string(iWhat) + ": a catalog text cannot hold one, and the text would end there"});
-  };
-  auto put = [&](char iCharacter) {
-    if (oText != nullptr) *oText += iCharacter;
-  };
-  bool quoted = false;
-  for (std::size_t i = 0; i < iLine.size(); ++i) {
-    const char c = iLine[i];
-    if (c == '\0') tell(i, "a NUL byte");
-    if (c == '"') {
-      quoted = !quoted;
-    } else if (!quoted) {
-      continue;
-    } else if (c != '\\' || i + 1 == iLine.size()) {
-      put(c);
-    } else {
-      const std::size_t escape = i;
-      const char next = iLine[++i];
-      unsigned value = 0;
-      if (next >= '0' && next <= '7') {
-        // Three digits reach 0777, of which gettext keeps the last byte:
-        // \400 is a NUL as much as \0 is.
-        for (std::size_t digits = 0;
-             digits < 3 && i < iLine.size() && iLine[i] >= '0' && iLine[i] <= '7'; ++i, ++digits) {
-          value = (value * 8 + static_cast<unsigned>(iLine[i] - '0')) & 0xFF;
-        }
-        --i;
-      } else if (next == 'x' && i + 1 < iLine.size() && HexDigit(iLine[i + 1]) >= 0) {
-        // Every digit counts, and the byte is what is left of the value.
-        while (i + 1 < iLine.size() && HexDigit(iLine[i + 1]) >= 0) {
-          value = (value * 16 + static_cast<unsigned>(HexDigit(iLine[++i]))) & 0xFF;
-        }
-      } else {
-        static const std::string_view kNamed = "n\nt\tr\rb\bf\fv\va\a";
-        const std::size_t named = kNamed.find(next);
-        put(named != std::string_view::npos && named % 2 == 0 ? kNamed[named + 1] : next);
-        continue;
-      }
-      if (value == 0) tell(escape, "a NUL character");
-      put(static_cast<char>(value));
-    }
-  }
-}
-
-Scan ScanLines(const std::string& iPath) {
-  Scan scan;
-  std::ifstream in(iPath, std::ios::binary);
-  // The first line of each msgctxt and of each msgid without one, by its
-  // text.
-  std::map<std::string, int> contexts;
-  std::map<std::string, int> ids;
-  int number = 0;
-  int context = 0;                 // line of the msgctxt of the entry being read, else 0
-  std::string* reading = nullptr;  // the quoted text that continuation lines extend
-  std::string contextText;
-  std::string idText;
-  bool idOpen = false;  // a msgid is being read
-  auto finishId = [&]() {
-    if (!idOpen) return;
-    idOpen = false;
-    const int at = scan.EntryLines.back();
-    auto& seen = context != 0 ? contexts : ids;
-    const std::string& text = context != 0 ? contextText : idText;
-    const auto [first, fresh] = seen.emplace(text, at);
-    if (!fresh) {
-      scan.Add({at, 0, true,
-                (context != 0 ? "a second entry of the key " + ZORCatalogFile::Quote(text)
-                              : std::string("a second entry of this msgid, both without msgctxt")) +
-                    "; the first is at line " + std::to_string(first->second)});
-    }
-    context = 0;
-  };
-  for (std::string line; std::getline(in, line);) {
-    ++number;
-    if (number == 1 && line.rfind("\xEF\xBB\xBF", 0) == 0) {
-      scan.ByteOrderMark = true;
-      return scan;
-    }
-    std::string_view text(line);
-    while (!text.empty() && (text.front() == ' ' || text.front() == '\t')) text.remove_prefix(1);
-    if (!text.empty() && text.front() == '#') {
-      reading = nullptr;
-      continue;
-    }
-    if (StartsWithKeyword(text, "msgctxt")) {
-      finishId();
-      context = number;
-      contextText.clear();
-      reading = &contextText;
-    } else if (StartsWithKeyword(text, "msgid")) {
-      finishId();
-      scan.EntryLines.push_back(context != 0 ? context : number);
-      idText.clear();
-      idOpen = true;
-      reading = &idText;
-    } else if (!text.empty() && text.front() != '"') {
-      // msgstr, msgid_plural: the msgid is whole.
-      finishId();
-      reading = nullptr;
-    }
-    ReadQuoted(line, number, scan, reading);
-  }
-  finishId();
-  return scan;
-}
 
 }  // namespace
 
@@ -258,7 +119,8 @@ bool PoProblems::HasWarnings() const {
 
 bool ReadPo(const std::string& iPath, PoDocument& oDocument, PoProblems& ioProblems) {
   oDocument = PoDocument();
-  const Scan scan = ScanLines(iPath);
+  std::ifstream in(iPath, std::ios::binary);
+  const PoLineScan scan = ScanPoLines(in);
   if (scan.ByteOrderMark) {
     ioProblems.Add({1, 1, true,
                     "the file starts with a byte-order mark, which gettext's tools do not read: "
@@ -303,13 +165,15 @@ bool ReadPo(const std::string& iPath, PoDocument& oDocument, PoProblems& ioProbl
   bool headerSeen = false;
   for (po_message_t m = po_next_message(messages.get()); m != nullptr;
        m = po_next_message(messages.get())) {
-    if (po_message_is_obsolete(m) != 0) continue;
-    const std::size_t at = index++;
+    const bool obsolete = po_message_is_obsolete(m) != 0;
+    const std::size_t at = obsolete ? 0 : index++;
     const char* context = po_message_msgctxt(m);
     const char* id = po_message_msgid(m);
-    if (context == nullptr && *id == '\0' && !headerSeen) {
+    if (!obsolete && context == nullptr && *id == '\0' && !headerSeen) {
       headerSeen = true;
       oDocument.Header = po_message_msgstr(m);
+      oDocument.HeaderComments = CommentLines(po_message_comments(m));
+      oDocument.HeaderFuzzy = po_message_is_fuzzy(m) != 0;
       continue;
     }
     PoMessage message;
@@ -319,6 +183,18 @@ bool ReadPo(const std::string& iPath, PoDocument& oDocument, PoProblems& ioProbl
     message.Plural = po_message_msgid_plural(m) != nullptr;
     message.Str = message.Plural ? std::string() : po_message_msgstr(m);
     message.Fuzzy = po_message_is_fuzzy(m) != 0;
+    message.TranslatorComments = CommentLines(po_message_comments(m));
+    const char* previousContext = po_message_prev_msgctxt(m);
+    const char* previousId = po_message_prev_msgid(m);
+    message.HasPrevious = previousId != nullptr;
+    message.HasPreviousContext = previousContext != nullptr;
+    if (previousContext != nullptr) message.PreviousContext = previousContext;
+    if (previousId != nullptr) message.PreviousId = previousId;
+    message.Obsolete = obsolete;
+    if (obsolete) {
+      oDocument.Obsolete.push_back(std::move(message));
+      continue;
+    }
     found.push_back(std::move(message));
     positions.push_back(at);
   }
@@ -326,7 +202,10 @@ bool ReadPo(const std::string& iPath, PoDocument& oDocument, PoProblems& ioProbl
   // the entries then go without their lines rather than with wrong ones.
   const bool linesAgree = lines.size() == index;
   if (linesAgree) {
-    for (std::size_t i = 0; i < found.size(); ++i) found[i].Line = lines[positions[i]];
+    for (std::size_t i = 0; i < found.size(); ++i) {
+      found[i].Line = lines[positions[i]];
+      found[i].StrPieces = scan.StrPieces[positions[i]];
+    }
   }
   oDocument.Messages = std::move(found);
   return true;

@@ -11,6 +11,8 @@
 #include <string>
 #include <vector>
 
+#include "PoLineScanner.h"
+
 namespace ombrel_report_tool {
 
 struct PoMessage {
@@ -21,19 +23,22 @@ struct PoMessage {
   std::string Str;
   bool Fuzzy = false;
   bool Plural = false;
+  // What the translator and msgmerge wrote around the texts, kept so that
+  // rewriting a file loses none of it: the "# " comments (lines joined by
+  // '\n'), and the "#|" texts that the English had when it was translated.
+  std::string TranslatorComments;
+  bool HasPrevious = false;
+  bool HasPreviousContext = false;
+  std::string PreviousContext;
+  std::string PreviousId;
+  bool Obsolete = false;  // a "#~" entry: a key that the English no longer has
+  // Where the msgstr stands, to tell a fault of the translation at its
+  // place; empty when the lines cannot be told (as Line).
+  std::vector<PoTextPiece> StrPieces;
 };
 
-struct PoProblem {
-  int Line = 0;  // 0: no place in the file
-  int Column = 0;
-  bool Error = true;  // else a warning
-  std::string Message;
-};
-
-// Problems in file order, at most kMaxTold of them; the rest only counted,
-// so that a file of a million bad entries is told in a hundred lines.
 struct PoProblems {
-  static constexpr std::size_t kMaxTold = 100;
+  static constexpr std::size_t kMaxTold = kMaxPoProblemsTold;
 
   std::vector<PoProblem> Told;
   std::size_t UntoldErrors = 0;
@@ -45,8 +50,11 @@ struct PoProblems {
 };
 
 struct PoDocument {
-  std::string Header;               // msgstr of the header entry; empty without one
+  std::string Header;          // msgstr of the header entry; empty without one
+  std::string HeaderComments;  // its "# " comments, lines joined by '\n'
+  bool HeaderFuzzy = false;
   std::vector<PoMessage> Messages;  // the entries in file order, header and obsolete ones left out
+  std::vector<PoMessage> Obsolete;  // the "#~" entries, in file order
 };
 
 // Reads iPath. Returns false when the file has an error (ioProblems gets

@@ -1,5 +1,6 @@
 #include "PoWriter.h"
 
+
 namespace ombrel_report_tool {
 
 namespace {

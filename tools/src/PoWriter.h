@@ -13,13 +13,20 @@
 namespace ombrel_report_tool {
 
 struct PoEntry {
-  std::vector<std::string> TranslatorComments;  // "# ", for the header
+  std::vector<std::string> TranslatorComments;  // "# ", one line each
   std::vector<std::string> ExtractedComments;   // "#. ", one line each
+  std::vector<std::string> References;          // "#: ", a file each, with no line
   std::vector<std::string> Flags;               // "#, fuzzy, no-c-format"
   bool HasContext = false;
   std::string Context;
   std::string Id;
   std::string Str;
+  // The "#|" texts of a fuzzy entry: its English when it was translated.
+  bool HasPrevious = false;
+  bool HasPreviousContext = false;
+  std::string PreviousContext;
+  std::string PreviousId;
+  bool Obsolete = false;  // written "#~"
 };
 
 // iText as one or more PO strings after iKeyword ("msgid"), ending in '\n'.

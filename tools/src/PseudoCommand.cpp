@@ -51,9 +51,19 @@ std::string PseudoText(const std::string& iEnglish, bool iSentence) {
     return changed;
   };
   std::string text = iEnglish.substr(0, lead) + "\u27E6";
-  // A sentence keeps its syntax and argument names: only its texts change.
-  text += iSentence ? ChangeSentenceTexts(core, accented) : accented(core);
-  text += std::string((CharacterCount(core) + 2) / 3, '~');
+  // A sentence keeps its syntax and argument names: only its texts change,
+  // and only they count for the length that a translation adds.
+  std::size_t words = 0;
+  if (iSentence) {
+    text += ChangeSentenceTexts(core, [&](std::string_view iText) {
+      words += CharacterCount(std::string(iText));
+      return accented(iText);
+    });
+  } else {
+    words = CharacterCount(core);
+    text += accented(core);
+  }
+  text += std::string((words + 2) / 3, '~');
   text += "\u27E7" + iEnglish.substr(trail);
   return text;
 }

@@ -34,11 +34,6 @@ void AddSentenceNotes(std::string_view iKey, const std::string& iLanguage,
 std::vector<ZORCatalogDiagnostic> CheckSentences(const std::string& iFile,
                                                  const std::vector<ZORCatalogEntry>& iEntries);
 
-// Why a catalog load would leave out the sentence iText of key iKey in
-// iLanguage, in the words of the load's error; empty when it would not.
-std::string SentenceRefusal(const std::string& iKey, const std::string& iText,
-                            const std::string& iLanguage);
-
 // preview's section of sentences: each sentence that the loaded chain has,
 // rendered for values that reach every plural category of its language,
 // beside the text that its pieces compose for the same values.
@@ -48,6 +43,10 @@ void PreviewSentences(const ZORMsgCatalog& iCatalog, Streams& ioStreams);
 // argument names, types, styles, plural selectors and '#' stay as they are.
 std::string ChangeSentenceTexts(std::string_view iPattern,
                                 const std::function<std::string(std::string_view)>& iChange);
+
+// The words that a reader sees of a pattern: its literal texts, each
+// followed by a space, the syntax and argument names left out.
+std::string SentenceTexts(std::string_view iPattern);
 
 }  // namespace ombrel_report_tool
 

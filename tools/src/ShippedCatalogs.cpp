@@ -104,35 +104,20 @@ constexpr std::string_view kPageKeys[] = {
     "OmbrelReportPage.NewSinceLastRun",
 };
 
-// The words of ombrel-report demo and compare; a count's word has its KEYOne
-// beside it.
+// The words of ombrel-report demo and compare; a count's word is an ICU
+// plural over {n}.
 constexpr std::string_view kDemoKeys[] = {
-    "OmbrelReportDemo.AllClasses",
-    "OmbrelReportDemo.Bodies",
-    "OmbrelReportDemo.BodiesOne",
-    "OmbrelReportDemo.Checked",
-    "OmbrelReportDemo.Checks",
-    "OmbrelReportDemo.ChecksOne",
-    "OmbrelReportDemo.ColumnReports",
-    "OmbrelReportDemo.ColumnWithText",
-    "OmbrelReportDemo.Elements",
-    "OmbrelReportDemo.ElementsOne",
-    "OmbrelReportDemo.Faces",
-    "OmbrelReportDemo.Frequent",
-    "OmbrelReportDemo.Heading",
-    "OmbrelReportDemo.Migrated",
-    "OmbrelReportDemo.ModelRead",
-    "OmbrelReportDemo.NoFace",
-    "OmbrelReportDemo.NoLump",
-    "OmbrelReportDemo.PathologyLine",
-    "OmbrelReportDemo.PerClass",
-    "OmbrelReportDemo.PerPathology",
-    "OmbrelReportDemo.PerStatus",
-    "OmbrelReportDemo.Phase",
-    "OmbrelReportDemo.Rates",
-    "OmbrelReportDemo.Reports",
-    "OmbrelReportDemo.ReportsOne",
-    "OmbrelReportDemo.ReportsRead",
+    "OmbrelReportDemo.AllClasses",    "OmbrelReportDemo.Bodies",
+    "OmbrelReportDemo.Checked",       "OmbrelReportDemo.Checks",
+    "OmbrelReportDemo.ColumnReports", "OmbrelReportDemo.ColumnWithText",
+    "OmbrelReportDemo.Elements",      "OmbrelReportDemo.Faces",
+    "OmbrelReportDemo.Frequent",      "OmbrelReportDemo.Heading",
+    "OmbrelReportDemo.Migrated",      "OmbrelReportDemo.ModelRead",
+    "OmbrelReportDemo.NoFace",        "OmbrelReportDemo.NoLump",
+    "OmbrelReportDemo.PathologyLine", "OmbrelReportDemo.PerClass",
+    "OmbrelReportDemo.PerPathology",  "OmbrelReportDemo.PerStatus",
+    "OmbrelReportDemo.Phase",         "OmbrelReportDemo.Rates",
+    "OmbrelReportDemo.Reports",       "OmbrelReportDemo.ReportsRead",
     "OmbrelReportDemo.Volumes",
     // ombrel-report compare, and the line of demo --baseline.
     "OmbrelReportDemo.CompareTitle",

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "Commands.h"
+#include "LibraryKeys.h"
 #include "ZORCatalogFile.h"
 
 namespace ombrel_report_tool {
@@ -17,6 +18,7 @@ namespace ombrel_report_tool {
 struct PoTemplateOptions {
   std::string Output;
   CatalogFolders Folders;
+  std::string Catalog = std::string(kCatalogName);
 };
 int RunPoTemplate(const PoTemplateOptions& iOptions, Streams& ioStreams);
 
@@ -24,6 +26,11 @@ struct PoExportOptions {
   std::string Language;
   std::string Output;
   CatalogFolders Folders;
+  std::string Catalog = std::string(kCatalogName);
+  // Where the PO files of the languages are kept (FOLDER/CATALOG/LANG.po):
+  // a language that has one there is exported from it, with all that its
+  // translators wrote; empty: po in the current folder, else the catalogs.
+  std::string PoFolder;
 };
 int RunPoExport(const PoExportOptions& iOptions, Streams& ioStreams);
 
@@ -32,6 +39,7 @@ struct PoImportOptions {
   std::optional<std::string> Language;  // default: the PO file's Language header
   std::string Output;  // default: LANG/OmbrelReport_msg.catalog; "-": standard output
   CatalogFolders Folders;
+  std::string Catalog = std::string(kCatalogName);
   bool Strict = false;  // warnings fail too, and nothing is written
   bool Force = false;   // languages that disagree are a warning, not an error
   // The largest catalog written: the most that the library reads. A test
@@ -39,6 +47,20 @@ struct PoImportOptions {
   std::size_t MaxCatalogBytes = ZORCatalogFile::kMaxFileBytes;
 };
 int RunPoImport(const PoImportOptions& iOptions, Streams& ioStreams);
+
+// Brings a PO file up to the current English as msgmerge --previous does:
+// entries of new keys come empty, those whose English changed are marked
+// fuzzy with the English they were translated from, those of removed keys
+// become obsolete; the translations, the translator's comments and the
+// header stay. The comments and flags of the tool are written anew, which
+// gettext's tools drop or word for English.
+struct PoUpdateOptions {
+  std::string File;
+  std::string Output;  // default: File, in place
+  CatalogFolders Folders;
+  std::string Catalog = std::string(kCatalogName);
+};
+int RunPoUpdate(const PoUpdateOptions& iOptions, Streams& ioStreams);
 
 struct PseudoOptions {
   std::string Folder = ".";  // gets LANG/OmbrelReport_msg.catalog

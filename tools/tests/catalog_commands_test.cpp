@@ -143,7 +143,8 @@ TEST_F(CheckTest, ShippedCatalogsPassStrictly) {
   ASSERT_GE(shipped, 9);
   for (const std::vector<std::string>& args :
        {std::vector<std::string>{"check", "--strict"},
-        std::vector<std::string>{"check", "--strict", OMBREL_SOURCE_CATALOG_DIR}}) {
+        std::vector<std::string>{"check", "--strict", "--glossary", OMBREL_GLOSSARY_DIR,
+                                 OMBREL_SOURCE_CATALOG_DIR}}) {
     const Outcome o = RunTool(args);
     EXPECT_EQ(o.Status, 0) << args.back() << '\n' << o.Out;
     EXPECT_EQ(Lines(o.Out), std::vector<std::string>{"checked " + std::to_string(shipped) +
@@ -555,6 +556,42 @@ TEST_F(GetTest, ABrokenCatalogIsToldAndIsNotUsed) {
   // The French of the folder that holds a French file is that file's or
   // none: English serves, not the shipped French further down the path.
   EXPECT_NE(o.Out.find("from the en catalog"), std::string::npos) << o.Out;
+}
+
+}  // namespace
+}  // namespace ombrel_report_tool
+
+namespace ombrel_report_tool {
+namespace {
+
+namespace fs = std::filesystem;
+
+TEST_F(CheckTest, TheGlossaryWarnsWhereAnAgreedTermIsMissing) {
+  fs::create_directories(Folder() + "/glossary");
+  std::ofstream(Folder() + "/glossary/fr.csv")
+      << "\"source\",\"target\"\n\"edge\",\"arête\"\n\"wire\",\"fil\"\n";
+  struct Case {
+    const char* Entry;
+    bool Warned;
+  };
+  const std::vector<Case> cases = {
+      {"OmbrelReportServices.InvalidEdge = \"Le bord n’est pas valide.\";", true},
+      {"OmbrelReportServices.InvalidEdge = \"L’ARÊTE n’est pas valide.\";", false},
+      // Inflected: the agreed word starts the translated one.
+      {"OmbrelReportServices.WireMadeOfSmallEdges = \"Le fil est fait de petites arêtes.\";",
+       false},
+      {"OmbrelReportServices.WireMadeOfSmallEdges = \"Le câble est fait de petites arêtes.\";",
+       true},
+  };
+  for (const Case& c : cases) {
+    const std::string file = WriteCatalog("fr", std::string(c.Entry) + "\n");
+    const Outcome o = RunTool({"check", "--glossary", Folder() + "/glossary", "--reference",
+                               SourceCatalog("en").string(), file});
+    const bool warned =
+        o.Out.find(file + ":1:1: warning: the English text of") != std::string::npos &&
+        o.Out.find("lacks its agreed translation") != std::string::npos;
+    EXPECT_EQ(warned, c.Warned) << c.Entry << "\n" << o.Out;
+  }
 }
 
 }  // namespace

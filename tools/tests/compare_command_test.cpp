@@ -173,7 +173,7 @@ TEST_F(CompareCommandTest, TheTextNamesEachEntryWithItsValuesWorstFirst) {
       << o.Out;
 
   const Outcome fr = RunTool({"compare", old, now, "--lang", "fr"});
-  EXPECT_NE(fr.Out.find("Ce qui a changé, le pire d'abord"), std::string::npos) << fr.Out;
+  EXPECT_NE(fr.Out.find("Ce qui a changé, le pire d’abord"), std::string::npos) << fr.Out;
   EXPECT_NE(fr.Out.find("nouveau"), std::string::npos) << fr.Out;
 }
 

@@ -99,7 +99,7 @@ TEST_F(RenderTest, TextsGoToTheStandardOutputAndOwnTextsAreKept) {
   const Outcome o = RunTool({"render", feed, "--lang", "fr"});
   ASSERT_EQ(o.Status, 0) << o.Err;
   EXPECT_EQ(o.Out,
-            "1 edge 7: L’écart entre les deux arêtes est de 0,0013, soit plus que la tolérance "
+            "1 edge 7: L’écart entre les deux arêtes est de 0,0013 et dépasse la tolérance "
             "de 0,001\n"
             "2 face 8: a host's\\nown text\n");
   EXPECT_NE(o.Err.find("2 reports worded in fr, en; 1 with a text but no findings kept their own"),

@@ -3,15 +3,18 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <filesystem>
 #include <nlohmann/json.hpp>
-#include <cstdio>
 #include <regex>
 #include <set>
 
+#include "DemoWords.h"
 #include "Diagnoses.h"
 #include "LibraryKeys.h"
 #include "Preview.h"
+#include "ZORCatalogFile.h"
+#include "ZORSentence.h"
 #include "tool_test_support.h"
 
 namespace ombrel_report_tool {
@@ -262,8 +265,16 @@ TEST_F(PreviewTest, KeysInContextCutTheTextsThatPreviewShows) {
   // pieces are the text of the case, and every key has a place.
   // The pieces alone: sentences, where the catalogs have them, are no cut.
   for (const char* language : {"fr", "en"}) {
-    const std::string content = ReadFile(SourceCatalog(language));
-    WriteCatalog(language, content.substr(0, content.find("// Sentences:")));
+    std::vector<ZORCatalogEntry> entries;
+    std::vector<ZORCatalogDiagnostic> errors;
+    ASSERT_TRUE(ZORCatalogFile::Read(SourceCatalog(language).string(), entries, errors));
+    std::string pieces;
+    for (const ZORCatalogEntry& e : entries) {
+      if (!ZORSentence::IsSentenceKey(e.Key)) {
+        pieces += e.Key + " = " + ZORCatalogFile::Quote(e.Text) + ";\n";
+      }
+    }
+    WriteCatalog(language, pieces);
   }
   const ScopedCatalogSettings settings(std::string("fr"), {Folder()});
   std::map<std::string, std::string> shown;
@@ -370,7 +381,7 @@ TEST_F(DemoTest, ATranslatedRunReadsInItsLanguageThroughout) {
     const char* ModelRead;
     const char* Rates;
   } cases[] = {
-      {"fr", "Lecture de la géométrie V5 : 20 éléments, ", "Taux de réussite"},
+      {"fr", "Lecture de la géométrie V5\u00A0: 20 éléments, ", "Taux de réussite"},
       {"de", "V5-Geometrie wird gelesen: 20 Elemente, ", "Erfolgsquoten"},
   };
   for (const auto& c : cases) {
@@ -507,6 +518,35 @@ TEST_F(DemoTest, AModelOfOneElementRuns) {
   ASSERT_EQ(lines.size(), 2u);
   EXPECT_EQ(nlohmann::json::parse(lines[0]).at("class"), "OmbrelBodyReport");
   EXPECT_EQ(nlohmann::json::parse(lines[1]).at("summary").at("face_rate").at("text"), "");
+}
+
+}  // namespace
+}  // namespace ombrel_report_tool
+
+namespace ombrel_report_tool {
+namespace {
+
+// A count says its language's plural forms, with its grouping of digits.
+TEST_F(DemoTest, CountsSayTheirLanguagesPluralForms) {
+  std::filesystem::create_directories(Folder() + "/pl");
+  std::ofstream(Folder() + "/pl/OmbrelReportDemo_msg.catalog")
+      << "OmbrelReportDemo.Reports = \"{n, plural, one {# raport} few {# raporty} many {# "
+         "raport\u00F3w} "
+         "other {# raportu}}\";\n";
+  const ScopedCatalogSettings settings(std::string("pl"), {Folder()});
+  const DemoWords words;
+  const struct {
+    long long Count;
+    std::string Said;
+  } cases[] = {{1, "1 raport"},    {2, "2 raporty"},         {5, "5 raport\u00F3w"},
+               {22, "22 raporty"}, {25, "25 raport\u00F3w"}, {12345, "12\u00A0345 raport\u00F3w"}};
+  for (const auto& c : cases) EXPECT_EQ(words.Count("Reports", c.Count), c.Said) << c.Count;
+  // A key that no catalog holds shows as its name.
+  EXPECT_EQ(words.Count("Nothing", 3), "Nothing 3");
+  // A bare number in the grouping of the language that gives its text: the
+  // Polish file's, else English's.
+  EXPECT_EQ(words.Number("Reports", 12345), "12\u00A0345");
+  EXPECT_EQ(words.Number("ReportsRead", 12345), "12,345");
 }
 
 }  // namespace

@@ -87,7 +87,8 @@ inline std::string ReadFile(const std::filesystem::path& iPath) {
   return content.str();
 }
 
-// The catalogs of the sources, as shipped.
+// The catalogs as shipped: the English of the sources and those that the
+// build made from the PO files.
 inline std::filesystem::path SourceCatalog(const std::string& iLanguage) {
   return std::filesystem::path(OMBREL_SOURCE_CATALOG_DIR) / iLanguage / "OmbrelReport_msg.catalog";
 }

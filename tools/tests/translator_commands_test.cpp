@@ -145,6 +145,7 @@ TEST_F(PoTest, TemplateCarriesKeysInEnglishOrderWithTheirContext) {
            "#. Reads: The gap between the two edges is 0.12\u27EA, more than the allowed "
            "\u27EB0.01\n"
            "#. Keep the \" \" at the end: a number or another text follows directly.\n"
+           "#: OmbrelGeo/src/OmbrelEdgeReport.cpp\n"
            "msgctxt \"OmbrelReportServices.TooLargeGap2\"\n"
            "msgid \", more than the allowed \"\n"
            "msgstr \"\"\n",
@@ -152,9 +153,11 @@ TEST_F(PoTest, TemplateCarriesKeysInEnglishOrderWithTheirContext) {
            // The rules between texts that the diagnoses rely on.
            "#. No other text may contain this one: IsATooSmallFaceInInternalEliminatedVolume "
            "replaces it wherever it stands in a report's text.\n"
+           "#: OmbrelGeo/src/OmbrelGeomReport.cpp\n"
            "msgctxt \"OmbrelReportServices.TooSmallFace\"\n",
            "#. Must not contain the text of OmbrelReportServices.TooSmallFace: this text takes "
            "its place, and a second call would put the sentence in twice.\n"
+           "#: OmbrelGeo/src/OmbrelGeomReport.cpp\n"
            "msgctxt \"OmbrelReportServices.IsATooSmallFaceInInternalEliminatedVolume\"\n",
            "\u27EA volume migrated, success rate \u27EB1\n",
            "\"Content-Type: text/plain; charset=UTF-8\\n\"\n",
@@ -272,13 +275,14 @@ TEST_F(PoTest, ImportErrorsAreToldAtTheirLineAndNothingIsWritten) {
                                              return nested;
                                            }())),
        {},
-       ":10: error: sentence 'OmbrelReportServices.Sentence.SetGravityGap': arguments nested "
-       "more than 10 deep, which no sentence needs"},
+       // At the brace that passes the limit, on the msgstr's line.
+       ":12:219: error: the sentence SetGravityGap: arguments nested more than 10 deep, which no "
+       "sentence needs"},
       {"a sentence with an argument of no diagnosis",
        PoWith("fr", kGoodEntry + PoEntryOf("Sentence.SetGravityGap", "x", "{distance}")),
        {},
-       ":10: error: sentence 'OmbrelReportServices.Sentence.SetGravityGap': unknown argument "
-       "'distance'; this sentence has gap"},
+       ":12:10: error: the sentence SetGravityGap: unknown argument 'distance'; this sentence "
+       "has gap"},
       {"no msgctxt",
        PoWith("fr", kGoodEntry + "msgid \"x\"\nmsgstr \"y\"\n"),
        {},
@@ -720,13 +724,14 @@ TEST_F(PoTest, AWriteReplacesTheFileAndKeepsItsMode) {
   EXPECT_NE(error.find("No such file or directory"), std::string::npos) << error;
 }
 
-// The README's steps to add a language, run as they are written, in a copy
-// of the catalog tree, with a translator's two texts in between.
+// The README's steps to add a language, run as they are written, in a
+// folder of their own, with a Polish translator's work in between: a text
+// and a sentence whose plural Polish says in four forms.
 TEST_F(PoTest, TheReadmeStepsToAddALanguageWork) {
   const std::string readme = ReadFile(OMBREL_README);
   const std::size_t start = readme.find("To add a language");
   ASSERT_NE(start, std::string::npos);
-  const std::string steps = readme.substr(start, readme.find("\n## ", start) - start);
+  const std::string steps = readme.substr(start, readme.find("\n#", start) - start);
   std::vector<std::string> commands;
   for (std::size_t at = 0; (at = steps.find("`ombrel-report ", at)) != std::string::npos;) {
     const std::size_t end = steps.find('`', at + 1);
@@ -734,35 +739,39 @@ TEST_F(PoTest, TheReadmeStepsToAddALanguageWork) {
     at = end + 1;
   }
   ASSERT_EQ(commands.size(), 4u) << steps;
-  fs::create_directories(Folder() + "/OmbrelGeo");
-  fs::copy(OMBREL_SOURCE_CATALOG_DIR, Folder() + "/OmbrelGeo/catalog", fs::copy_options::recursive);
-  ASSERT_FALSE(fs::exists(Folder() + "/OmbrelGeo/catalog/it"));
   const std::string tool = fs::path(OMBREL_TOOL_PROGRAM).parent_path().string();
+  const std::string sentence = "OmbrelReportServices.Sentence.SetNumberOfSimplifiedFaces";
   std::vector<Outcome> outcomes;
   for (const std::string& command : commands) {
-    if (command.find("po import") != std::string::npos) {
+    if (command.find("po update") != std::string::npos) {
       // Step 2: the translator's work.
-      std::string po = ReadFile(Folder() + "/it.po");
-      for (const auto& [id, str] :
-           {std::pair<std::string, std::string>{"The face is open.", "La faccia è aperta."},
-            {" No unifier was found for it.", " Non è stato trovato alcun unificatore."}}) {
-        const std::string entry = "msgid \"" + id + "\"\nmsgstr \"\"\n";
-        ASSERT_NE(po.find(entry), std::string::npos) << id;
-        po.replace(po.find(entry), entry.size(), "msgid \"" + id + "\"\nmsgstr \"" + str + "\"\n");
+      const std::string file = Folder() + "/po/OmbrelReport_msg/pl.po";
+      std::string po = ReadFile(file);
+      for (const auto& [key, str] : {std::pair<std::string, std::string>{
+                                         "OmbrelReportServices.OpenFace", "Ściana jest otwarta."},
+                                     {sentence,
+                                      "; {faces, plural, one {# ściana uproszczona} few {# ściany "
+                                      "uproszczone} many {# ścian uproszczonych} other {# ściany "
+                                      "uproszczonej}}"}}) {
+        const std::size_t context = po.find("msgctxt \"" + key + "\"\n");
+        const std::size_t empty = po.find("msgstr \"\"\n", context);
+        ASSERT_NE(context, std::string::npos) << key;
+        po.replace(empty, 10, "msgstr \"" + str + "\"\n");
       }
-      std::ofstream(Folder() + "/it.po", std::ios::binary) << po;
+      std::ofstream(file, std::ios::binary) << po;
     }
     outcomes.push_back(Shell("cd '" + Folder() + "' && PATH='" + tool + "':\"$PATH\" " + command));
     EXPECT_EQ(outcomes.back().Status, 0) << command << '\n' << outcomes.back().Out;
   }
-  EXPECT_EQ(TextsOf(Folder() + "/OmbrelGeo/catalog/it/OmbrelReport_msg.catalog"),
-            (std::map<std::string, std::string>{
-                {"OmbrelReportServices.OpenFace", "La faccia è aperta."},
-                {"OmbrelReportServices.NoUnifier", " Non è stato trovato alcun unificatore."}}));
-  EXPECT_NE(outcomes[2].Out.find("it: 2 translated, 49 missing (English serves them)"),
-            std::string::npos)
-      << outcomes[2].Out;
-  EXPECT_NE(outcomes[3].Out.find("La faccia è aperta."), std::string::npos) << outcomes[3].Out;
+  const std::map<std::string, std::string> texts =
+      TextsOf(Folder() + "/pl/OmbrelReport_msg.catalog");
+  EXPECT_EQ(texts.size(), 2u);
+  EXPECT_EQ(texts.at("OmbrelReportServices.OpenFace"), "Ściana jest otwarta.");
+  // Polish's categories at CLDR's samples: one, few (2 and 22), many (5).
+  for (const char* shown : {"\n    ; 1 ściana uproszczona\n", "\n    ; 2 ściany uproszczone\n",
+                            "\n    ; 22 ściany uproszczone\n", "\n    ; 5 ścian uproszczonych\n"}) {
+    EXPECT_NE(outcomes[3].Out.find(shown), std::string::npos) << shown << outcomes[3].Out;
+  }
 }
 
 TEST_F(PoTest, ExportNamesTheLanguageInTheFormThatTheChainReads) {
