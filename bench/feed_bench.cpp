@@ -1,13 +1,12 @@
 #include "feed_bench.h"
 
 #include <benchmark/benchmark.h>
-
 #include <unistd.h>
 
 #include <charconv>
-#include <cstdlib>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <map>
 #include <memory>
@@ -118,7 +117,9 @@ class Reports {
 // Where both sides write: the null device, through one buffer of 64 KiB.
 class NullFile {
  public:
-  NullFile() : _File(std::fopen("/dev/null", "wb")) { std::setvbuf(_File, nullptr, _IOFBF, 1 << 16); }
+  NullFile() : _File(std::fopen("/dev/null", "wb")) {
+    std::setvbuf(_File, nullptr, _IOFBF, 1 << 16);
+  }
   ~NullFile() { std::fclose(_File); }
   NullFile(const NullFile&) = delete;
   NullFile& operator=(const NullFile&) = delete;
@@ -204,7 +205,8 @@ void FloorJsonLine(PlainWrite& ioOut, const Fields& iF) {
   ioOut.Number(iF.V4);
   ioOut.Text(",\"geometry_count\":");
   ioOut.Number(iF.Geometries);
-  ioOut.Text(iF.Body ? ",\"body_in_error\":true,\"text\":\"" : ",\"body_in_error\":false,\"text\":\"");
+  ioOut.Text(iF.Body ? ",\"body_in_error\":true,\"text\":\""
+                     : ",\"body_in_error\":false,\"text\":\"");
   ioOut.Text(iF.Text);
   ioOut.Text("\"}\n");
 }
@@ -257,7 +259,7 @@ void Floor(benchmark::State& state, int iFormat) {
   Reports& reports = Reports::OfSize(state.range(0));
   const NullFile file;
   PlainWrite out(file.Get());
-  void (*row)(PlainWrite&, const Fields&) = iFormat == 0 ? FloorJsonLine
+  void (*row)(PlainWrite&, const Fields&) = iFormat == 0   ? FloorJsonLine
                                             : iFormat == 1 ? FloorCsvRow
                                                            : FloorPageRow;
   ZORListPtrZORGeometry geometries;
@@ -266,8 +268,14 @@ void Floor(benchmark::State& state, int iFormat) {
     for (int position = 1; position <= reports.List.Size(); ++position) {
       OmbrelGeomReport& report = *reports.List[position];
       geometries.RemoveAll(ZORCollec::KeepAllocatedMemory);
-      Fields f{position, reports.Classes[static_cast<std::size_t>(position - 1)], ZORV5V4NotStarted,
-               0, 0, 0, false, {}};
+      Fields f{position,
+               reports.Classes[static_cast<std::size_t>(position - 1)],
+               ZORV5V4NotStarted,
+               0,
+               0,
+               0,
+               false,
+               {}};
       report.GetData(geometries, f.Status, text, f.Pathology);
       report.GetV4Data(f.V4);
       f.Body = report.GetBodyInError() != nullptr;
@@ -406,8 +414,7 @@ void RegisterFeedRows() {
   static const char* const kNames[] = {"jsonl", "csv", "html"};
   for (int format = 0; format < 3; ++format) {
     for (const bool floor : {false, true}) {
-      const std::string name =
-          std::string("feed/") + (floor ? "floor_" : "") + kNames[format];
+      const std::string name = std::string("feed/") + (floor ? "floor_" : "") + kNames[format];
       benchmark::internal::Benchmark* row =
           floor ? benchmark::RegisterBenchmark(name.c_str(), Floor, format)
                 : benchmark::RegisterBenchmark(name.c_str(), Writer, format);
@@ -442,30 +449,33 @@ std::vector<Goal> FeedGoals(const GoalReporter& iReport) {
   const std::string smallest = "/" + std::to_string(kFeedSizes.front());
   for (const auto& format : kFormats) {
     const std::string row = std::string("feed/") + format.Name;
-    goals.push_back({std::string("writing ") + format.What + ", per report / its floor (to_chars + fwrite)",
-                     iReport.Nanoseconds(row + largest) /
-                         iReport.Nanoseconds(std::string("feed/floor_") + format.Name + largest),
-                     2.0, Bound::kAtMost, "x", "at " + std::to_string(kFeedSizes.back()) + " reports"});
+    goals.push_back(
+        {std::string("writing ") + format.What + ", per report / its floor (to_chars + fwrite)",
+         iReport.Nanoseconds(row + largest) /
+             iReport.Nanoseconds(std::string("feed/floor_") + format.Name + largest),
+         2.0, Bound::kAtMost, "x", "at " + std::to_string(kFeedSizes.back()) + " reports"});
     std::string note;
     const double growth = GrowthPerDoubling(iReport, row, kFeedSizes, note);
     goals.push_back({std::string("growth per doubling of N: writing ") + format.What, growth, 2.3,
                      Bound::kAtMost, "x", std::isnan(growth) ? "" : note});
     const double peak4 = iReport.Counter(row + largest, "peak_heap_bytes");
     const double peak1 = iReport.Counter(row + smallest, "peak_heap_bytes");
-    goals.push_back({std::string("peak heap of writing ") + format.What + " at 4N / at N", peak4 / peak1,
-                     1.0, Bound::kAtMost, "x",
-                     std::isnan(peak4) ? "" : std::to_string(static_cast<long>(peak4)) + " bytes at 4N"});
+    goals.push_back(
+        {std::string("peak heap of writing ") + format.What + " at 4N / at N", peak4 / peak1, 1.0,
+         Bound::kAtMost, "x",
+         std::isnan(peak4) ? "" : std::to_string(static_cast<long>(peak4)) + " bytes at 4N"});
   }
 #if defined(OMBREL_BENCH_WITH_TOOL)
   const char* demo = "demo/peak_heap_1000000";
   const double held = iReport.Counter(demo, "model_and_reports_bytes");
   const double peak = iReport.Counter(demo, "peak_heap_bytes");
-  goals.push_back({"demo at 1,000,000 elements: peak heap beyond the model's geometry and reports / them",
-                   iReport.Counter(demo, "beyond_share"), 0.10, Bound::kAtMost, "x",
-                   std::isnan(held) ? ""
-                                    : "peak " + std::to_string(static_cast<long>(peak / 1048576)) +
-                                          " MiB, model and reports " +
-                                          std::to_string(static_cast<long>(held / 1048576)) + " MiB"});
+  goals.push_back(
+      {"demo at 1,000,000 elements: peak heap beyond the model's geometry and reports / them",
+       iReport.Counter(demo, "beyond_share"), 0.10, Bound::kAtMost, "x",
+       std::isnan(held) ? ""
+                        : "peak " + std::to_string(static_cast<long>(peak / 1048576)) +
+                              " MiB, model and reports " +
+                              std::to_string(static_cast<long>(held / 1048576)) + " MiB"});
   const std::string render = "render/jsonl";
   goals.push_back({"render of a demo feed to JSON Lines / the demo writing that feed",
                    iReport.Nanoseconds(render + largest) /

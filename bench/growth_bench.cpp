@@ -360,8 +360,8 @@ class ReloadFolder {
     char line[160];
     for (long i = 0; _Content.size() < (1L << 20); ++i) {
       // A text of some sixty bytes, much as a translated message is.
-      const int length = std::snprintf(line, sizeof line,
-                                       "text %06ld of a message that a translator wrote, in words.", i);
+      const int length = std::snprintf(
+          line, sizeof line, "text %06ld of a message that a translator wrote, in words.", i);
       _Content += "Reload.Message" + std::to_string(1000000 + i).substr(1) + " = \"";
       _Content.append(line, static_cast<std::size_t>(length));
       _Content += "\";\n";
@@ -456,9 +456,8 @@ void MemoryAfterChangedReloads(benchmark::State& state) {
         benchmark::DoNotOptimize(sentence);
       }
       // Twice the goal: past that the row has missed it.
-      if (++done % 64 == 0 &&
-          static_cast<double>(ResidentBytes() - before) >
-              2 * folder.TextBytes() * static_cast<double>(gReloadCount)) {
+      if (++done % 64 == 0 && static_cast<double>(ResidentBytes() - before) >
+                                  2 * folder.TextBytes() * static_cast<double>(gReloadCount)) {
         break;
       }
     }
@@ -689,11 +688,10 @@ std::vector<Goal> GrowthGoals(const GoalReporter& iReport) {
                          iReport.Counter(reloads, "text_bytes"),
                      1.1, Bound::kAtMost, "x", reloadNote});
   }
-  goals.push_back({"RSS growth after " + std::to_string(gSpellingCount) +
-                       " spellings of one catalog folder",
-                   iReport.Counter("growth/rss_after_spellings", "rss_growth_bytes") / mb, 1.0,
-                   Bound::kAtMost, "MB",
-                   CountNote(iReport, "growth/rss_after_spellings", "spellings", gSpellingCount)});
+  goals.push_back(
+      {"RSS growth after " + std::to_string(gSpellingCount) + " spellings of one catalog folder",
+       iReport.Counter("growth/rss_after_spellings", "rss_growth_bytes") / mb, 1.0, Bound::kAtMost,
+       "MB", CountNote(iReport, "growth/rss_after_spellings", "spellings", gSpellingCount)});
   goals.push_back({"RSS growth after " + std::to_string(gUnlistedLanguageCount) +
                        " distinct languages, a folder that cannot be listed",
                    iReport.Counter("growth/rss_after_unlisted_languages", "rss_growth_bytes") / mb,

@@ -268,15 +268,13 @@ void RegisterSentenceRows(const std::function<void(benchmark::internal::Benchmar
     FloorIcu<true>(state, "SetFaceRate", true);
   }));
   sentences(RegisterBenchmark("sentence/ComputeTooLargeGapInfo", SentenceGapInfo<false>));
-  sentences(RegisterBenchmark("sentence/floor_icu_ComputeTooLargeGapInfo",
-                              [](benchmark::State& state) {
-                                FloorIcu<false>(state, "ComputeTooLargeGapInfo", false);
-                              }));
+  sentences(RegisterBenchmark(
+      "sentence/floor_icu_ComputeTooLargeGapInfo",
+      [](benchmark::State& state) { FloorIcu<false>(state, "ComputeTooLargeGapInfo", false); }));
   sentences(RegisterBenchmark("sentence/ComputeTooLargeGapInfo_fresh", SentenceGapInfo<true>));
-  sentences(RegisterBenchmark("sentence/floor_icu_ComputeTooLargeGapInfo_fresh",
-                              [](benchmark::State& state) {
-                                FloorIcu<true>(state, "ComputeTooLargeGapInfo", false);
-                              }));
+  sentences(RegisterBenchmark(
+      "sentence/floor_icu_ComputeTooLargeGapInfo_fresh",
+      [](benchmark::State& state) { FloorIcu<true>(state, "ComputeTooLargeGapInfo", false); }));
   // The gap diagnosis with the catalogs of pieces again, after the
   // sentences' rows: a chain without sentences, in a process that has met
   // some, beside the pieces' own row measured before any was loaded.

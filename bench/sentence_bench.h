@@ -8,11 +8,11 @@
 #ifndef sentence_bench_h
 #define sentence_bench_h
 
+#include <benchmark/benchmark.h>
+
 #include <functional>
 #include <string>
 #include <vector>
-
-#include <benchmark/benchmark.h>
 
 #include "goal_report.h"
 

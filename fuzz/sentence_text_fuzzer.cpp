@@ -55,8 +55,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* iData, std::size_t iSi
   const std::string_view pattern(reinterpret_cast<const char*>(iData + 1), iSize - 1);
 
   const std::string fileName = "/fuzz/" + language + "/OmbrelReport_msg.catalog";
-  const std::string content = "// a sentence\n" + std::string(schema.Key) + " =\n    " +
-                              Quoted(pattern) + ";\n";
+  const std::string content =
+      "// a sentence\n" + std::string(schema.Key) + " =\n    " + Quoted(pattern) + ";\n";
   zor_catalog::Table table;
   std::vector<ZORCatalogDiagnostic> errors;
   if (!zor_catalog::ParseInto(content, fileName, table, errors)) return 0;  // not UTF-8
@@ -85,9 +85,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* iData, std::size_t iSi
   const zor_sentence::Pattern* compiled = sentences.Find(schema.Key);
   FUZZ_CHECK(compiled != nullptr);
   std::vector<double> samples = ZORSentence::PluralSamples(language);
-  for (const double extreme : {-0.0, -1.0, 1e-300, 1e308, std::numeric_limits<double>::infinity(),
-                               std::numeric_limits<double>::quiet_NaN(), 2147483647.0,
-                               -2147483648.0}) {
+  for (const double extreme :
+       {-0.0, -1.0, 1e-300, 1e308, std::numeric_limits<double>::infinity(),
+        std::numeric_limits<double>::quiet_NaN(), 2147483647.0, -2147483648.0}) {
     samples.push_back(extreme);
   }
   for (const double sample : samples) {

@@ -321,8 +321,8 @@ long ReloadWhileLookingUp(int iThreads, int iRounds) {
     for (int i = 0; i < 200; ++i) content += "Stress.F" + std::to_string(i) + " = \"filler\";\n";
     content += "Stress.A = \"" + textOf(iVersion) + "\";\n";
     content += "OmbrelReportServices.Sentence.SetGravityGap = \"{gap, plural, one {# " +
-               textOf(iVersion) + "} other {{gap, number, ::percent scale/100} " + textOf(iVersion) +
-               "}}\";\n";
+               textOf(iVersion) + "} other {{gap, number, ::percent scale/100} " +
+               textOf(iVersion) + "}}\";\n";
     const std::string path = iVersion % 2 == 0 ? file : file + ".new";
     if (FILE* out = std::fopen(path.c_str(), "w")) {
       std::fputs(content.c_str(), out);

@@ -68,7 +68,9 @@ void ResumeAllocationCount(const AllocationCount& iCount) noexcept {
 
 namespace ombrel_test {
 void* HookedMalloc(std::size_t iSize) noexcept { return std::malloc(iSize); }
-void* HookedRealloc(void* iBlock, std::size_t iSize) noexcept { return std::realloc(iBlock, iSize); }
+void* HookedRealloc(void* iBlock, std::size_t iSize) noexcept {
+  return std::realloc(iBlock, iSize);
+}
 void HookedFree(void* iBlock) noexcept { std::free(iBlock); }
 }  // namespace ombrel_test
 

@@ -69,16 +69,9 @@ inline constexpr std::array<std::string_view, 51> kLibraryKeyNames = {
 // The diagnoses that write numbers, each of which may have a sentence under
 // kLibraryKeyPrefix + "Sentence." + its name. Sorted.
 inline constexpr std::array<std::string_view, 10> kSentenceKeyNames = {
-    "ComputeTooLargeGapInfo",
-    "IsATooSmallElement",
-    "SetFaceRate",
-    "SetGravityGap",
-    "SetNumberOfSimplifiedFaces",
-    "SetVolumeRate",
-    "SetVolumeRatio",
-    "SmallElement",
-    "SmallInvalidElement",
-    "TooLargeElement",
+    "ComputeTooLargeGapInfo",     "IsATooSmallElement", "SetFaceRate",    "SetGravityGap",
+    "SetNumberOfSimplifiedFaces", "SetVolumeRate",      "SetVolumeRatio", "SmallElement",
+    "SmallInvalidElement",        "TooLargeElement",
 };
 
 }  // namespace ombrel_test

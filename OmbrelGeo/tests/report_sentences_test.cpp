@@ -75,38 +75,38 @@ void ExpectTexts(const std::vector<SentenceCase>& iCases) {
 TEST(ShippedSentences, English) {
   ScopedLanguage language(OMBREL_SHIPPED_CATALOG_DIR, "en");
   ExpectTexts({
-      SENTENCE(Geom, "1 of 1 face migrated, success rate 1", r.SetFaceRate(1.0, 1, 1)),
-      SENTENCE(Geom, "0 of 2 faces migrated, success rate 0", r.SetFaceRate(0.0, 2, 0)),
-      SENTENCE(Geom, "21 of 25 faces migrated, success rate 0.84", r.SetFaceRate(0.84, 25, 21)),
-      SENTENCE(Geom, "", r.SetFaceRate(0.84, 0, 21)),
-      // The rate as the caller gives it, a fraction or a percentage.
-      SENTENCE(Geom, "21 of 25 faces migrated, success rate 84", r.SetFaceRate(84.0, 25, 21)),
-      SENTENCE(Geom, "1 of 1 volume migrated, success rate 1", r.SetVolumeRate(1.0, 1, 1)),
-      SENTENCE(Geom, "500,000 of 1,000,000 volumes migrated, success rate 0.5",
-               r.SetVolumeRate(0.5, 1000000, 500000)),
-      SENTENCE(Geom, "; 1 face simplified", r.SetNumberOfSimplifiedFaces(1)),
-      SENTENCE(Geom, "; -1 face simplified", r.SetNumberOfSimplifiedFaces(-1)),
-      SENTENCE(Geom, "; 3 faces simplified", r.SetNumberOfSimplifiedFaces(3)),
-      // Two sentences in one report read as two clauses.
-      SENTENCE(Geom, "3 of 4 volumes migrated, success rate 0.75; 2 faces simplified",
-               r.SetVolumeRate(0.75, 4, 3);
-               r.SetNumberOfSimplifiedFaces(2)),
-      SENTENCE(Edge, "The gap between the two edges is 0.12, more than the allowed 0.05",
-               r.ComputeTooLargeGapInfo(0.12, 0.05)),
-      SENTENCE(Edge, "The gap between the two edges is 0.333333, more than the allowed 1E-5",
-               r.ComputeTooLargeGapInfo(1.0 / 3, 0.00001)),
-      SENTENCE(Edge, "The gap between the two edges is 1,234.5, more than the allowed 100",
-               r.ComputeTooLargeGapInfo(1234.5, 100.0)),
-      SENTENCE(Edge, "The edge is too small: its length is 0.00053", r.SmallElement(0.00053)),
-      SENTENCE(Edge, "The edge is small and invalid: its length is 0.25",
-               r.SmallInvalidElement(0.25)),
-      SENTENCE(Edge, "The edge is too large: it does not fit in [-2.5 .. 2.5]",
-               r.TooLargeElement(2.5)),
-      SENTENCE(Body, "The centre of gravity of the body moved by 0.002", r.SetGravityGap(0.002)),
-      SENTENCE(Body, "The ratio of the migrated body's volume to the original volume is 1.5",
-               r.SetGravityGap(0.002);
-               r.SetVolumeRatio(1.5)),
-      SENTENCE(Surface, "The surface is too small: its size is 0.5", r.IsATooSmallElement(0.5)),
+    SENTENCE(Geom, "1 of 1 face migrated, success rate 1", r.SetFaceRate(1.0, 1, 1)),
+        SENTENCE(Geom, "0 of 2 faces migrated, success rate 0", r.SetFaceRate(0.0, 2, 0)),
+        SENTENCE(Geom, "21 of 25 faces migrated, success rate 0.84", r.SetFaceRate(0.84, 25, 21)),
+        SENTENCE(Geom, "", r.SetFaceRate(0.84, 0, 21)),
+        // The rate as the caller gives it, a fraction or a percentage.
+        SENTENCE(Geom, "21 of 25 faces migrated, success rate 84", r.SetFaceRate(84.0, 25, 21)),
+        SENTENCE(Geom, "1 of 1 volume migrated, success rate 1", r.SetVolumeRate(1.0, 1, 1)),
+        SENTENCE(Geom, "500,000 of 1,000,000 volumes migrated, success rate 0.5",
+                 r.SetVolumeRate(0.5, 1000000, 500000)),
+        SENTENCE(Geom, "; 1 face simplified", r.SetNumberOfSimplifiedFaces(1)),
+        SENTENCE(Geom, "; -1 face simplified", r.SetNumberOfSimplifiedFaces(-1)),
+        SENTENCE(Geom, "; 3 faces simplified", r.SetNumberOfSimplifiedFaces(3)),
+        // Two sentences in one report read as two clauses.
+        SENTENCE(Geom, "3 of 4 volumes migrated, success rate 0.75; 2 faces simplified",
+                 r.SetVolumeRate(0.75, 4, 3);
+                 r.SetNumberOfSimplifiedFaces(2)),
+        SENTENCE(Edge, "The gap between the two edges is 0.12, more than the allowed 0.05",
+                 r.ComputeTooLargeGapInfo(0.12, 0.05)),
+        SENTENCE(Edge, "The gap between the two edges is 0.333333, more than the allowed 1E-5",
+                 r.ComputeTooLargeGapInfo(1.0 / 3, 0.00001)),
+        SENTENCE(Edge, "The gap between the two edges is 1,234.5, more than the allowed 100",
+                 r.ComputeTooLargeGapInfo(1234.5, 100.0)),
+        SENTENCE(Edge, "The edge is too small: its length is 0.00053", r.SmallElement(0.00053)),
+        SENTENCE(Edge, "The edge is small and invalid: its length is 0.25",
+                 r.SmallInvalidElement(0.25)),
+        SENTENCE(Edge, "The edge is too large: it does not fit in [-2.5 .. 2.5]",
+                 r.TooLargeElement(2.5)),
+        SENTENCE(Body, "The centre of gravity of the body moved by 0.002", r.SetGravityGap(0.002)),
+        SENTENCE(Body, "The ratio of the migrated body's volume to the original volume is 1.5",
+                 r.SetGravityGap(0.002);
+                 r.SetVolumeRatio(1.5)),
+        SENTENCE(Surface, "The surface is too small: its size is 0.5", r.IsATooSmallElement(0.5)),
   });
 }
 
@@ -116,38 +116,38 @@ TEST(ShippedSentences, English) {
 TEST(ShippedSentences, French) {
   ScopedLanguage language(OMBREL_SHIPPED_CATALOG_DIR, "fr");
   ExpectTexts({
-      SENTENCE(Geom, "0 face migrée sur 25, taux de réussite 0", r.SetFaceRate(0.0, 25, 0)),
-      SENTENCE(Geom, "1 face migrée sur 1, taux de réussite 1", r.SetFaceRate(1.0, 1, 1)),
-      SENTENCE(Geom, "21 faces migrées sur 25, taux de réussite 0,84",
-               r.SetFaceRate(0.84, 25, 21)),
-      SENTENCE(Geom,
-               "1\u202F000\u202F000 de faces migrées sur 1\u202F000\u202F000, taux de réussite 1",
-               r.SetFaceRate(1.0, 1000000, 1000000)),
-      SENTENCE(Geom, "1 volume migré sur 2, taux de réussite 0,5", r.SetVolumeRate(0.5, 2, 1)),
-      SENTENCE(Geom, "2 volumes migrés sur 2, taux de réussite 1", r.SetVolumeRate(1.0, 2, 2)),
-      SENTENCE(Geom, "; 1 face simplifiée", r.SetNumberOfSimplifiedFaces(1)),
-      SENTENCE(Geom, "; 2 faces simplifiées", r.SetNumberOfSimplifiedFaces(2)),
-      SENTENCE(Geom, "; 2\u202F000\u202F000 de faces simplifiées",
-               r.SetNumberOfSimplifiedFaces(2000000)),
-      SENTENCE(Geom, "; 1\u202F000\u202F001 faces simplifiées",
-               r.SetNumberOfSimplifiedFaces(1000001)),
-      SENTENCE(Geom, "2 faces migrées sur 3, taux de réussite 0,666667; 2 faces simplifiées",
-               r.SetFaceRate(2.0 / 3, 3, 2);
-               r.SetNumberOfSimplifiedFaces(2)),
-      SENTENCE(Edge,
-               "L’écart entre les deux arêtes est de 0,12 et dépasse la tolérance de 0,05",
-               r.ComputeTooLargeGapInfo(0.12, 0.05)),
-      SENTENCE(Edge, "L’arête est trop petite\u00A0: sa longueur est de 0,5", r.SmallElement(0.5)),
-      SENTENCE(Edge, "L’arête est petite et non valide\u00A0: sa longueur est de 1\u202F234,5",
-               r.SmallInvalidElement(1234.5)),
-      SENTENCE(Edge, "L’arête est trop grande\u00A0: elle ne tient pas dans [-2,5\u00A0; 2,5]",
-               r.TooLargeElement(2.5)),
-      SENTENCE(Body, "Le centre de gravité du corps s’est déplacé de 0,002",
-               r.SetGravityGap(0.002)),
-      SENTENCE(Body, "Le rapport du volume du corps migré au volume d’origine est de 0,75",
-               r.SetVolumeRatio(0.75)),
-      SENTENCE(Surface, "La surface est trop petite\u00A0: sa taille est de 0,333333",
-               r.IsATooSmallElement(1.0 / 3)),
+    SENTENCE(Geom, "0 face migrée sur 25, taux de réussite 0", r.SetFaceRate(0.0, 25, 0)),
+        SENTENCE(Geom, "1 face migrée sur 1, taux de réussite 1", r.SetFaceRate(1.0, 1, 1)),
+        SENTENCE(Geom, "21 faces migrées sur 25, taux de réussite 0,84",
+                 r.SetFaceRate(0.84, 25, 21)),
+        SENTENCE(Geom,
+                 "1\u202F000\u202F000 de faces migrées sur 1\u202F000\u202F000, taux de réussite 1",
+                 r.SetFaceRate(1.0, 1000000, 1000000)),
+        SENTENCE(Geom, "1 volume migré sur 2, taux de réussite 0,5", r.SetVolumeRate(0.5, 2, 1)),
+        SENTENCE(Geom, "2 volumes migrés sur 2, taux de réussite 1", r.SetVolumeRate(1.0, 2, 2)),
+        SENTENCE(Geom, "; 1 face simplifiée", r.SetNumberOfSimplifiedFaces(1)),
+        SENTENCE(Geom, "; 2 faces simplifiées", r.SetNumberOfSimplifiedFaces(2)),
+        SENTENCE(Geom, "; 2\u202F000\u202F000 de faces simplifiées",
+                 r.SetNumberOfSimplifiedFaces(2000000)),
+        SENTENCE(Geom, "; 1\u202F000\u202F001 faces simplifiées",
+                 r.SetNumberOfSimplifiedFaces(1000001)),
+        SENTENCE(Geom, "2 faces migrées sur 3, taux de réussite 0,666667; 2 faces simplifiées",
+                 r.SetFaceRate(2.0 / 3, 3, 2);
+                 r.SetNumberOfSimplifiedFaces(2)),
+        SENTENCE(Edge, "L’écart entre les deux arêtes est de 0,12 et dépasse la tolérance de 0,05",
+                 r.ComputeTooLargeGapInfo(0.12, 0.05)),
+        SENTENCE(Edge, "L’arête est trop petite\u00A0: sa longueur est de 0,5",
+                 r.SmallElement(0.5)),
+        SENTENCE(Edge, "L’arête est petite et non valide\u00A0: sa longueur est de 1\u202F234,5",
+                 r.SmallInvalidElement(1234.5)),
+        SENTENCE(Edge, "L’arête est trop grande\u00A0: elle ne tient pas dans [-2,5\u00A0; 2,5]",
+                 r.TooLargeElement(2.5)),
+        SENTENCE(Body, "Le centre de gravité du corps s’est déplacé de 0,002",
+                 r.SetGravityGap(0.002)),
+        SENTENCE(Body, "Le rapport du volume du corps migré au volume d’origine est de 0,75",
+                 r.SetVolumeRatio(0.75)),
+        SENTENCE(Surface, "La surface est trop petite\u00A0: sa taille est de 0,333333",
+                 r.IsATooSmallElement(1.0 / 3)),
   });
 }
 
@@ -156,31 +156,33 @@ TEST(ShippedSentences, French) {
 TEST(ShippedSentences, German) {
   ScopedLanguage language(OMBREL_SHIPPED_CATALOG_DIR, "de");
   ExpectTexts({
-      SENTENCE(Geom, "1 von 1 Fläche migriert, Erfolgsquote 1", r.SetFaceRate(1.0, 1, 1)),
-      SENTENCE(Geom, "1 von 2 Flächen migriert, Erfolgsquote 0,5", r.SetFaceRate(0.5, 2, 1)),
-      SENTENCE(Geom, "0 von 1.000.000 Flächen migriert, Erfolgsquote 0",
-               r.SetFaceRate(0.0, 1000000, 0)),
-      SENTENCE(Geom, "9 von 10 Volumen migriert, Erfolgsquote 0,9", r.SetVolumeRate(0.9, 10, 9)),
-      SENTENCE(Geom, "1 von 1 Volumen migriert, Erfolgsquote 1", r.SetVolumeRate(1.0, 1, 1)),
-      SENTENCE(Geom, "; 1 Fläche vereinfacht", r.SetNumberOfSimplifiedFaces(1)),
-      SENTENCE(Geom, "; 7 Flächen vereinfacht", r.SetNumberOfSimplifiedFaces(7)),
-      SENTENCE(Geom, "9 von 10 Volumen migriert, Erfolgsquote 0,9; 7 Flächen vereinfacht",
-               r.SetVolumeRate(0.9, 10, 9);
-               r.SetNumberOfSimplifiedFaces(7)),
-      SENTENCE(Edge,
-               "Der Abstand zwischen den beiden Kanten beträgt 0,12 und überschreitet den zulässigen Wert "
-               "von 0,05",
-               r.ComputeTooLargeGapInfo(0.12, 0.05)),
-      SENTENCE(Edge, "Die Kante ist zu klein; ihre Länge beträgt 1.234,5", r.SmallElement(1234.5)),
-      SENTENCE(Edge, "Die Kante ist klein und ungültig; ihre Länge beträgt 0,25",
-               r.SmallInvalidElement(0.25)),
-      SENTENCE(Edge, "Die Kante ist zu groß und passt nicht in [-2,5; 2,5]",
-               r.TooLargeElement(2.5)),
-      SENTENCE(Body, "Verschiebung des Körperschwerpunkts: 0,002", r.SetGravityGap(0.002)),
-      SENTENCE(Body, "Verhältnis des migrierten Körpervolumens zum ursprünglichen Volumen: 1,5",
-               r.SetVolumeRatio(1.5)),
-      SENTENCE(Surface, "Die Trägerfläche ist zu klein; ihre Größe beträgt 0,5",
-               r.IsATooSmallElement(0.5)),
+    SENTENCE(Geom, "1 von 1 Fläche migriert, Erfolgsquote 1", r.SetFaceRate(1.0, 1, 1)),
+        SENTENCE(Geom, "1 von 2 Flächen migriert, Erfolgsquote 0,5", r.SetFaceRate(0.5, 2, 1)),
+        SENTENCE(Geom, "0 von 1.000.000 Flächen migriert, Erfolgsquote 0",
+                 r.SetFaceRate(0.0, 1000000, 0)),
+        SENTENCE(Geom, "9 von 10 Volumen migriert, Erfolgsquote 0,9", r.SetVolumeRate(0.9, 10, 9)),
+        SENTENCE(Geom, "1 von 1 Volumen migriert, Erfolgsquote 1", r.SetVolumeRate(1.0, 1, 1)),
+        SENTENCE(Geom, "; 1 Fläche vereinfacht", r.SetNumberOfSimplifiedFaces(1)),
+        SENTENCE(Geom, "; 7 Flächen vereinfacht", r.SetNumberOfSimplifiedFaces(7)),
+        SENTENCE(Geom, "9 von 10 Volumen migriert, Erfolgsquote 0,9; 7 Flächen vereinfacht",
+                 r.SetVolumeRate(0.9, 10, 9);
+                 r.SetNumberOfSimplifiedFaces(7)),
+        SENTENCE(Edge,
+                 "Der Abstand zwischen den beiden Kanten beträgt 0,12 und überschreitet den "
+                 "zulässigen Wert "
+                 "von 0,05",
+                 r.ComputeTooLargeGapInfo(0.12, 0.05)),
+        SENTENCE(Edge, "Die Kante ist zu klein; ihre Länge beträgt 1.234,5",
+                 r.SmallElement(1234.5)),
+        SENTENCE(Edge, "Die Kante ist klein und ungültig; ihre Länge beträgt 0,25",
+                 r.SmallInvalidElement(0.25)),
+        SENTENCE(Edge, "Die Kante ist zu groß und passt nicht in [-2,5; 2,5]",
+                 r.TooLargeElement(2.5)),
+        SENTENCE(Body, "Verschiebung des Körperschwerpunkts: 0,002", r.SetGravityGap(0.002)),
+        SENTENCE(Body, "Verhältnis des migrierten Körpervolumens zum ursprünglichen Volumen: 1,5",
+                 r.SetVolumeRatio(1.5)),
+        SENTENCE(Surface, "Die Trägerfläche ist zu klein; ihre Größe beträgt 0,5",
+                 r.IsATooSmallElement(0.5)),
   });
 }
 
@@ -245,9 +247,9 @@ class ScratchCatalogs {
 std::string PiecesOf(const char* iLanguage) {
   std::vector<ZORCatalogEntry> entries;
   std::vector<ZORCatalogDiagnostic> errors;
-  ZORCatalogFile::Read(std::string(OMBREL_SHIPPED_CATALOG_DIR) + "/" + iLanguage +
-                           "/OmbrelReport_msg.catalog",
-                       entries, errors);
+  ZORCatalogFile::Read(
+      std::string(OMBREL_SHIPPED_CATALOG_DIR) + "/" + iLanguage + "/OmbrelReport_msg.catalog",
+      entries, errors);
   std::string pieces;
   for (const ZORCatalogEntry& e : entries) {
     if (!ZORSentence::IsSentenceKey(e.Key)) {
@@ -266,19 +268,19 @@ TEST(PiecesAlone, ComposeAsWithoutSentences) {
   catalogs.Write("en", PiecesOf("en"));
   ScopedLanguage language(catalogs.Root(), "fr");
   ExpectTexts({
-      SENTENCE(Geom, "12 sur 15 faces migrées, taux de réussite 0.8", r.SetFaceRate(0.8, 15, 12)),
-      SENTENCE(Geom, "1 sur 1 volume migré, taux de réussite 1", r.SetVolumeRate(1.0, 1, 1)),
-      SENTENCE(Geom, "; faces simplifiées\u00A0: 3", r.SetNumberOfSimplifiedFaces(3)),
-      SENTENCE(Geom, "12 sur 15 faces migrées, taux de réussite 0.8; faces simplifiées\u00A0: 3",
-               r.SetFaceRate(0.8, 15, 12);
-               r.SetNumberOfSimplifiedFaces(3)),
-      SENTENCE(Edge,
-               "L’écart entre les deux arêtes est de 0.12, soit plus que la tolérance de 1e-05",
-               r.ComputeTooLargeGapInfo(0.12, 0.00001)),
-      SENTENCE(Edge, "L’arête est trop grande\u00A0: elle ne tient pas dans [-0 .. 0 ]",
-               r.TooLargeElement(0.0)),
-      SENTENCE(Body, "Le centre de gravité du corps s’est déplacé de 0.333333",
-               r.SetGravityGap(1.0 / 3)),
+    SENTENCE(Geom, "12 sur 15 faces migrées, taux de réussite 0.8", r.SetFaceRate(0.8, 15, 12)),
+        SENTENCE(Geom, "1 sur 1 volume migré, taux de réussite 1", r.SetVolumeRate(1.0, 1, 1)),
+        SENTENCE(Geom, "; faces simplifiées\u00A0: 3", r.SetNumberOfSimplifiedFaces(3)),
+        SENTENCE(Geom, "12 sur 15 faces migrées, taux de réussite 0.8; faces simplifiées\u00A0: 3",
+                 r.SetFaceRate(0.8, 15, 12);
+                 r.SetNumberOfSimplifiedFaces(3)),
+        SENTENCE(Edge,
+                 "L’écart entre les deux arêtes est de 0.12, soit plus que la tolérance de 1e-05",
+                 r.ComputeTooLargeGapInfo(0.12, 0.00001)),
+        SENTENCE(Edge, "L’arête est trop grande\u00A0: elle ne tient pas dans [-0 .. 0 ]",
+                 r.TooLargeElement(0.0)),
+        SENTENCE(Body, "Le centre de gravité du corps s’est déplacé de 0.333333",
+                 r.SetGravityGap(1.0 / 3)),
   });
 }
 
@@ -327,8 +329,8 @@ TEST(SentenceChoice, ReloadsAndLanguagesKeepTheirOwnSentences) {
     ScopedLanguage language(catalogs.Root(), "de");
     ExpectTexts({SENTENCE(Body, "Moved by 1.234,5", r.SetGravityGap(1234.5))});
   }
-  catalogs.Write("en", PiecesOf("en") +
-                           "OmbrelReportServices.Sentence.SetGravityGap = \"Shifted {gap}\";\n");
+  catalogs.Write(
+      "en", PiecesOf("en") + "OmbrelReportServices.Sentence.SetGravityGap = \"Shifted {gap}\";\n");
   {
     ScopedLanguage language(catalogs.Root(), "en");
     ExpectTexts({SENTENCE(Body, "Shifted 1,234.5", r.SetGravityGap(1234.5))});

@@ -42,8 +42,7 @@ int Membarrier(int iCommand) noexcept {
 }
 
 bool BarrierAvailable() noexcept {
-  static const bool available =
-      Membarrier(MEMBARRIER_CMD_REGISTER_PRIVATE_EXPEDITED) == 0;
+  static const bool available = Membarrier(MEMBARRIER_CMD_REGISTER_PRIVATE_EXPEDITED) == 0;
   return available;
 }
 
@@ -79,9 +78,7 @@ ReaderRecord& TakeReaderRecord() {
   return *record;
 }
 
-std::uint64_t RetireEpoch() noexcept {
-  return gReadEpoch.fetch_add(1, std::memory_order_acq_rel);
-}
+std::uint64_t RetireEpoch() noexcept { return gReadEpoch.fetch_add(1, std::memory_order_acq_rel); }
 
 std::uint64_t OldestReading() noexcept {
   if (!BarrierAvailable() || Membarrier(MEMBARRIER_CMD_PRIVATE_EXPEDITED) != 0) return 0;

@@ -20,7 +20,8 @@ namespace zor_sentence {
 // their checks. Immutable once made; shared by every thread.
 struct SentenceSet {
   std::string language;
-  std::vector<std::pair<std::string_view, std::shared_ptr<const Pattern>>> patterns;  // keys in the table's arena
+  std::vector<std::pair<std::string_view, std::shared_ptr<const Pattern>>>
+      patterns;  // keys in the table's arena
   std::vector<ZORCatalogDiagnostic> errors;
 
   const Pattern* Find(std::string_view iKey) const noexcept {

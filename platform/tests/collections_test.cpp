@@ -161,7 +161,7 @@ TEST(Collections, CapacityHints) {
     int hint;
     int room;
   };
-  const Case cases[] = {{INT_MIN, 0}, {-1, 0},      {0, 0},       {1, 1},
+  const Case cases[] = {{INT_MIN, 0}, {-1, 0},      {0, 0},         {1, 1},
                         {1024, 1024}, {1025, 1024}, {INT_MAX, 1024}};
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << "hint " << c.hint);

@@ -1,6 +1,5 @@
 #include "PoWriter.h"
 
-
 namespace ombrel_report_tool {
 
 namespace {

@@ -66,7 +66,8 @@ bool WaitUntilWritingInto(pid_t iPid, const std::string& iFolder, const std::str
       const ssize_t length = ::readlink(link.c_str(), target, sizeof target - 1);
       if (length <= 0) continue;
       const std::string path(target, static_cast<std::size_t>(length));
-      const bool unnamed = path.size() >= 10 && path.compare(path.size() - 10, 10, " (deleted)") == 0;
+      const bool unnamed =
+          path.size() >= 10 && path.compare(path.size() - 10, 10, " (deleted)") == 0;
       found = found || (path.rfind(prefix, 0) == 0 && path != iPage && !(iNamed && unnamed));
     }
     ::closedir(folder);
