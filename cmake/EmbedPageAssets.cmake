@@ -5,8 +5,20 @@
 # nothing else, whatever a label or a text smuggles into the page.
 #
 #   cmake -DSTYLE=FILE.css -DSCRIPT=FILE.js -DOUTPUT=FILE.h -P EmbedPageAssets.cmake
+#
+# -DNAMESPACE and -DNAME (the arrays are k<NAME>Style, k<NAME>Script and
+# their hashes) let another page of the project embed its own assets; they
+# default to the report page's.
 
 cmake_policy(VERSION 3.16)
+
+if(NOT DEFINED NAMESPACE)
+  set(NAMESPACE ombrel_report_feed)
+endif()
+if(NOT DEFINED NAME)
+  set(NAME Page)
+endif()
+get_filename_component(guard "${OUTPUT}" NAME_WE)
 
 # The digest of a file, as CSP writes it: base64 of the 32 bytes.
 function(base64_sha256 file out)
@@ -49,17 +61,17 @@ raw_literal("${STYLE}" style)
 raw_literal("${SCRIPT}" script)
 
 set(header "// Written by cmake/EmbedPageAssets.cmake from ${STYLE} and ${SCRIPT}; edit those.
-#ifndef OmbrelReportPageAssets_h
-#define OmbrelReportPageAssets_h
+#ifndef ${guard}_h
+#define ${guard}_h
 
-namespace ombrel_report_feed {
+namespace ${NAMESPACE} {
 
-inline constexpr char kPageStyle[] = ${style};
-inline constexpr char kPageStyleHash[] = \"sha256-${style_hash}\";
-inline constexpr char kPageScript[] = ${script};
-inline constexpr char kPageScriptHash[] = \"sha256-${script_hash}\";
+inline constexpr char k${NAME}Style[] = ${style};
+inline constexpr char k${NAME}StyleHash[] = \"sha256-${style_hash}\";
+inline constexpr char k${NAME}Script[] = ${script};
+inline constexpr char k${NAME}ScriptHash[] = \"sha256-${script_hash}\";
 
-}  // namespace ombrel_report_feed
+}  // namespace ${NAMESPACE}
 
 #endif
 ")

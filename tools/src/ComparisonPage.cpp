@@ -11,6 +11,7 @@
 
 #include "AtomicFile.h"
 #include "ComparisonOutputs.h"
+#include "ComparisonPageAssets.h"
 #include "DemoWords.h"
 #include "OmbrelReportPageAssets.h"
 #include "ZORMsgCatalog.h"
@@ -116,58 +117,6 @@ std::string PageLanguage() {
 
 constexpr std::size_t kPageRows = 10000;
 
-constexpr std::string_view kStyle = R"CSS(
-table.reports.changes td{white-space:normal;height:auto;padding:.2rem .4rem}
-table.reports.changes col.c-class{width:9rem}table.reports.changes col.c-sev{width:11rem}
-table.reports.changes col.c-kind{width:7rem}table.reports.changes col.c-id{width:6rem}
-table.reports.changes col.c-lines{width:7rem}table.reports.changes col.c-finding{width:18rem}
-td.worse{font-weight:600}
-)CSS";
-
-// Filters the rows by the data of their cells, and lets the counts filter
-// too; marks the html element ready for the tests.
-constexpr std::string_view kScript = R"JS(
-(function () {
-  "use strict";
-  var doc = document;
-  var form = doc.getElementById("ombrel-filters");
-  var shown = doc.getElementById("ombrel-shown");
-  var template = shown.getAttribute("data-template");
-  var rows = Array.prototype.slice.call(doc.querySelectorAll("#ombrel-rows tr"));
-  var kind = doc.getElementById("f-class"), level = doc.getElementById("f-severity");
-  var search = doc.getElementById("f-search");
-  var buttons = Array.prototype.slice.call(doc.querySelectorAll("button[data-filter]"));
-  function apply() {
-    var text = search.value.trim().toLowerCase(), count = 0;
-    rows.forEach(function (row) {
-      var ok = (kind.value === "" || row.getAttribute("data-class") === kind.value) &&
-        (level.value === "" || row.getAttribute("data-severity") === level.value) &&
-        (text === "" || row.textContent.toLowerCase().indexOf(text) >= 0);
-      row.hidden = !ok;
-      if (ok) ++count;
-    });
-    buttons.forEach(function (b) {
-      b.setAttribute("aria-pressed", String(kind.value === b.getAttribute("data-value")));
-    });
-    shown.textContent = template.replace("{shown}", count).replace("{total}", rows.length);
-  }
-  buttons.forEach(function (b) {
-    b.disabled = false;
-    b.addEventListener("click", function () {
-      kind.value = kind.value === b.getAttribute("data-value") ? "" : b.getAttribute("data-value");
-      apply();
-    });
-  });
-  form.addEventListener("input", apply);
-  form.addEventListener("change", apply);
-  form.addEventListener("reset", function () { setTimeout(apply, 0); });
-  form.addEventListener("submit", function (e) { e.preventDefault(); });
-  form.hidden = false;
-  apply();
-  doc.documentElement.setAttribute("data-ready", "true");
-})();
-)JS";
-
 class Page {
  public:
   Page(const ComparisonSummary& iSummary, const DemoWords& iWords, AtomicFile& ioFile)
@@ -178,7 +127,7 @@ class Page {
     Counts();
     Entries();
     Put("<script>");
-    Put(kScript);
+    Put(ombrel_report_tool::kComparisonScript);
     Put("</script></body></html>\n");
     return Flush();
   }
@@ -202,13 +151,20 @@ class Page {
     Text(PageLanguage());
     Put("\"><head><meta charset=\"utf-8\">"
         "<meta http-equiv=\"Content-Security-Policy\" content=\"default-src 'none'; "
-        "script-src 'unsafe-inline'; style-src 'unsafe-inline'; img-src data:\">"
+        "script-src '");
+    Put(ombrel_report_tool::kComparisonScriptHash);
+    Put("'; style-src '");
+    Put(ombrel_report_feed::kPageStyleHash);
+    Put("' '");
+    Put(ombrel_report_tool::kComparisonStyleHash);
+    Put("'; img-src data:\">"
         "<meta name=\"viewport\" content=\"width=device-width, initial-scale=1\">"
         "<link rel=\"icon\" href=\"data:,\"><title>");
     Text(title);
     Put("</title><style>");
     Put(ombrel_report_feed::kPageStyle);
-    Put(kStyle);
+    Put("</style><style>");
+    Put(ombrel_report_tool::kComparisonStyle);
     Put("</style></head><body><header><h1>");
     Text(title);
     const bool failed = _Summary.Worsened > 0;
