@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# The report page's own files held to their linters, at the versions of
+# The report page's and the comparison page's own files held to their linters, at the versions of
 # tests/browser/package-lock.json (installed by ./dev deps): ESLint on the
 # script and the browser tests, Stylelint on the style, html-validate on
 # the pages of demo runs in English and French.
@@ -16,8 +16,9 @@ fi
 
 bin=tests/browser/node_modules/.bin
 "$bin/eslint" --max-warnings 0 -c tests/browser/eslint.config.mjs OmbrelGeo/src/OmbrelReportPage.js \
-  tests/browser/*.mjs
-"$bin/stylelint" --max-warnings 0 --config tests/browser/stylelint.config.mjs OmbrelGeo/src/OmbrelReportPage.css
+  tools/src/ComparisonPage.js tests/browser/*.mjs
+"$bin/stylelint" --max-warnings 0 --config tests/browser/stylelint.config.mjs \
+  OmbrelGeo/src/OmbrelReportPage.css tools/src/ComparisonPage.css
 
 work=$(mktemp -d "${TMPDIR:-/tmp}/ombrel-lint.XXXXXX")
 trap 'rm -rf "$work"' EXIT
