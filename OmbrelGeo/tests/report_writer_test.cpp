@@ -200,6 +200,39 @@ TEST(ReportPage, IsInTheLanguageOfTheChainAndKeepsTextsInsideTheirElements) {
   }
 }
 
+// Polish words take one of four forms after a number, and the page's count
+// must take the one its number asks for, not English's two.
+TEST(ReportPage, CountsReportsInThePluralFormsOfItsLanguage) {
+  IsolatedCatalogSettings settings;
+  IsolatedCatalogSettings::Set("ZOR_CATALOG_PATH", std::string(OMBREL_TEST_DATA_DIR "/polish:") +
+                                                       OMBREL_SHIPPED_CATALOG_DIR);
+  IsolatedCatalogSettings::Set("ZOR_LANGUAGE", "pl");
+  ZORMsgCatalog::ResetCache();
+  const struct {
+    int Reports;
+    const char* Count;
+  } cases[] = {{1, "<p>1 raport</p>"},
+               {2, "<p>2 raporty</p>"},
+               {5, "<p>5 raportów</p>"},
+               {12, "<p>12 raportów</p>"},
+               {22, "<p>22 raporty</p>"}};
+  for (const auto& c : cases) {
+    Reports reports;
+    for (int i = 0; i < c.Reports; ++i) reports.Add(ZORV5V4Migrated);
+    StringSink sink;
+    ASSERT_TRUE(OmbrelWriteReports(reports.List, OmbrelReportFormat::Html, sink, {})) << c.Reports;
+    const std::string& page = sink.Text;
+    EXPECT_NE(page.find("<html lang=\"pl\">"), std::string::npos) << c.Reports;
+    EXPECT_NE(page.find("<h1>Raport migracji</h1>"), std::string::npos) << c.Reports;
+    EXPECT_NE(page.find(c.Count), std::string::npos)
+        << c.Reports << " << " << page.substr(page.find("</strong></p>"), 80);
+    // The script renders the rows shown from the Polish pattern.
+    EXPECT_NE(page.find("\"shownSentence\":\"{shown, number} z {total, plural,"), std::string::npos)
+        << c.Reports;
+  }
+  ZORMsgCatalog::ResetCache();
+}
+
 // What the host hands the page (its title, its notes, its elements' kinds)
 // lands in text and in attributes escaped, and the page's policy lets only
 // its own script and style run: no inline handler or script can.
