@@ -21,4 +21,6 @@ trap 'rm -rf "$work"' EXIT
 mkdir -p build/artifacts
 node tests/browser/page_test.mjs "$build/bin/ombrel-report" "$work" build/artifacts
 node tests/browser/readers_test.mjs "$build/bin/ombrel-report" "$work" build/artifacts
-node tests/browser/hostile_test.mjs "$build/bin/ombrel-report" OmbrelGeo/catalog "$work" build/artifacts
+# The build's catalogs: the translations are made there from their PO files.
+node tests/browser/hostile_test.mjs "$build/bin/ombrel-report" "$build/share/OmbrelReportServices/catalog" \
+  "$work" build/artifacts

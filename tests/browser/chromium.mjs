@@ -39,3 +39,26 @@ export async function openPage(browser, file) {
   const url = `file://${file}`;
   return { page, requests, errors, url };
 }
+
+// Runs each check in turn, telling "ok" or "FAIL" with the error's stack;
+// the number that failed.
+export async function runChecks(checks) {
+  let failed = 0;
+  for (const { name, body } of checks) {
+    try {
+      await body();
+      console.log(`ok    ${name}`);
+    } catch (error) {
+      ++failed;
+      console.log(`FAIL  ${name}\n${error.stack}`);
+    }
+  }
+  return failed;
+}
+
+// Tells how the checks went and ends the process with its status.
+export function endChecks(failed, total, shots) {
+  console.log(failed === 0 ? `all ${total} checks passed; screenshots in ${shots}`
+    : `${failed} of ${total} checks failed`);
+  process.exit(failed === 0 ? 0 : 1);
+}

@@ -14,7 +14,7 @@ import assert from "node:assert/strict";
 import { execFileSync, spawnSync } from "node:child_process";
 import { mkdirSync, readFileSync, writeFileSync } from "node:fs";
 import { join, resolve } from "node:path";
-import { launch, openPage } from "./chromium.mjs";
+import { launch, openPage, runChecks, endChecks } from "./chromium.mjs";
 
 const [tool, work, shots] = process.argv.slice(2).map((p) => resolve(p));
 mkdirSync(work, { recursive: true });
@@ -219,18 +219,8 @@ try {
     await fr.page.close();
   });
 
-  for (const { name, body } of checks) {
-    try {
-      await body();
-      console.log(`ok    ${name}`);
-    } catch (error) {
-      ++failed;
-      console.log(`FAIL  ${name}\n${error.stack}`);
-    }
-  }
+  failed += await runChecks(checks);
 } finally {
   await close();
 }
-console.log(failed === 0 ? `all ${checks.length} checks passed; screenshots in ${shots}`
-  : `${failed} of ${checks.length} checks failed`);
-process.exit(failed === 0 ? 0 : 1);
+endChecks(failed, checks.length, shots);

@@ -11,8 +11,8 @@ import assert from "node:assert/strict";
 import { execFileSync } from "node:child_process";
 import { mkdirSync, readFileSync } from "node:fs";
 import { createRequire } from "node:module";
-import { join, resolve } from "node:path";
-import { launch, openPage } from "./chromium.mjs";
+import { dirname, join, resolve } from "node:path";
+import { launch, openPage, runChecks, endChecks } from "./chromium.mjs";
 
 const [tool, work, shots] = process.argv.slice(2).map((p) => resolve(p));
 mkdirSync(work, { recursive: true });
@@ -217,9 +217,12 @@ try {
   }
 
   // Every label of the English catalog that the language words otherwise:
-  // none may show on its page, with scripts or without.
+  // none may show on its page, with scripts or without. The catalogs are the
+  // build's, beside the tool: the translations are made there from their PO
+  // files.
+  const catalogs = join(dirname(tool), "..", "share", "OmbrelReportServices", "catalog");
   const catalogTexts = (language) => Object.fromEntries([...readFileSync(
-    new URL(`../../OmbrelGeo/catalog/${language}/OmbrelReportPage_msg.catalog`, import.meta.url), "utf8")
+    join(catalogs, language, "OmbrelReportPage_msg.catalog"), "utf8")
     .matchAll(/^(OmbrelReportPage\.[A-Za-z0-9]+) = "((?:[^"\\]|\\.)*)";$/gm)].map((m) => [m[1], JSON.parse(`"${m[2]}"`)]));
   const englishLabels = catalogTexts("en");
   for (const [report, language] of [[french, "fr"], [german, "de"]]) {
@@ -239,18 +242,8 @@ try {
     });
   }
 
-  for (const { name, body } of checks) {
-    try {
-      await body();
-      console.log(`ok    ${name}`);
-    } catch (error) {
-      ++failed;
-      console.log(`FAIL  ${name}\n${error.stack}`);
-    }
-  }
+  failed += await runChecks(checks);
 } finally {
   await close();
 }
-console.log(failed === 0 ? `all ${checks.length} checks passed; screenshots in ${shots}`
-  : `${failed} of ${checks.length} checks failed`);
-process.exit(failed === 0 ? 0 : 1);
+endChecks(failed, checks.length, shots);
