@@ -21,6 +21,11 @@ cmake --build "$build"
 
 logs=$(mktemp -d "${TMPDIR:-/tmp}/ombrel-memcheck.XXXXXX")
 trap 'rm -rf "$logs"' EXIT
+# The programs run from a folder of their own, as ctest runs them from the
+# build's: the sources' root would hand the tool's commands its po/ folder.
+root=$PWD
+build=$(cd "$build" && pwd)
+mkdir "$logs/run"
 
 # Every program that ctest runs GoogleTest cases of, once each.
 mapfile -t programs < <(ctest --test-dir "$build" -N -V |
@@ -30,7 +35,7 @@ for program in "${programs[@]}"; do commands+=("$program"); done
 # The corpus replay of each fuzz target that fuzz/CMakeLists.txt lists.
 mapfile -t fuzz_targets <"$build/fuzz/targets.txt"
 for target in "${fuzz_targets[@]}"; do
-  commands+=("$build/bin/ombrel_${target}_replay fuzz/corpus/$target")
+  commands+=("$build/bin/ombrel_${target}_replay $root/fuzz/corpus/$target")
 done
 commands+=("$build/bin/ombrel_reliability_thread_stress 40 4")
 if [ ${#programs[@]} -eq 0 ]; then
@@ -48,7 +53,7 @@ check() {
   if valgrind --tool=memcheck --fair-sched=yes --error-exitcode=99 --leak-check=full \
       --show-leak-kinds=definite,indirect --errors-for-leak-kinds=definite,indirect \
       --soname-synonyms=somalloc=nouserintercepts --num-callers=30 --quiet \
-      --suppressions=tools/tests/valgrind.supp $command >"$log" 2>&1; then
+      --suppressions="$root/tools/tests/valgrind.supp" $command >"$log" 2>&1; then
     echo "memcheck: clean: $command"
   else
     echo "memcheck: FAILED: $command"
@@ -57,8 +62,8 @@ check() {
   fi
 }
 export -f check
-export logs
+export logs root
 
 # shellcheck disable=SC2016  # $1 is for the inner shell
 printf "%s\n" "${commands[@]}" |
-  xargs -P "$(nproc)" -I{} bash -c 'check "$1"' _ {}
+  (cd "$logs/run" && xargs -P "$(nproc)" -I{} bash -c 'check "$1"' _ {})
